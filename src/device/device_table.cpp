@@ -1,0 +1,5 @@
+#include "device/device_table.h"
+
+DeviceTable Device;
+
+void DeviceTableStart() { Device = DeviceTable{}; }

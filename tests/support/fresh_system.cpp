@@ -1,0 +1,5 @@
+#include "support/fresh_system.h"
+
+#include "app/startup.h"
+
+void FreshSystem::SetUp() { StartModules(); }

@@ -1,0 +1,29 @@
+# Shared by ./run and ./check: install what is missing, then configure and build.
+# Sourced, not run.
+
+NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool)
+
+nozzle_install_missing() {
+  local missing=()
+  local pkg
+  for pkg in "${NOZZLE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -q &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+# nozzle_build DIR [cmake options...]: configures DIR once, then builds what changed.
+nozzle_build() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
+  fi
+  cmake --build "$dir" --parallel "$(nproc)"
+}
