@@ -1,4 +1,20 @@
 // The program's entry: options, report mode, and the interactive start-up and main loop.
 #pragma once
 
+#include <string>
+
+#include "app/options.h"
+
+// The whole program: parses the options, starts the modules, establishes the default set,
+// applies --set, then reports or runs interactively. Returns the exit status (2 for a usage
+// error or a refused --set).
 int RunProgram(int argc, char** argv);
+
+// The interactive (or headless) start-up and main loop, after the set is established.
+int RunInteractive(const ProgramOptions& options);
+
+// Applies one --set to the program's set with the re-derivation the main menu applies after
+// that field changes. False, with the set unchanged, when the field is not one the menu
+// changes, the value is no number, or the resulting set cannot be evaluated; message then
+// holds the reason (bilingual code page 866 for a refused set, English otherwise).
+bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilingual);

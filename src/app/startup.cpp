@@ -1,11 +1,29 @@
 #include "app/startup.h"
 
+#include "app/nozzle_params.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
 #include "device/program_window.h"
+#include "device/window_graphics.h"
+#include "dialog/menus.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_entry.h"
+#include "dialog/text_screen.h"
+#include "drawing/drawing_store.h"
+#include "view/key_panel.h"
+#include "view/redraw.h"
 
 void StartModules() {
   RegisterWindowClass();
   FramebufferStart();
   DeviceTableStart();
+  WindowDeviceStart();
+  FontStart();
+  TextScreenStart();
+  TextEntryStart();
+  MenusStart();
+  ViewStart();
+  KeyPanelStart();
+  DrawingStoreStart();
+  NozzleParamsStart();
 }

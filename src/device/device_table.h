@@ -22,7 +22,7 @@ struct DevicePoint {
 struct DirEntry {
   std::string name;   // full name as on disk (code page 866)
   std::string base;   // name part without the extension
-  std::string ext;    // extension with its dot, empty when none
+  std::string ext;    // extension with its dot; "." when the name has none
   int attr = 0;       // kDirAttr for directories
   std::int64_t time = 0;  // modification time, seconds since the epoch
 };

@@ -1,13 +1,25 @@
-// The program window: its key queue, mouse state, caption and repaint hook, and the backend
-// slots through which a platform (an SDL window or the headless key script) feeds it.
-// Messages are processed only inside PumpMessages, so nothing here needs a lock.
+// The program window: its key queue, mouse state, caption and repaint hook, the window
+// procedure that turns platform events into key codes, and the backend slots through which a
+// platform (an SDL window or the headless key script) feeds it.
+//
+// [SECTION] State and backend slots
+// [SECTION] Window lifecycle and key reading
+// [SECTION] Window procedure: what a backend calls for each platform event
+//
+// Events are handled only inside PumpMessages and NextKey, in the caller's thread, so nothing
+// here needs a lock.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "device/device_table.h"
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] State and backend slots
 
 inline constexpr int kKeyQueueSize = 64;
 
@@ -22,21 +34,34 @@ struct MouseState {
   int buttons = 0;  // 0 after a move, 1 after a left press, 2 after a right press
 };
 
-// What a platform provides to the window. Filled at start with a backend that has no screen.
+// What the backend-less window does when the program waits for a key: no key can ever come,
+// so it says so and ends the program (status 3) instead of hanging.
+void NoKeySource(int timeoutMs);
+
+// What a platform provides to the window. Filled at start with a backend that has no screen
+// and no key source.
 struct WindowBackend {
   // Creates the window; false when no display can be opened.
   bool (*Open)(const std::string& caption1251) = [](const std::string&) { return true; };
-  // Handles every pending platform event; waits up to timeoutMs for one when none is pending.
-  void (*ProcessEvents)(int timeoutMs) = [](int) {};
-  // Shows the framebuffer on the screen (rate-limited by the backend where that matters).
+  // Size of the drawing area in pixels as the platform reports it now.
+  void (*ClientSize)(int& w, int& h) = [](int& w, int& h) { w = h = 1; };
+  // Handles every pending platform event without waiting.
+  void (*Poll)() = [] {};
+  // Waits up to timeoutMs for an event and handles it with whatever else is pending. This is
+  // the only place where a headless backend hands out its next scripted event.
+  void (*Wait)(int timeoutMs) = NoKeySource;
+  // Shows the framebuffer on the screen.
   void (*Present)() = [] {};
   void (*Destroy)() = [] {};
   void (*WarpMouse)(int screenX, int screenY) = [](int, int) {};
   void (*MouseScreen)(int& x, int& y) = [](int& x, int& y) { x = y = 0; };
   void (*ClientOrigin)(int& x, int& y) = [](int& x, int& y) { x = y = 0; };
   void (*ShowCursor)(bool visible) = [](bool) {};
-  // Ends the process with the exit code (backends flush screenshots first).
-  [[noreturn]] void (*Exit)(int code) = nullptr;
+  // A modal Yes/No question (texts in code page 866); true for Yes.
+  bool (*AskYesNo)(const std::string& text, const std::string& caption) =
+      [](const std::string&, const std::string&) { return false; };
+  // Last work of the backend before the process ends (the headless screenshot).
+  void (*Finish)() = [] {};
 };
 
 struct WindowState {
@@ -45,19 +70,79 @@ struct WindowState {
   std::string caption;          // code page 1251
   bool created = false;
   int cursorCounter = 0;        // the cursor is visible while >= 0
+  bool presentPending = false;  // the framebuffer may differ from what the screen shows
+  std::int64_t lastPresentMs = 0;  // steady clock time of the last present
+  std::FILE* keyLog = nullptr;  // when set, every enqueued code is written to it, one a line
   void (*RepaintHook)() = [] {};
+  // Called once when the program ends by any path (the application prints its report here).
+  void (*AtExit)() = [] {};
+  // Ends the process; tests replace it to see the end of a program run without exiting.
+  void (*ExitProcess)(int code) = [](int code) { std::exit(code); };
   WindowBackend backend;
 };
 
 extern WindowState Window;
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Window lifecycle and key reading
+
 // Module start: the window class, the mouse state and the repaint hook take their defaults.
 void RegisterWindowClass();
+// Creates the window once (later calls do nothing), then paints it at its first size.
 void OpenWindow();
+// Destroys the window if it was created and ends the program with exit code 0.
 [[noreturn]] void CloseWindow();
+// Ends the program: the backend's last work, the AtExit slot, then the process exit.
+[[noreturn]] void EndProgram(int code);
 // Appends one key; a full queue drops its oldest key.
 void Enqueue(KeyCode c);
-// Handles pending events, then tells whether a key is waiting.
+// Handles pending events, then tells whether a key is waiting (the KeyPressed slot). While a
+// drawing polls, the screen is refreshed at most every kPollPresentMs.
 bool PumpMessages();
-// Waits for a key and removes the oldest one.
+// Waits for a key and removes the oldest one (the ReadKeyRaw slot). The screen is brought up
+// to date before the program blocks.
 KeyCode NextKey();
+// Writes every enqueued key code to path from now on (the real-window test reads it).
+bool StartKeyLog(const std::string& path);
+
+inline constexpr int kPollPresentMs = 16;
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Window procedure: what a backend calls for each platform event
+
+// The keys that produce codes on key-down; everything else comes as text or not at all.
+enum class WindowKey {
+  kOther,  // function keys, Insert, Delete and the rest: no code
+  kLeft, kRight, kUp, kDown, kPageUp, kPageDown, kHome, kEnd,
+  kEnter, kEscape, kBackspace, kTab, kSpace,
+  kLetter,  // A..Z by position, for Ctrl+letter
+};
+
+struct KeyModifiers {
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+};
+
+// The extended code of key under exactly this Ctrl/Shift state; 0 when no row matches.
+KeyCode ExtendedCode(WindowKey key, bool ctrl, bool shift);
+// A key went down. letter is 'A'..'Z' for kLetter. Every Alt combination produces nothing.
+void KeyDown(WindowKey key, char letter, KeyModifiers mods);
+// A character arrived from the platform's text input; enqueued as its code page 1251 byte,
+// dropped when the code page has no such character or it is a control character.
+void TypeCharacter(char32_t u);
+// The code page 1251 byte of a typed character; -1 when it produces no key.
+int TypedByte(char32_t u);
+
+enum class MouseButton { kLeft, kRight, kMiddle };
+
+void MouseMove(int x, int y);
+// onlyButtonHeld: for the middle button, no other button and no Ctrl/Shift is held.
+void MouseButtonDown(MouseButton button, int x, int y, bool onlyButtonHeld);
+// steps > 0: rotation away from the user; < 0: towards the user.
+void MouseWheel(int steps);
+// The user asked to close the window: a Yes ends the program at once.
+void CloseRequest();
+// The window must be painted at client size w x h: after a size change the framebuffer
+// follows and the repaint hook draws it anew; otherwise the picture is shown as it stands.
+void PaintRequest(int w, int h);

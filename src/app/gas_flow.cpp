@@ -1,0 +1,159 @@
+#include "app/gas_flow.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "app/param_check.h"
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+
+float Store(long double v) { return static_cast<float>(v); }
+
+bool PositiveFinite(float v) { return v > 0 && std::isfinite(v); }
+
+// Every real field finite: nothing the calculation produced overflowed.
+bool AllFinite(const NozzleParams& n) {
+  for (const ParamField& f : ParamFields())
+    if (f.real && !std::isfinite(n.*f.real)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ChamberState(NozzleParams& n) {
+  const long double p0 = n.ChamberPressure, t0 = n.ChamberTemperature;
+  const long double r = n.GasConstant, k = n.HeatRatio;
+  if (!(p0 > 0 && t0 > 0 && r > 0 && k > 0)) return false;
+  const float rho0 = Store((p0 / t0) / r);
+  const float aStar = Store(std::sqrt(r * t0 * 2 * k / (k + 1)));
+  const float rhoStar = Store(kCriticalDensityRatio * rho0);
+  const float pStar = Store(kCriticalPressureRatio * p0);
+  const float tStar = Store(kCriticalTemperatureRatio * t0);
+  if (!PositiveFinite(rho0) || !PositiveFinite(aStar) || !PositiveFinite(rhoStar)) return false;
+  n.ChamberDensity = rho0;
+  n.CriticalVelocity = aStar;
+  n.CriticalDensity = rhoStar;
+  n.CriticalPressure = pStar;
+  n.CriticalTemperature = tStar;
+  return true;
+}
+
+double Power(double x, double y) {
+  const double lnX = static_cast<double>(std::log(static_cast<long double>(x)));
+  const double product = static_cast<double>(static_cast<long double>(y) * lnX);
+  return static_cast<double>(std::exp(static_cast<long double>(product)));
+}
+
+bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
+  if (!ChamberState(n)) return false;
+  const long double k = n.HeatRatio, p0 = n.ChamberPressure;
+  if (!(k > 1) || !(p > 0)) return false;
+  const float e1 = Store(2 / k);
+  const float e2 = Store((k + 1) / k);
+  const long double throat = n.ThroatDiameter / kMillimetresPerMetre;
+  const float g = Store(static_cast<long double>(n.CriticalDensity) * n.CriticalVelocity * kPi *
+                        (throat * throat) / 4);
+  if (!PositiveFinite(g)) return false;
+  n.MassFlow = g;
+  const float r = Store(p / p0);
+  const float a = Store(Power(r, e1));
+  const float b = Store(Power(r, e2));
+  const long double expansion = 2 * k / (k - 1);
+  float w = Store(expansion * p0 * n.ChamberDensity * (static_cast<long double>(a) - b));
+  if (!PositiveFinite(w)) return false;
+  w = Store(std::sqrt(static_cast<long double>(w)));
+  const float f = Store(static_cast<long double>(n.MassFlow) / w);
+  if (!PositiveFinite(f)) return false;
+  const float d = Store(kMillimetresPerMetre * std::sqrt(4 * static_cast<long double>(f) / kPi));
+  const float c = Store(Power(r, static_cast<double>((k - 1) / k)));
+  const long double v2 = (1 - static_cast<long double>(c)) * expansion * (p0 / n.ChamberDensity);
+  if (!(v2 > 0)) return false;
+  const float v = Store(std::sqrt(v2));
+  const long double dm = d / kMillimetresPerMetre;
+  const float rho = Store(static_cast<long double>(n.MassFlow) / v / (kPi * (dm * dm) / 4));
+  if (!PositiveFinite(d) || !PositiveFinite(v) || !PositiveFinite(rho)) return false;
+  const float t = Store((p / static_cast<long double>(n.GasConstant)) / rho);
+  if (!std::isfinite(t)) return false;
+  D = d;
+  T = t;
+  V = v;
+  return true;
+}
+
+float AxisPressure(int i, const NozzleParams& n) {
+  const long double pStar = n.CriticalPressure;
+  return Store(pStar + i * (n.AmbientPressure - pStar) / n.GraphPoints);
+}
+
+bool AxisSamples(std::vector<AxisSample>& out, NozzleParams& n) {
+  out.clear();
+  if (n.GraphPoints < 1) return false;
+  out.reserve(static_cast<std::size_t>(n.GraphPoints));
+  for (int i = 1; i <= n.GraphPoints; ++i) {
+    AxisSample s;
+    s.p = AxisPressure(i, n);
+    if (!SectionState(s.p, s.D, s.T, s.V, n)) return false;
+    s.x = PositionOfDiameter(s.D, n);
+    out.push_back(s);
+  }
+  return true;
+}
+
+void TestOverExpansion(float lastSampleX, NozzleParams& n) {
+  n.OverExpanded = 0;
+  if (lastSampleX < n.NozzleLength) {
+    n.AmbientX = lastSampleX;
+    n.OverExpanded = 1;
+  }
+}
+
+bool FindExitState(ExitBracket& bracket, NozzleParams& n) {
+  ExitBracket b{0, n.CriticalPressure, n.NozzleLength, n.AmbientPressure, 0};
+  float p = 0, d = 0, t = 0, v = 0;
+  do {
+    p = Store((static_cast<long double>(b.lo) + b.hi) / 2);
+    if (!SectionState(p, d, t, v, n)) return false;
+    const float x = PositionOfDiameter(d, n);
+    if (n.NozzleLength > x) {
+      b.xlo = x;
+      b.lo = p;
+    } else {
+      b.xhi = x;
+      b.hi = p;
+    }
+    ++b.iterations;
+  } while (static_cast<long double>(b.xhi) - b.xlo >= kExitTolerance &&
+           b.iterations <= kExitIterationLimit);
+  n.ExitPressure = p;
+  n.ExitVelocity = v;
+  n.ExitTemperature = t;
+  bracket = b;
+  return true;
+}
+
+bool ExitState(ExitBracket& bracket, NozzleParams& n) {
+  if (n.OverExpanded == 1 && n.AmbientX < n.NozzleLength) {
+    n.ExitPressure = n.AmbientPressure;
+    n.ExitVelocity = 0;
+    n.ExitTemperature = 0;
+    bracket = ExitBracket{};
+    return true;
+  }
+  return FindExitState(bracket, n);
+}
+
+bool ComputeFlow(FlowResults& out, NozzleParams& n) {
+  if (!CheckParams(n).ok) return false;
+  NozzleParams work = n;
+  FlowResults results;
+  if (!ChamberState(work)) return false;
+  work.OverExpanded = 0;
+  if (!AxisSamples(results.samples, work)) return false;
+  TestOverExpansion(results.samples.back().x, work);
+  if (!ExitState(results.bracket, work) || !AllFinite(work)) return false;
+  n = work;
+  out = std::move(results);
+  return true;
+}

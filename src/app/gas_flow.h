@@ -1,0 +1,79 @@
+// One-dimensional isentropic flow of a perfect gas through the nozzle of a parameter set.
+//
+// The calculation picks static pressures, derives the section area that passes the mass flow
+// at each, and turns the area into a diameter and the diameter into an axial position on the
+// contour. The exit state is found by bisection on the pressure until that position meets the
+// exit section. SI units throughout except diameters and positions, which are millimetres.
+//
+// Nothing here divides by zero, takes the root or logarithm of a negative number or stores a
+// NaN or infinity: a step that has no defined result reports false and stores nothing more.
+#pragma once
+
+#include <vector>
+
+#include "app/nozzle_params.h"
+
+// Fixed ratios of the throat state to the chamber state (constants of the program; they do not
+// follow HeatRatio), the bisection tolerance in mm and the bisection's iteration limit.
+inline constexpr long double kCriticalPressureRatio = 0.528L;
+inline constexpr long double kCriticalDensityRatio = 0.636L;
+inline constexpr long double kCriticalTemperatureRatio = 0.831L;
+inline constexpr long double kMillimetresPerMetre = 1000.0L;
+inline constexpr long double kExitTolerance = 0.01L;
+inline constexpr int kExitIterationLimit = 500;
+
+// Chamber density and the throat's velocity, density, pressure and temperature. False (and
+// nothing stored) when the chamber state is not positive.
+bool ChamberState(NozzleParams& n = Nozzle);
+
+// x to the power y through e^(y ln x) with the logarithm and the product held as doubles.
+// x must be positive.
+double Power(double x, double y);
+
+// Diameter (mm), temperature (K) and velocity (m/s) of the section where the static pressure
+// is p; refreshes the chamber state and MassFlow on the way. False, with D, T and V untouched,
+// when no section passes the mass flow at p (p at or above the chamber pressure, or so close
+// to it or to zero that the flow is not representable).
+bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n = Nozzle);
+
+// One point of the graphs: its pressure, the section's state and its axial position.
+struct AxisSample {
+  float p = 0, D = 0, T = 0, V = 0, x = 0;
+};
+
+// Pressure of axis sample i (1 ... GraphPoints): from just below the throat pressure to
+// exactly the ambient pressure.
+float AxisPressure(int i, const NozzleParams& n = Nozzle);
+
+// The GraphPoints samples of the graphs, in order. False when a section is undefined.
+bool AxisSamples(std::vector<AxisSample>& out, NozzleParams& n = Nozzle);
+
+// Over-expanded when the last sample (at the ambient pressure) lies before the exit section.
+void TestOverExpansion(float lastSampleX, NozzleParams& n = Nozzle);
+
+// The final bracket of the exit bisection: the last position before the exit with its
+// pressure (xlo, lo) and the last one at or beyond it (xhi, hi).
+struct ExitBracket {
+  float xlo = 0, lo = 0, xhi = 0, hi = 0;
+  int iterations = 0;  // midpoints evaluated
+};
+
+// Bisects on the pressure between the throat and the ambient pressure until the section lies
+// within the tolerance of the exit; stores ExitPressure, ExitVelocity and ExitTemperature of
+// the last midpoint. False (nothing stored) when a section is undefined.
+bool FindExitState(ExitBracket& bracket, NozzleParams& n = Nozzle);
+
+// The exit state: the ambient pressure with no velocity and temperature when over-expanded,
+// otherwise the bisection (an over-expanded set leaves the bracket empty).
+bool ExitState(ExitBracket& bracket, NozzleParams& n = Nozzle);
+
+// What one drawing of the graphs computes: the chamber state, the axis samples, the
+// over-expansion test and the exit state.
+struct FlowResults {
+  std::vector<AxisSample> samples;
+  ExitBracket bracket;
+};
+
+// Runs the whole calculation of the graphs. When the set cannot be evaluated (see CheckParams)
+// or a step has no defined result, returns false and leaves every field of n as it was.
+bool ComputeFlow(FlowResults& out, NozzleParams& n = Nozzle);

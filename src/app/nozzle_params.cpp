@@ -1,0 +1,187 @@
+#include "app/nozzle_params.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "app/gas_flow.h"
+
+namespace {
+
+// A default given with its decimal digits, rounded once from extended precision.
+constexpr float Default(long double v) { return static_cast<float>(v); }
+
+void SetInputDefaults(NozzleParams& n) {
+  n.ThroatDiameter = 27;
+  n.HalfAngle = 2.5f;
+  n.FilletRadius = 50;
+  n.NozzleLength = 50;
+  n.ChamberDiameter = 50;
+  n.Radius1 = 50;
+  n.Radius2 = 50;
+  n.ChamberPressure = 500000;
+  n.ChamberTemperature = 500;
+  n.AmbientPressure = 100000;
+  n.GasConstant = 287;
+  n.HeatRatio = Default(1.4L);
+}
+
+void SetDisplayDefaults(NozzleParams& n) {
+  n.PressureScale = Default(0.0001L);
+  n.TemperatureScale = Default(0.05L);
+  n.VelocityScale = Default(0.05L);
+  n.GraphPoints = 100;
+  n.Accuracy = Default(0.0001L);
+  n.ShowResults = 1;
+  n.PressureBase = -90;
+  n.TemperatureBase = -120;
+  n.VelocityBase = -180;
+  n.TableRowPitch = 6;
+  n.TableTextHeight = 4;
+  n.TableCharWidth = Default(0.8L * n.TableTextHeight);
+}
+
+void UpdateHalfAngleTrig(NozzleParams& n) {
+  const long double radians = n.HalfAngle / kDegreesPerRadian;
+  n.SinHalfAngle = static_cast<float>(std::sin(radians));
+  n.CosHalfAngle = static_cast<float>(std::cos(radians));
+}
+
+// The cone through the tangent point: diameter at x.
+long double ConeDiameter(long double x, const NozzleParams& n) {
+  return 2 * (n.TangentRadius + n.SinHalfAngle * (x - n.TangentX) / n.CosHalfAngle);
+}
+
+// Square root of a quantity that is negative only where the contour is undefined; there the
+// contour ends (root 0) instead of producing a NaN.
+long double RootOrZero(long double v) { return v > 0 ? std::sqrt(v) : 0.0L; }
+
+template <typename T>
+constexpr ParamField Real(const char* name, T member) {
+  return {name, member, nullptr};
+}
+template <typename T>
+constexpr ParamField Integer(const char* name, T member) {
+  return {name, nullptr, member};
+}
+
+constexpr std::array kFields = {
+    Real("ThroatDiameter", &NozzleParams::ThroatDiameter),
+    Real("HalfAngle", &NozzleParams::HalfAngle),
+    Real("FilletRadius", &NozzleParams::FilletRadius),
+    Real("NozzleLength", &NozzleParams::NozzleLength),
+    Real("ExitDiameter", &NozzleParams::ExitDiameter),
+    Real("ChamberDiameter", &NozzleParams::ChamberDiameter),
+    Real("Radius1", &NozzleParams::Radius1),
+    Real("Radius2", &NozzleParams::Radius2),
+    Real("ChamberPressure", &NozzleParams::ChamberPressure),
+    Real("ChamberTemperature", &NozzleParams::ChamberTemperature),
+    Real("AmbientPressure", &NozzleParams::AmbientPressure),
+    Real("GasConstant", &NozzleParams::GasConstant),
+    Real("HeatRatio", &NozzleParams::HeatRatio),
+    Real("PressureScale", &NozzleParams::PressureScale),
+    Real("TemperatureScale", &NozzleParams::TemperatureScale),
+    Real("VelocityScale", &NozzleParams::VelocityScale),
+    Integer("GraphPoints", &NozzleParams::GraphPoints),
+    Real("Accuracy", &NozzleParams::Accuracy),
+    Integer("ShowResults", &NozzleParams::ShowResults),
+    Real("PressureBase", &NozzleParams::PressureBase),
+    Real("TemperatureBase", &NozzleParams::TemperatureBase),
+    Real("VelocityBase", &NozzleParams::VelocityBase),
+    Real("TableRowPitch", &NozzleParams::TableRowPitch),
+    Real("TableTextHeight", &NozzleParams::TableTextHeight),
+    Real("TableCharWidth", &NozzleParams::TableCharWidth),
+    Real("SinHalfAngle", &NozzleParams::SinHalfAngle),
+    Real("CosHalfAngle", &NozzleParams::CosHalfAngle),
+    Real("TangentX", &NozzleParams::TangentX),
+    Real("TangentRadius", &NozzleParams::TangentRadius),
+    Real("ChamberEndX", &NozzleParams::ChamberEndX),
+    Real("ChamberDensity", &NozzleParams::ChamberDensity),
+    Real("CriticalVelocity", &NozzleParams::CriticalVelocity),
+    Real("CriticalDensity", &NozzleParams::CriticalDensity),
+    Real("CriticalPressure", &NozzleParams::CriticalPressure),
+    Real("CriticalTemperature", &NozzleParams::CriticalTemperature),
+    Real("MassFlow", &NozzleParams::MassFlow),
+    Real("ExitPressure", &NozzleParams::ExitPressure),
+    Real("ExitVelocity", &NozzleParams::ExitVelocity),
+    Real("ExitTemperature", &NozzleParams::ExitTemperature),
+    Integer("OverExpanded", &NozzleParams::OverExpanded),
+    Real("AmbientX", &NozzleParams::AmbientX),
+};
+
+}  // namespace
+
+void NozzleParamsStart() { Nozzle = NozzleParams{}; }
+
+void SetDefaultParams(NozzleParams& n) {
+  SetInputDefaults(n);
+  SetDisplayDefaults(n);
+  UpdateHalfAngleTrig(n);
+  UpdateTangent(n);
+  n.ExitDiameter = static_cast<float>(ConeDiameter(n.NozzleLength, n));
+  ChamberState(n);
+}
+
+float DiameterAt(float x, const NozzleParams& n) {
+  if (x >= n.TangentX) return static_cast<float>(ConeDiameter(x, n));
+  const long double r = n.FilletRadius;
+  const long double xl = x;
+  return static_cast<float>((n.ThroatDiameter + 2 * r) - 2 * RootOrZero(r * r - xl * xl));
+}
+
+float PositionOfDiameter(float D, const NozzleParams& n) {
+  const long double half = D / 2.0L;
+  if (half >= n.TangentRadius)
+    return static_cast<float>(n.TangentX + n.CosHalfAngle * (half - n.TangentRadius) /
+                                               n.SinHalfAngle);
+  if (D > n.ThroatDiameter) {
+    const long double r = n.FilletRadius;
+    const long double below = n.ThroatDiameter / 2.0L + r - half;
+    return static_cast<float>(RootOrZero(r * r - below * below));
+  }
+  return 0;
+}
+
+void UpdateTangent(NozzleParams& n) {
+  n.TangentX = static_cast<float>(static_cast<long double>(n.FilletRadius) * n.SinHalfAngle);
+  n.TangentRadius = static_cast<float>(n.ThroatDiameter / 2.0L +
+                                       n.FilletRadius * (1.0L - n.CosHalfAngle));
+}
+
+void UpdateHalfAngle(NozzleParams& n) {
+  if (n.HalfAngle < 0.1L) n.HalfAngle = Default(0.1L);
+  UpdateHalfAngleTrig(n);
+  UpdateTangent(n);
+  UpdateExitFromLength(n);
+}
+
+void UpdateExitFromLength(NozzleParams& n) { n.ExitDiameter = DiameterAt(n.NozzleLength, n); }
+
+void UpdateLengthFromExit(NozzleParams& n) { n.NozzleLength = PositionOfDiameter(n.ExitDiameter, n); }
+
+long double ConvergingGap(const NozzleParams& n) {
+  const float s = static_cast<float>(static_cast<long double>(n.Radius1) + n.Radius2);
+  const float h = static_cast<float>(s - n.ChamberDiameter / 2.0L + n.ThroatDiameter / 2.0L);
+  return static_cast<float>(static_cast<long double>(s) * s - static_cast<long double>(h) * h);
+}
+
+ConvergingPart UpdateChamberEnd(NozzleParams& n) {
+  const float s = static_cast<float>(static_cast<long double>(n.Radius1) + n.Radius2);
+  const long double q = ConvergingGap(n);
+  if (!(s > 0) || q < 0) return {};
+  n.ChamberEndX = static_cast<float>(-std::sqrt(q));
+  const float sinBeta = static_cast<float>(-n.ChamberEndX / static_cast<long double>(s));
+  // sin(beta) <= 1 holds exactly; the root guards against the last bit of rounding.
+  const float cosBeta = static_cast<float>(RootOrZero(1.0L - static_cast<long double>(sinBeta) * sinBeta));
+  const float beta = cosBeta == 0 ? static_cast<float>(std::numbers::pi_v<long double> / 2)
+                                  : static_cast<float>(std::atan(static_cast<long double>(sinBeta) / cosBeta));
+  return {true, beta};
+}
+
+std::span<const ParamField> ParamFields() { return kFields; }
+
+const ParamField* FindParamField(std::string_view name) {
+  for (const ParamField& f : kFields)
+    if (name == f.name) return &f;
+  return nullptr;
+}

@@ -1,0 +1,171 @@
+#include "app/nozzle_picture.h"
+
+#include <numbers>
+#include <vector>
+
+#include "app/gas_flow.h"
+#include "app/nozzle_params.h"
+#include "app/results_table.h"
+#include "base/codepage.h"
+#include "drawing/drawing_store.h"
+#include "view/redraw.h"
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr long double kAxisOverhang = 10;    // axis beyond the chamber and the exit
+constexpr int kArcPoints = 9;                // points of every arc of the contour
+constexpr float kArcTolerance = 0.2f;        // unused with a fixed point count
+constexpr float kLabelX = -5;                // graph labels stand left of the throat
+constexpr float kLabelH = 5, kLabelW = 4;    // graph labels and the table title
+constexpr long double kPressureAxisHeight = 1.2L;  // times the throat pressure
+
+void Text(std::string_view s, long double x, long double y, float h = kLabelH,
+          float w = kLabelW) {
+  BUF_TEXT(s, static_cast<float>(x), static_cast<float>(y), 0, 0, 1, h, w, 0);
+}
+
+void Segment(long double x1, long double y1, long double x2, long double y2) {
+  BUF_BEGIN();
+  BUF_ADD(static_cast<float>(x1), static_cast<float>(y1), 0);
+  BUF_ADD(static_cast<float>(x2), static_cast<float>(y2), 0);
+}
+
+// An arc of the contour in the drawing plane; side +1 draws the upper wall, -1 the lower.
+void WallArc(long double cx, long double cy, int side, long double r, long double a0,
+             long double a1) {
+  BUF_ARC(static_cast<float>(cx), static_cast<float>(side * cy), 0, 1, 0, 0, 0,
+          static_cast<float>(side), 0, static_cast<float>(r), static_cast<float>(a0),
+          static_cast<float>(a1), kArcTolerance, kArcPoints);
+}
+
+void Wall(const NozzleParams& n, int side, long double beta) {
+  const long double D0 = n.ChamberDiameter, d = n.ThroatDiameter;
+  const long double alpha = n.HalfAngle / kDegreesPerRadian;
+  WallArc(n.ChamberEndX, D0 / 2 - n.Radius1, side, n.Radius1, kPi / 2, kPi / 2 - beta);
+  WallArc(0, d / 2 + n.Radius2, side, n.Radius2, 3 * kPi / 2 - beta, 3 * kPi / 2);
+  WallArc(0, d / 2 + n.FilletRadius, side, n.FilletRadius, 3 * kPi / 2, 3 * kPi / 2 + alpha);
+  BUF_ADD(n.NozzleLength, static_cast<float>(side * (n.ExitDiameter / 2.0L)), 0);
+}
+
+void ShowPanel(float dx, float dy) {
+  BUF_END();
+  BUF_MOVE(dx, dy, 0);
+  Store.BUF_SHOW();
+}
+
+// The samples of one graph, computed afresh as each graph does.
+std::vector<AxisSample> Samples(NozzleParams& n) {
+  std::vector<AxisSample> samples;
+  if (!AxisSamples(samples, n)) samples.clear();
+  return samples;
+}
+
+void PressurePanel(NozzleParams& n) {
+  const long double base = n.PressureBase, scale = n.PressureScale;
+  const long double top = base + kPressureAxisHeight * n.CriticalPressure * scale;
+  BUF_NEW();
+  BUF_BEGIN();
+  const std::vector<AxisSample> samples = Samples(n);
+  for (const AxisSample& s : samples) BUF_ADD(s.x, static_cast<float>(base + scale * s.p), 0);
+  if (!samples.empty()) TestOverExpansion(samples.back().x, n);
+  BUF_BEGIN();
+  BUF_ADD(0, static_cast<float>(top), 0);
+  BUF_ADD(0, static_cast<float>(base), 0);
+  BUF_ADD(static_cast<float>(n.ThroatDiameter + static_cast<long double>(n.NozzleLength)),
+          static_cast<float>(base), 0);
+  Text("P", kLabelX, top);
+  ExitBracket bracket;
+  if (n.OverExpanded == 1 && n.AmbientX < n.NozzleLength) {
+    ExitState(bracket, n);
+    Segment(n.AmbientX, base + n.CriticalPressure * scale, n.AmbientX, base);
+    const long double left = n.ChamberEndX - n.ChamberDiameter / 2.0L;
+    Text("Перерасширенное сопло."_866, left, base - 7);
+    Text("Возможны скачки уплотнения внутри сопла"_866, left, base - 14);
+  } else if (!samples.empty() && FindExitState(bracket, n)) {
+    Segment(bracket.xlo, base + scale * bracket.lo, bracket.xlo, base - 1);
+    Segment(bracket.xhi, base + scale * bracket.hi, bracket.xhi, base - 1);
+  }
+}
+
+void TemperaturePanel(NozzleParams& n) {
+  const long double base = n.TemperatureBase, scale = n.TemperatureScale;
+  const long double top = base + scale * (n.ChamberTemperature - 273.0L);
+  BUF_NEW();
+  BUF_BEGIN();
+  for (const AxisSample& s : Samples(n))
+    BUF_ADD(s.x, static_cast<float>(base + scale * (s.T - 273.0L)), 0);
+  Segment(0, top, 0, base - 273 * scale);
+  Segment(0, base, n.ThroatDiameter + static_cast<long double>(n.NozzleLength), base);
+  Text("T", kLabelX, top);
+}
+
+void VelocityPanel(NozzleParams& n) {
+  const long double base = n.VelocityBase, scale = n.VelocityScale;
+  float vmax = n.CriticalVelocity;
+  BUF_NEW();
+  BUF_BEGIN();
+  for (const AxisSample& s : Samples(n)) {
+    if (s.V > vmax) vmax = s.V;
+    BUF_ADD(s.x, static_cast<float>(base + scale * s.V), 0);
+  }
+  BUF_BEGIN();
+  BUF_ADD(0, static_cast<float>(base + scale * vmax), 0);
+  BUF_ADD(0, static_cast<float>(base), 0);
+  BUF_ADD(static_cast<float>(n.ThroatDiameter + static_cast<long double>(n.NozzleLength)),
+          static_cast<float>(base), 0);
+  Text("V", kLabelX, base + scale * vmax);
+}
+
+}  // namespace
+
+void DrawNozzlePicture() {
+  NozzleParams& n = Nozzle;
+  DrawContour(0, 0);
+  if (n.ShowResults > 0) {
+    DrawGraphs(0, 10);
+    DrawResultsTable(static_cast<float>(n.ChamberEndX - n.ChamberDiameter / 2.0L),
+                     static_cast<float>(10.0L * n.TableRowPitch + n.ChamberDiameter / 2.0L));
+  }
+}
+
+void DrawContour(float dx, float dy) {
+  NozzleParams& n = Nozzle;
+  const ConvergingPart converging = UpdateChamberEnd(n);
+  ClearPane();
+  const long double D0 = n.ChamberDiameter, Xc = n.ChamberEndX;
+  BUF_NEW();
+  Segment(Xc - D0 / 2 - kAxisOverhang, 0, n.NozzleLength + kAxisOverhang, 0);
+  Wall(n, +1, converging.beta);
+  Wall(n, -1, converging.beta);
+  BUF_BEGIN();
+  BUF_ADD(static_cast<float>(Xc), static_cast<float>(-D0 / 2), 0);
+  BUF_ADD(static_cast<float>(Xc - D0 / 2), static_cast<float>(-D0 / 2), 0);
+  BUF_ADD(static_cast<float>(Xc - D0 / 2), static_cast<float>(D0 / 2), 0);
+  BUF_ADD(static_cast<float>(Xc), static_cast<float>(D0 / 2), 0);
+  ShowPanel(dx, dy);
+}
+
+void DrawGraphs(float dx, float dy) {
+  NozzleParams& n = Nozzle;
+  ChamberState(n);
+  n.OverExpanded = 0;
+  PressurePanel(n);
+  ShowPanel(dx, dy);
+  TemperaturePanel(n);
+  ShowPanel(dx, dy);
+  VelocityPanel(n);
+  ShowPanel(dx, dy);
+}
+
+void DrawResultsTable(float dx, float dy) {
+  const NozzleParams& n = Nozzle;
+  const ResultsTable table = ResultsTableTexts(n);
+  BUF_NEW();
+  Segment(-30, 10, -29, 10);
+  Text(table.title, 20, 0);
+  for (int k = 1; k <= 9; ++k)
+    Text(table.rows[k - 1], 0, -k * static_cast<long double>(n.TableRowPitch),
+         n.TableTextHeight, n.TableCharWidth);
+  ShowPanel(dx, dy);
+}

@@ -1,0 +1,90 @@
+#include "app/options.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+// One option: its name, the name of its value (nullptr when it takes none), a line of help,
+// and what it does to the options. apply returns false with a message for a bad value.
+struct OptionSpec {
+  const char* name;
+  const char* valueName;
+  const char* help;
+  bool (*apply)(ProgramOptions& options, const std::string& value, std::string& error);
+};
+
+bool SetReport(ProgramOptions& o, const std::string&, std::string&) { return o.report = true; }
+bool SetHelp(ProgramOptions& o, const std::string&, std::string&) { return o.help = true; }
+bool SetVersion(ProgramOptions& o, const std::string&, std::string&) { return o.version = true; }
+
+bool AddSetting(ProgramOptions& o, const std::string& value, std::string& error) {
+  const std::size_t eq = value.find('=');
+  if (eq == std::string::npos || eq == 0) {
+    error = "--set needs FIELD=VALUE, got '" + value + "'";
+    return false;
+  }
+  o.settings.push_back({value.substr(0, eq), value.substr(eq + 1)});
+  return true;
+}
+
+// New options: add a field to ProgramOptions and a row here.
+constexpr std::array<OptionSpec, 4> kOptions = {{
+    {"--report", nullptr, "compute the nozzle and print the results table and every field",
+     SetReport},
+    {"--set", "FIELD=VALUE", "change an input after the defaults (repeatable; stored units)",
+     AddSetting},
+    {"--help", nullptr, "show this help and end", SetHelp},
+    {"--version", nullptr, "show the program's version and end", SetVersion},
+}};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions)
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, ProgramOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--", 0) != 0) {
+      options.parameters.push_back(arg);
+      continue;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const OptionSpec* spec = FindOption(name);
+    if (!spec) {
+      error = "unknown option " + name;
+      return false;
+    }
+    std::string value;
+    if (spec->valueName && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (spec->valueName) {
+      if (i + 1 >= argc) {
+        error = name + " needs " + spec->valueName;
+        return false;
+      }
+      value = argv[++i];
+    } else if (eq != std::string::npos) {
+      error = name + " takes no value";
+      return false;
+    }
+    if (!spec->apply(options, value, error)) return false;
+  }
+  return true;
+}
+
+std::string OptionsHelp() {
+  std::string text;
+  for (const OptionSpec& spec : kOptions) {
+    std::string head = std::string("  ") + spec.name;
+    if (spec.valueName) head += std::string(" ") + spec.valueName;
+    if (head.size() < 24) head.resize(24, ' ');
+    text += head + " " + spec.help + "\n";
+  }
+  return text;
+}

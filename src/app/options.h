@@ -1,0 +1,28 @@
+// The program's own command-line options. They begin with "--"; every other argument is kept
+// as a command-line parameter for the start-up to examine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One --set FIELD=VALUE, as typed.
+struct FieldSetting {
+  std::string field;
+  std::string value;
+};
+
+struct ProgramOptions {
+  bool report = false;                  // --report: compute, print the results, end
+  bool help = false;                    // --help
+  bool version = false;                 // --version
+  std::vector<FieldSetting> settings;   // --set, in the order given
+  std::vector<std::string> parameters;  // arguments that are not options
+};
+
+// Parses argv[1 ...]. An option's value follows it as the next argument or after "=" in the
+// same one ("--set X=1" or "--set=X=1"). False, with a one-line message, for an unknown option
+// or a malformed value.
+bool ParseOptions(int argc, char** argv, ProgramOptions& options, std::string& error);
+
+// The option lines of --help, one per option.
+std::string OptionsHelp();

@@ -1,0 +1,89 @@
+#include "app/param_check.h"
+
+#include <cmath>
+
+#include "app/gas_flow.h"
+#include "base/codepage.h"
+
+namespace {
+
+ParamCheck Refuse(std::string_view reason) { return {false, std::string(reason)}; }
+
+bool AllFieldsFinite(const NozzleParams& n) {
+  for (const ParamField& f : ParamFields())
+    if (f.real && !std::isfinite(n.*f.real)) return false;
+  return true;
+}
+
+ParamCheck CheckGas(const NozzleParams& n) {
+  if (!(n.ChamberPressure > 0))
+    return Refuse("Давление в камере должно быть больше нуля;Chamber pressure must be above zero"_866);
+  if (!(n.ChamberTemperature > 0))
+    return Refuse(
+        "Температура в камере должна быть выше абсолютного нуля;"
+        "Chamber temperature must be above absolute zero"_866);
+  if (!(n.AmbientPressure > 0))
+    return Refuse("Атмосферное давление должно быть больше нуля;Ambient pressure must be above zero"_866);
+  // The flow works with the ratio as a float: a ratio that rounds to 1 has no section either.
+  if (!(static_cast<float>(static_cast<long double>(n.AmbientPressure) / n.ChamberPressure) < 1))
+    return Refuse(
+        "Атмосферное давление должно быть ниже давления в камере;"
+        "Ambient pressure must be below chamber pressure"_866);
+  return {};
+}
+
+ParamCheck CheckGeometry(const NozzleParams& n) {
+  if (!(n.ThroatDiameter > 0))
+    return Refuse(
+        "Диаметр критич.сечения должен быть больше нуля;Throat diameter must be above zero"_866);
+  if (!(n.HalfAngle >= 0.1L))
+    return Refuse("Угол полураствора меньше 0.1;Half-angle below 0.1 degrees"_866);
+  if (!(n.HalfAngle < 90))
+    return Refuse("Угол полураствора должен быть меньше 90;Half-angle must be below 90 degrees"_866);
+  if (n.FilletRadius < 0 || n.Radius1 < 0 || n.Radius2 < 0)
+    return Refuse("Радиусы не могут быть отрицательными;Radii must not be negative"_866);
+  if (static_cast<long double>(n.Radius1) + n.Radius2 == 0)
+    return Refuse("Сумма радиусов 1 и 2 равна нулю;Radius 1 + Radius 2 is zero"_866);
+  if (ConvergingGap(n) < 0)
+    return Refuse(
+        "Радиусы не сопрягают камеру с критич.сечением;Radii cannot join chamber and throat"_866);
+  if (n.NozzleLength < 0)
+    return Refuse("Длина сопла не может быть отрицательной;Nozzle length must not be negative"_866);
+  if (n.NozzleLength < n.TangentX && n.NozzleLength > n.FilletRadius)
+    return Refuse("Длина сопла вне дуги скругления;Nozzle length beyond the fillet arc"_866);
+  return {};
+}
+
+ParamCheck CheckGraphPoints(const NozzleParams& n) {
+  if (n.GraphPoints < 1 || n.GraphPoints > kMaxGraphPoints)
+    return Refuse("Точек в графиках: от 1 до 100000;Graph points must be 1 to 100000"_866);
+  return {};
+}
+
+// The widest section the graphs reach is the one at the ambient pressure; if it and its
+// position are representable, every sample and bisection midpoint is.
+ParamCheck CheckFlowRange(const NozzleParams& n) {
+  NozzleParams trial = n;
+  float d = 0, t = 0, v = 0;
+  if (!SectionState(trial.AmbientPressure, d, t, v, trial) ||
+      !std::isfinite(PositionOfDiameter(d, trial)))
+    return Refuse(
+        "Расчет невозможен: значения вне допустимого диапазона;"
+        "Cannot evaluate: values out of range"_866);
+  return {};
+}
+
+}  // namespace
+
+ParamCheck CheckParams(const NozzleParams& n) {
+  static_assert(kMaxGraphPoints == 100000, "the refusal text names the limit");
+  if (!AllFieldsFinite(n))
+    return Refuse(
+        "Расчет невозможен: значения вне допустимого диапазона;"
+        "Cannot evaluate: values out of range"_866);
+  for (auto check : {CheckGas, CheckGeometry, CheckGraphPoints, CheckFlowRange}) {
+    ParamCheck verdict = check(n);
+    if (!verdict.ok) return verdict;
+  }
+  return {};
+}

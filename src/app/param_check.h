@@ -1,0 +1,25 @@
+// Whether a parameter set can be evaluated, and if not, why.
+#pragma once
+
+#include <string>
+
+#include "app/nozzle_params.h"
+
+// The largest GraphPoints accepted. Each redraw evaluates the flow 3 N times and stores up to
+// N + 7 points per graph panel (beyond 2000 they go to the store's overflow file), so at
+// 100 000 one redraw still takes a small fraction of a second.
+inline constexpr int kMaxGraphPoints = 100000;
+
+// The verdict on a set: ok, or a short bilingual reason "Russian;English" (code page 866).
+struct ParamCheck {
+  bool ok = true;
+  std::string reason;
+};
+
+// Judges the set as it stands, derived geometry included (callers apply the re-derivation
+// rules first). Refuses non-positive chamber pressure, chamber temperature or ambient pressure,
+// an ambient pressure not below the chamber pressure, a non-positive throat, a half-angle
+// outside 0.1 ... 90 degrees, negative radii or Radius1 + Radius2 = 0, radii that cannot bridge
+// chamber and throat, a negative length or one beyond the fillet arc, GraphPoints outside
+// 1 ... kMaxGraphPoints, and sets whose flow overflows or underflows the stored numbers.
+ParamCheck CheckParams(const NozzleParams& n = Nozzle);

@@ -1,0 +1,26 @@
+// Report mode: the nozzle computed as a redraw computes it, printed as text for scripts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/nozzle_params.h"
+
+// The report of a set, or the reason it cannot be evaluated.
+struct Report {
+  bool ok = false;
+  std::string text;    // UTF-8: the results table, a blank line, "Name value" per field
+  std::string reason;  // bilingual code page 866 reason when not ok
+};
+
+// Computes what a redraw of the picture computes (the converging part, and with ShowResults
+// on the chamber state, the axis samples, the over-expansion test and the exit state) and
+// writes the results table and every field. A set that cannot be evaluated is left unchanged.
+Report BuildReport(NozzleParams& n = Nozzle);
+
+// A bilingual reason "Russian;English" as one UTF-8 line for a terminal: "Russian / English".
+std::string ReasonForTerminal(std::string_view bilingual);
+
+// Prints the report of the program's set on standard output; 0, or 2 with the reason on
+// standard error when the set cannot be evaluated.
+int RunReport();

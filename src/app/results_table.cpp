@@ -1,0 +1,39 @@
+#include "app/results_table.h"
+
+#include "base/codepage.h"
+#include "dialog/number_format.h"
+
+namespace {
+
+constexpr long double kPascalsPerMegapascal = 1000000.0L;
+constexpr long double kKelvinAtZeroCelsius = 273.0L;  // the program's offset, exactly 273
+
+std::string F(long double v, int width, int decimals) { return FormatReal(v, width, decimals); }
+
+std::string Mpa(float pa) { return F(pa / kPascalsPerMegapascal, 10, 5); }
+
+std::string Celsius(float k) { return F(k - kKelvinAtZeroCelsius, 10, 1); }
+
+std::string Text(std::string_view label) { return std::string(label); }
+
+}  // namespace
+
+ResultsTable ResultsTableTexts(const NozzleParams& n) {
+  ResultsTable t;
+  t.title = Text("Расчет сверхзвукового сопла"_866);
+  t.rows[0] = Text(" Длинна закритической части, мм "_866) + F(n.NozzleLength, 6, 1);
+  t.rows[1] = Text(" Угол полураствора сопла "_866) + F(n.HalfAngle, 6, 2);
+  t.rows[2] = Text(" Радиусы скруглений, мм "_866) + F(n.Radius1, 6, 1) + F(n.Radius2, 6, 1) +
+              F(n.FilletRadius, 6, 1);
+  t.rows[3] = Text("                   Камера Критич.сеч.  Срез сопла"_866);
+  t.rows[4] = Text(" Диаметр, мм     "_866) + F(n.ChamberDiameter, 10, 1) +
+              F(n.ThroatDiameter, 10, 1) + F(n.ExitDiameter, 10, 1);
+  t.rows[5] = Text(" Давление. МПа   "_866) + Mpa(n.ChamberPressure) + Mpa(n.CriticalPressure) +
+              Mpa(n.ExitPressure);
+  t.rows[6] = Text(" Температура, `C "_866) + Celsius(n.ChamberTemperature) +
+              Celsius(n.CriticalTemperature) + Celsius(n.ExitTemperature);
+  t.rows[7] = Text(" Скорость, м/с   "_866) + F(0, 10, 1) + F(n.CriticalVelocity, 10, 1) +
+              F(n.ExitVelocity, 10, 1);
+  t.rows[8] = Text(" Расход, кг/с    "_866) + F(n.MassFlow, 6, 3);
+  return t;
+}

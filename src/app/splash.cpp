@@ -1,0 +1,78 @@
+#include "app/splash.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "base/codepage.h"
+#include "device/device_table.h"
+#include "dialog/number_format.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_screen.h"
+#include "view/redraw.h"
+
+namespace {
+
+// "СОПЛО" (nozzle) in block letters; every non-blank becomes a solid cell.
+constexpr std::array<std::string_view, 9> kBanner = {
+    "             OOOOOO       OOOOO     OOOOOOOOO       OOOOOO     OOOOO",
+    "            OO    OO     OO   OO    OO     OO      OO   OO    OO   OO",
+    "           OO           OO     OO   OO     OO      OO   OO   OO     OO",
+    "           OO           OO     OO   OO     OO      OO   OO   OO     OO",
+    "           OO           OO     OO   OO     OO      OO   OO   OO     OO",
+    "           OO           OO     OO   OO     OO      OO   OO   OO     OO",
+    "           OO           OO     OO   OO     OO     OO    OO   OO     OO",
+    "            OO    OO     OO   OO    OO     OO     OO    OO    OO   OO",
+    "             OOOOOO       OOOOO     OOOOOOOOO   OOO     OO     OOOOO",
+};
+
+struct SplashMetrics {
+  int cw;  // character cell width
+  int rh;  // row height
+};
+
+int RoundToInt(long double v) { return static_cast<int>(std::nearbyint(v)); }
+
+void DrawLine(const SplashMetrics& m, int n, std::string_view text) {
+  DrawText(text, 1, 2 * m.rh * n, m.rh, m.cw);
+}
+
+void DrawBannerRow(const SplashMetrics& m, int n, std::string_view row) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (row[i] == ' ') continue;
+    const int x1 = static_cast<int>(i) * m.cw;
+    for (int y = 2 * m.rh * n + 1; y <= 2 * m.rh * n + 2 * m.rh; ++y) {
+      Device.MoveTo(x1, y);
+      Device.LineTo(x1 + m.cw, y);
+    }
+  }
+}
+
+std::string Blanks(int n) { return std::string(n > 0 ? n : 0, ' '); }
+
+void WaitBriefly() {
+  for (int i = 0; i < 9 && !Device.KeyPressed(); ++i) Device.Delay(10);
+}
+
+}  // namespace
+
+void ShowSplash(std::string_view title, float version, int year) {
+  ClearPane();
+  SetDrawColor(15);
+  const SplashMetrics m{RoundToInt((TextScreen.PictureW - 20) / 80.0L),
+                        RoundToInt(TextScreen.PictureH / 50.0L)};
+  for (std::size_t r = 0; r < kBanner.size(); ++r)
+    DrawBannerRow(m, 6 + static_cast<int>(r), kBanner[r]);
+  DrawLine(m, 17, "                    СИСТЕМА АВТОМАТИЗИРОВАННОГО ПРОЕКТИРОВАНИЯ"_866);
+  const int titleLength = static_cast<int>(title.size());
+  DrawLine(m, 18, Blanks(13) + Blanks((55 - titleLength) / 2) + std::string(title));
+  DrawLine(m, 19,
+           std::string("                                  Версия "_866) +
+               FormatReal(version, 3, 1) + Blanks(33));
+  DrawLine(m, 21,
+           std::string("                                  Москва "_866) + FormatReal(year, 4, 0) +
+               std::string("г."_866));
+  WaitBriefly();
+}
+
+void ShowTitle() { ShowSplash(" Расчет сверхзвукового сопла "_866, 2.2f, 2010); }

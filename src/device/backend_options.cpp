@@ -1,0 +1,128 @@
+#include "device/backend_options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "device/headless_backend.h"
+#include "device/key_script.h"
+#include "device/program_window.h"
+#include "device/sdl_backend.h"
+
+namespace {
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const std::size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const char* end = s.data() + s.size();
+  auto [p1, e1] = std::from_chars(s.data(), s.data() + x, w);
+  auto [p2, e2] = std::from_chars(s.data() + x + 1, end, h);
+  return e1 == std::errc{} && e2 == std::errc{} && p1 == s.data() + x && p2 == end && w >= 1 &&
+         h >= 1 && w <= 16384 && h <= 16384;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+int InstallHeadless(const BackendOptions& o, std::string& error) {
+  std::string script = o.keys;
+  std::string where = "--keys";
+  if (!o.keysFile.empty()) {
+    where = o.keysFile;
+    if (!ReadWholeFile(o.keysFile, script)) {
+      error = "cannot read the key script " + o.keysFile;
+      return 2;
+    }
+  }
+  HeadlessConfig config;
+  config.width = o.width;
+  config.height = o.height;
+  config.screenshot = o.screenshot;
+  KeyScriptError e;
+  if (!ParseKeyScript(script, config.events, e)) {
+    error = "key script " + where + ", " +
+            DescribeScriptError(e, script.find('\n') != std::string::npos);
+    return 2;
+  }
+  InstallHeadlessBackend(std::move(config));
+  return 0;
+}
+
+}  // namespace
+
+int ParseBackendOption(int argc, char** argv, int i, BackendOptions& o, std::string& error) {
+  const std::string arg = argv[i];
+  const std::size_t eq = arg.find('=');
+  const std::string name = arg.substr(0, eq);
+  if (name == "--headless") {
+    if (eq != std::string::npos) {
+      error = "--headless takes no value";
+      return -1;
+    }
+    o.headless = true;
+    return 1;
+  }
+  if (name != "--size" && name != "--keys" && name != "--keys-file" && name != "--screenshot")
+    return 0;
+  // The value follows as the next argument or after "=" in the same one.
+  const bool inline_ = eq != std::string::npos;
+  if (!inline_ && i + 1 >= argc) {
+    error = name + " needs a value";
+    return -1;
+  }
+  const std::string value = inline_ ? arg.substr(eq + 1) : std::string(argv[i + 1]);
+  if (name == "--size") {
+    if (!ParseSize(value, o.width, o.height)) {
+      error = "--size takes WIDTHxHEIGHT in pixels, such as 1024x768, not " + value;
+      return -1;
+    }
+    o.sizeGiven = true;
+  } else if (name == "--keys") {
+    o.keys = value;
+    o.keysGiven = true;
+  } else if (name == "--keys-file") {
+    o.keysFile = value;
+  } else {
+    o.screenshot = value;
+  }
+  return inline_ ? 1 : 2;
+}
+
+int SelectBackend(const BackendOptions& o, std::string& error) {
+  if (const char* log = std::getenv("NOZZLE_KEY_LOG"); log && *log && !StartKeyLog(log)) {
+    error = std::string("cannot write the key log ") + log;
+    return 2;
+  }
+  const bool headlessOnly = o.sizeGiven || o.keysGiven || !o.keysFile.empty() ||
+                            !o.screenshot.empty();
+  if (headlessOnly && !o.headless) {
+    error = "--size, --keys, --keys-file and --screenshot work only with --headless";
+    return 2;
+  }
+  if (o.keysGiven && !o.keysFile.empty()) {
+    error = "give the key script either with --keys or with --keys-file, not both";
+    return 2;
+  }
+  if (o.headless) return InstallHeadless(o, error);
+  std::string reason;
+  if (!InstallSdlBackend(reason)) {
+    error = "no display can be opened (" + reason +
+            "); start with --headless to run without one";
+    return 1;
+  }
+  return 0;
+}
+
+std::string BackendOptionsHelp() {
+  return "  --headless              run without a display; keys come from a key script\n"
+         "  --size WxH              headless client size in pixels (1024x768)\n"
+         "  --keys SCRIPT           headless key script, such as \"1{Enter}{Snap a.png}\"\n"
+         "  --keys-file FILE        headless key script read from FILE\n"
+         "  --screenshot FILE.png   headless: write the screen to FILE.png at the end\n";
+}

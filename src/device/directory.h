@@ -1,0 +1,28 @@
+// Directory listing of the current directory for the file dialog, behind the device table so
+// that nothing above the device layer touches the platform's directory functions. Names are
+// UTF-8 on disk and code page 866 inside the program; they are converted here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "device/device_table.h"
+
+// Attribute bit of entries that are hidden (names beginning with a dot, "." and ".." aside).
+inline constexpr int kHiddenAttr = 0x02;
+
+// Starts a listing. Mode 0: ordinary files matching the DOS-style mask ("*.SOP"; hidden files
+// and directories left out). Mode 1: every entry, directories included, the mask ignored.
+// Fills entry with the first one; false (attr -1, names empty) when there is none.
+bool FindFirstEntry(int mode, const std::string& mask, DirEntry& entry);
+
+// The next entry of the listing started last; false (attr -1, names empty) at its end.
+bool FindNextEntry(DirEntry& entry);
+
+// Whether a name matches a DOS-style mask: "*" any run, "?" any one character, letters of
+// either case alike, and "NAME.*" also matching a name without an extension.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// Splits a name at its last dot: base before it, ext the dot and what follows without blanks
+// or zero bytes; a name without a dot gets the extension ".".
+void SplitEntryName(const std::string& name, std::string& base, std::string& ext);

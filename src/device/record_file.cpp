@@ -1,0 +1,154 @@
+#include "device/record_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The private directory of this process and the record files made in it.
+struct RecordDirectoryState {
+  std::string path;                // absolute path; empty while the directory does not exist
+  pid_t owner = 0;                 // the process that made it: a forked child leaves it alone
+  std::vector<std::string> names;  // record files created in it and not yet deleted
+  bool exitHandlerSet = false;     // RemoveRecordFiles is registered with atexit
+};
+
+RecordDirectoryState RecordDirectory;
+
+// Files grow by doubling from this size, so a store that spills maps a handful of times.
+constexpr std::int64_t kFirstMapBytes = 64 * 1024;
+
+// Run-time error numbers of the failures below.
+constexpr int kReadError = 100;
+constexpr int kWriteError = 101;
+constexpr int kFileNotOpen = 103;
+
+std::uint32_t LittleEndian(std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(v);
+  return v;
+}
+
+void RemoveAtExit() { RemoveRecordFiles(); }
+
+// Makes the private directory on first use. mkdtemp picks a name nobody holds and creates it
+// with mode 0700 in one step, so nothing inside it can be prepared by another user or program.
+const std::string& PrivateDirectory() {
+  RecordDirectoryState& d = RecordDirectory;
+  if (!d.path.empty() && d.owner == getpid()) return d.path;
+  char name[] = "nozzle-store.XXXXXX";
+  if (mkdtemp(name) == nullptr) EndWithIoError(kFileNotOpen);
+  // Absolute, because the file dialog may change the current directory while files are open.
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) EndWithIoError(kFileNotOpen);
+  d.path = std::string(cwd) + "/" + name;
+  std::free(cwd);
+  d.owner = getpid();
+  d.names.clear();
+  if (!d.exitHandlerSet) d.exitHandlerSet = std::atexit(RemoveAtExit) == 0;
+  return d.path;
+}
+
+void Unmap(RecordFile& f) {
+  if (f.bytes != nullptr) munmap(f.bytes, static_cast<std::size_t>(f.mapped));
+  f.bytes = nullptr;
+  f.mapped = 0;
+}
+
+void CloseRecordFile(RecordFile& f) {
+  Unmap(f);
+  if (f.fd >= 0) close(f.fd);
+  f.fd = -1;
+  f.written = 0;
+}
+
+// Extends the file and its mapping to at least `needed` bytes. The space is allocated on disk
+// first, so a full disk is an input/output error here instead of a fault on a later store.
+void Grow(RecordFile& f, std::int64_t needed) {
+  std::int64_t size = std::max(f.mapped * 2, kFirstMapBytes);
+  while (size < needed) size *= 2;
+  if (posix_fallocate(f.fd, f.mapped, size - f.mapped) != 0) EndWithIoError(kWriteError);
+  void* p = f.bytes == nullptr
+                ? mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
+                       MAP_SHARED, f.fd, 0)
+                : mremap(f.bytes, static_cast<std::size_t>(f.mapped),
+                         static_cast<std::size_t>(size), MREMAP_MAYMOVE);
+  if (p == MAP_FAILED) EndWithIoError(kWriteError);
+  f.bytes = static_cast<unsigned char*>(p);
+  f.mapped = size;
+}
+
+}  // namespace
+
+void CreateRecordFile(RecordFile& f, const std::string& name) {
+  CloseRecordFile(f);
+  const std::string& dir = PrivateDirectory();
+  f.path = dir + "/" + name;
+  // O_NOFOLLOW as a second guard: the directory is ours alone, but a link is never followed.
+  f.fd = open(f.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (f.fd < 0) EndWithIoError(kFileNotOpen);
+  std::vector<std::string>& names = RecordDirectory.names;
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+void WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values, int count) {
+  if (!IsRecordFileOpen(f)) EndWithIoError(kFileNotOpen);
+  if (first < 0) EndWithIoError(kWriteError);
+  const std::int64_t end = (first + count) * kRecordBytes;
+  if (end > f.mapped) Grow(f, end);
+  unsigned char* at = f.bytes + first * kRecordBytes;
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t v = LittleEndian(values[i]);
+    std::memcpy(at + i * kRecordBytes, &v, kRecordBytes);
+  }
+  f.written = std::max(f.written, end);
+}
+
+void ReadRecords(const RecordFile& f, std::int64_t first, std::uint32_t* values, int count) {
+  if (!IsRecordFileOpen(f)) EndWithIoError(kFileNotOpen);
+  if (first < 0 || (first + count) * kRecordBytes > f.written) EndWithIoError(kReadError);
+  const unsigned char* at = f.bytes + first * kRecordBytes;
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t v;
+    std::memcpy(&v, at + i * kRecordBytes, kRecordBytes);
+    values[i] = LittleEndian(v);
+  }
+}
+
+void RemoveRecordFile(RecordFile& f) {
+  if (!IsRecordFileOpen(f)) return;
+  CloseRecordFile(f);
+  unlink(f.path.c_str());
+  std::vector<std::string>& names = RecordDirectory.names;
+  const std::string name = f.path.substr(f.path.rfind('/') + 1);
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+
+void RemoveRecordFiles() {
+  RecordDirectoryState& d = RecordDirectory;
+  if (d.path.empty() || d.owner != getpid()) return;
+  for (const std::string& name : d.names) unlink((d.path + "/" + name).c_str());
+  rmdir(d.path.c_str());
+  d.path.clear();
+  d.names.clear();
+}
+
+std::string RecordFileDirectory() {
+  return RecordDirectory.owner == getpid() ? RecordDirectory.path : std::string();
+}
+
+void EndWithIoError(int code) {
+  std::fprintf(stderr, "Runtime error %d: %s\n", code,
+               code == kReadError    ? "disk read error"
+               : code == kWriteError ? "disk write error"
+                                     : "file not open");
+  std::exit(code);
+}

@@ -1,0 +1,227 @@
+#include "device/sdl_backend.h"
+
+#include <SDL.h>
+
+#include "base/codepage.h"
+#include "device/framebuffer.h"
+#include "device/program_window.h"
+
+namespace {
+
+struct SdlState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;  // streaming, the framebuffer's size
+  int textureW = 0;
+  int textureH = 0;
+  bool textBlocked = false;  // the key-down before the next text input had Ctrl or Alt held
+  bool sizeChanged = false;  // a size change waits for its paint
+  bool exposed = false;
+};
+
+SdlState Sdl;
+
+bool Open(const std::string& caption1251) {
+  const std::string title = cp::Cp1251ToUtf8(caption1251);
+  Sdl.window = SDL_CreateWindow(title.c_str(), 0, 0, 639, 479, SDL_WINDOW_RESIZABLE);
+  if (!Sdl.window) return false;
+  SDL_MaximizeWindow(Sdl.window);
+  Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, 0);
+  if (!Sdl.renderer) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_StartTextInput();
+  return Sdl.renderer != nullptr;
+}
+
+void ClientSize(int& w, int& h) {
+  w = h = 1;
+  if (Sdl.window) SDL_GetWindowSizeInPixels(Sdl.window, &w, &h);
+}
+
+void Present() {
+  if (!Sdl.renderer) return;
+  if (!Sdl.texture || Sdl.textureW != Screen.width || Sdl.textureH != Screen.height) {
+    if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
+    Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888,
+                                    SDL_TEXTUREACCESS_STREAMING, Screen.width, Screen.height);
+    Sdl.textureW = Screen.width;
+    Sdl.textureH = Screen.height;
+  }
+  if (!Sdl.texture) return;
+  SDL_UpdateTexture(Sdl.texture, nullptr, Screen.pixels.data(), Screen.width * 4);
+  SDL_RenderClear(Sdl.renderer);
+  SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, nullptr);
+  SDL_RenderPresent(Sdl.renderer);
+}
+
+void Destroy() {
+  if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
+  if (Sdl.renderer) SDL_DestroyRenderer(Sdl.renderer);
+  if (Sdl.window) SDL_DestroyWindow(Sdl.window);
+  Sdl = SdlState{};
+  SDL_Quit();
+}
+
+// The key of a key-down event. Letters go by the layout's Latin letter where it has one and
+// by key position otherwise, so Ctrl+letter works under a Cyrillic layout too.
+WindowKey KeyOf(const SDL_Keysym& k, char& letter) {
+  const bool numLock = (k.mod & KMOD_NUM) != 0;
+  switch (k.sym) {
+    case SDLK_LEFT: return WindowKey::kLeft;
+    case SDLK_RIGHT: return WindowKey::kRight;
+    case SDLK_UP: return WindowKey::kUp;
+    case SDLK_DOWN: return WindowKey::kDown;
+    case SDLK_PAGEUP: return WindowKey::kPageUp;
+    case SDLK_PAGEDOWN: return WindowKey::kPageDown;
+    case SDLK_HOME: return WindowKey::kHome;
+    case SDLK_END: return WindowKey::kEnd;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return WindowKey::kEnter;
+    case SDLK_ESCAPE: return WindowKey::kEscape;
+    case SDLK_BACKSPACE: return WindowKey::kBackspace;
+    case SDLK_TAB: return WindowKey::kTab;
+    default: break;
+  }
+  if (!numLock) {
+    switch (k.sym) {
+      case SDLK_KP_4: return WindowKey::kLeft;
+      case SDLK_KP_6: return WindowKey::kRight;
+      case SDLK_KP_8: return WindowKey::kUp;
+      case SDLK_KP_2: return WindowKey::kDown;
+      case SDLK_KP_9: return WindowKey::kPageUp;
+      case SDLK_KP_3: return WindowKey::kPageDown;
+      case SDLK_KP_7: return WindowKey::kHome;
+      case SDLK_KP_1: return WindowKey::kEnd;
+      default: break;
+    }
+  }
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
+    letter = static_cast<char>('A' + (k.sym - SDLK_a));
+    return WindowKey::kLetter;
+  }
+  if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z) {
+    letter = static_cast<char>('A' + (k.scancode - SDL_SCANCODE_A));
+    return WindowKey::kLetter;
+  }
+  return WindowKey::kOther;
+}
+
+void OnKeyDown(const SDL_Keysym& k) {
+  const KeyModifiers mods{(k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_SHIFT) != 0,
+                          (k.mod & KMOD_ALT) != 0};
+  // SDL also sends text for Alt+letter and for Ctrl with a Cyrillic letter; those keys give
+  // no character of their own (Ctrl+letter is made here from the key).
+  Sdl.textBlocked = mods.ctrl || mods.alt;
+  char letter = 0;
+  KeyDown(KeyOf(k, letter), letter, mods);
+}
+
+void OnText(const char* utf8) {
+  if (Sdl.textBlocked || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))) return;
+  const std::string_view s(utf8);
+  std::size_t i = 0;
+  while (i < s.size()) TypeCharacter(cp::DecodeUtf8(s, i));
+}
+
+void OnButton(const SDL_MouseButtonEvent& b) {
+  switch (b.button) {
+    case SDL_BUTTON_LEFT: MouseButtonDown(MouseButton::kLeft, b.x, b.y, false); break;
+    case SDL_BUTTON_RIGHT: MouseButtonDown(MouseButton::kRight, b.x, b.y, false); break;
+    case SDL_BUTTON_MIDDLE: {
+      const bool only = SDL_GetMouseState(nullptr, nullptr) == SDL_BUTTON_MMASK &&
+                        (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) == 0;
+      MouseButtonDown(MouseButton::kMiddle, b.x, b.y, only);
+      break;
+    }
+    default: break;
+  }
+}
+
+void Handle(const SDL_Event& e) {
+  switch (e.type) {
+    // The close box (after its window event) and SIGTERM both arrive as SDL_QUIT; handling
+    // only this one asks once per request.
+    case SDL_QUIT: CloseRequest(); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Sdl.sizeChanged = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Sdl.exposed = true;
+      break;
+    case SDL_KEYDOWN: OnKeyDown(e.key.keysym); break;
+    case SDL_KEYUP: Sdl.textBlocked = false; break;
+    case SDL_TEXTINPUT: OnText(e.text.text); break;
+    case SDL_MOUSEMOTION: MouseMove(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: OnButton(e.button); break;
+    case SDL_MOUSEWHEEL: {
+      const int away = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      MouseWheel(away);
+      break;
+    }
+    default: break;
+  }
+}
+
+// A burst of size changes (a drag of the frame) gets one paint, after the burst.
+void FinishBatch() {
+  if (Sdl.sizeChanged) {
+    Sdl.sizeChanged = false;
+    int w = 1, h = 1;
+    ClientSize(w, h);
+    PaintRequest(w, h);
+  }
+  if (Sdl.exposed) {
+    Sdl.exposed = false;
+    Window.presentPending = true;
+  }
+}
+
+void Poll() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  FinishBatch();
+}
+
+void Wait(int timeoutMs) {
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, timeoutMs)) Handle(e);
+  Poll();
+}
+
+bool AskYesNo(const std::string& text, const std::string& caption) {
+  const std::string message = cp::Cp866ToUtf8(text);
+  const std::string title = cp::Cp866ToUtf8(caption);
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, Sdl.window, title.c_str(),
+                                   message.c_str(), 2, buttons, nullptr};
+  int pressed = 0;
+  // A box that cannot be shown counts as No: the program goes on as it was.
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+  return pressed == 1;
+}
+
+}  // namespace
+
+bool InstallSdlBackend(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  WindowBackend& b = Window.backend;
+  b = WindowBackend{};
+  b.Open = Open;
+  b.ClientSize = ClientSize;
+  b.Poll = Poll;
+  b.Wait = Wait;
+  b.Present = Present;
+  b.Destroy = Destroy;
+  b.WarpMouse = [](int x, int y) { SDL_WarpMouseGlobal(x, y); };
+  b.MouseScreen = [](int& x, int& y) { SDL_GetGlobalMouseState(&x, &y); };
+  b.ClientOrigin = [](int& x, int& y) {
+    x = y = 0;
+    if (Sdl.window) SDL_GetWindowPosition(Sdl.window, &x, &y);
+  };
+  b.ShowCursor = [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
+  b.AskYesNo = AskYesNo;
+  return true;
+}

@@ -1,0 +1,305 @@
+#include "dialog/glyph_table.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "base/codepage.h"
+
+// [SECTION] Glyph paths
+// [SECTION] Packing into byte pairs while compiling
+
+namespace {
+
+// One glyph in its source form. The path is a sequence of points "x,y", each after "M" (move
+// there) or "L" (draw a stroke there); a letter stays in force for the points that follow it.
+// "=X" inserts the points of the glyph of character X, so that a letter written once is shared
+// by its Latin and Cyrillic twins and by its accented forms.
+struct GlyphSource {
+  char32_t key;
+  std::string_view path;
+};
+
+// [SECTION] Glyph paths
+//
+// Round shapes are octagons with 10-unit corners; stems, bars and dots sit on the 10-unit
+// grid where they can, so that text 7 pixels high puts each of them on a pixel of its own.
+constexpr GlyphSource kGlyphs[] = {
+    // Punctuation and signs. Dots are 4-unit squares: one pixel small, a solid dot large.
+    {'-', "M10,40 L50,40"},
+    {'.', "M28,0 L32,0 32,4 28,4 28,0"},
+    {',', "M28,4 L32,4 32,0 24,-12"},
+    {':', "=. M28,36 L32,36 32,40 28,40 28,36"},
+    {';', "=, M28,36 L32,36 32,40 28,40 28,36"},
+    {' ', ""},
+    {'!', "M30,70 L30,20 =."},
+    {'"', "M20,70 L20,50 M40,70 L40,50"},
+    {'#', "M20,0 L25,70 M40,0 L45,70 M10,20 L50,20 M15,50 L55,50"},
+    {'$', "=S M30,80 L30,-10"},
+    {'%', "M10,0 L50,70 M10,70 L20,70 20,55 10,55 10,70 M40,15 L50,15 50,0 40,0 40,15"},
+    {'&', "M2,0 L30,-70 70,70"},  // radical sign
+    {'(', "M40,80 L30,60 30,10 40,-10"},
+    {')', "M20,80 L30,60 30,10 20,-10"},
+    {'*', "M30,60 L30,20 M13,50 L47,30 M13,30 L47,50"},
+    {'+', "M10,40 L50,40 M30,20 L30,60"},
+    {'/', "M10,0 L50,70"},
+    {'<', "M50,60 L10,40 50,20"},
+    {'=', "M10,30 L50,30 M10,50 L50,50"},
+    {'>', "M10,60 L50,40 10,20"},
+    {'?', "M10,60 L20,70 40,70 50,60 50,50 30,30 30,20 =."},
+    {'@', "M10,20 L20,10 40,10 50,20 50,50 40,60 20,60 10,50 10,20 M10,0 L50,70"},  // diameter
+    {'[', "M40,80 L30,80 30,-10 40,-10"},
+    {'\\', "M10,70 L50,0"},
+    {']', "M20,80 L30,80 30,-10 20,-10"},
+    {'^', "M10,80 L50,127 110,20"},  // wide roof
+    {'_', "M20,30 L50,30 M20,45 L50,45 M30,20 L40,55"},  // not-equal sign
+    {'`', "M40,70 L30,60 30,50 40,40 50,50 50,60 40,70"},  // degree sign
+    {'|', "M30,80 L30,-10"},
+
+    // Digits.
+    {'0', "M20,0 L10,15 10,55 20,70 40,70 50,55 50,15 40,0 20,0"},
+    {'1', "M30,50 L40,70 40,0"},
+    {'2', "M10,60 L20,70 40,70 50,60 50,45 10,0 50,0"},
+    {'3', "M10,70 L50,70 30,40 40,40 50,30 50,10 40,0 20,0 10,10"},
+    {'4', "M40,0 L40,70 10,20 50,20"},
+    {'5', "M50,70 L10,70 10,40 40,40 50,30 50,10 40,0 20,0 10,10"},
+    {'6', "M50,60 L40,70 20,70 10,60 10,10 20,0 40,0 50,10 50,30 40,40 20,40 10,30"},
+    {'7', "M10,70 L50,70 20,0"},
+    {'8', "M20,40 L10,50 10,60 20,70 40,70 50,60 50,50 40,40 20,40 10,30 10,10 20,0 40,0 50,10 "
+          "50,30 40,40"},
+    {'9', "M10,10 L20,0 40,0 50,10 50,60 40,70 20,70 10,60 10,40 20,30 40,30 50,40"},
+
+    // Latin capitals.
+    {'A', "M10,0 L40,70 50,0 M20,20 L50,20"},
+    {'B', "M10,0 L10,70 40,70 50,60 50,50 40,40 10,40 M40,40 L50,30 50,10 40,0 10,0"},
+    {'C', "M50,60 L40,70 20,70 10,60 10,10 20,0 40,0 50,10"},
+    {'D', "M10,0 L10,70 30,70 50,50 50,20 30,0 10,0"},
+    {'E', "M50,70 L10,70 10,0 50,0 M10,40 L40,40"},
+    {'F', "M50,70 L10,70 10,0 M10,40 L40,40"},
+    {'G', "M50,60 L40,70 20,70 10,60 10,10 20,0 40,0 50,10 50,30 30,30"},
+    {'H', "M10,0 L10,70 M50,0 L50,70 M10,40 L50,40"},
+    {'I', "M20,0 L40,0 M30,0 L30,70 M20,70 L40,70"},
+    {'J', "M50,70 L50,10 40,0 20,0 10,10 10,20"},
+    {'K', "M10,0 L10,70 M50,70 L10,30 M24,44 L50,0"},
+    {'L', "M10,70 L10,0 50,0"},
+    {'M', "M10,0 L10,70 30,30 50,70 50,0"},
+    {'N', "M10,0 L10,70 50,0 50,70"},
+    {'O', "M20,0 L10,10 10,60 20,70 40,70 50,60 50,10 40,0 20,0"},
+    {'P', "M10,0 L10,70 40,70 50,60 50,50 40,40 10,40"},
+    {'Q', "=O M30,20 L50,0"},
+    {'R', "=P M30,40 L50,0"},
+    {'S', "M50,60 L40,70 20,70 10,60 10,50 20,40 40,30 50,20 50,10 40,0 20,0 10,10"},
+    {'T', "M10,70 L50,70 M30,70 L30,0"},
+    {'U', "M10,70 L10,10 20,0 40,0 50,10 50,70"},
+    {'V', "M10,70 L30,0 50,70"},
+    {'W', "M10,70 L20,0 30,40 40,0 50,70"},
+    {'X', "M10,0 L50,70 M10,70 L50,0"},
+    {'Y', "M10,70 L30,40 50,70 M30,40 L30,0"},
+    {'Z', "M10,70 L50,70 10,0 50,0"},
+
+    // Latin small letters.
+    {'a', "M10,40 L20,50 40,50 50,40 50,0 M50,30 L20,30 10,20 10,10 20,0 40,0 50,10"},
+    {'b', "M10,70 L10,0 40,0 50,10 50,40 40,50 20,50 10,40"},
+    {'c', "M50,40 L40,50 20,50 10,40 10,10 20,0 40,0 50,10"},
+    {'d', "M50,70 L50,0 20,0 10,10 10,40 20,50 40,50 50,40"},
+    {'e', "M10,30 L50,30 50,40 40,50 20,50 10,40 10,10 20,0 40,0 50,10"},
+    {'f', "M20,0 L20,60 30,70 50,70 M10,50 L40,50"},
+    {'g', "M50,40 L40,50 20,50 10,40 10,10 20,0 40,0 50,10 M50,50 L50,-10 40,-20 20,-20 10,-10"},
+    {'h', "M10,70 L10,0 M10,40 L20,50 40,50 50,40 50,0"},
+    {'i', "M30,0 L30,50 M28,68 L32,68 32,72 28,72 28,68"},
+    {'j', "M40,50 L40,-10 30,-20 20,-20 10,-10 M38,68 L42,68 42,72 38,72 38,68"},
+    {'k', "M10,0 L10,70 M50,50 L10,20 M23,30 L50,0"},
+    {'l', "M30,70 L30,10 40,0"},
+    {'m', "M10,0 L10,50 M10,40 L20,50 30,40 40,50 50,40 50,0 M30,40 L30,0"},
+    {'n', "M10,0 L10,50 M10,40 L20,50 40,50 50,40 50,0"},
+    {'o', "M20,0 L10,10 10,40 20,50 40,50 50,40 50,10 40,0 20,0"},
+    {'p', "M10,-20 L10,50 40,50 50,40 50,10 40,0 20,0 10,10"},
+    {'q', "M50,-20 L50,50 20,50 10,40 10,10 20,0 40,0 50,10"},
+    {'r', "M10,0 L10,50 M10,40 L20,50 40,50 50,40"},
+    {'s', "M50,40 L40,50 20,50 10,40 20,30 40,20 50,10 40,0 20,0 10,10"},
+    {'t', "M20,60 L20,10 30,0 40,0 M10,50 L40,50"},
+    {'u', "M10,50 L10,10 20,0 40,0 50,10 M50,50 L50,0"},
+    {'v', "M10,50 L30,0 50,50"},
+    {'w', "M10,50 L20,0 30,30 40,0 50,50"},
+    {'x', "M10,0 L50,50 M10,50 L50,0"},
+    {'y', "M10,50 L30,0 M50,50 L22,-20 10,-20"},
+    {'z', "M10,50 L50,50 10,0 50,0"},
+
+    // Cyrillic capitals; the letters shaped like Latin ones are those letters.
+    {U'А', "=A"},
+    {U'Б', "M50,70 L10,70 10,0 40,0 50,10 50,30 40,40 10,40"},
+    {U'В', "=B"},
+    {U'Г', "M10,0 L10,70 50,70"},
+    {U'Д', "M10,-10 L10,0 20,30 20,70 50,70 50,-10 M10,0 L50,0"},
+    {U'Е', "=E"},
+    {U'Ж', "M10,70 L30,35 50,70 M10,0 L23,46 M37,46 L50,0 M30,70 L30,0"},
+    {U'З', "M10,60 L20,70 40,70 50,60 50,50 40,40 20,40 M40,40 L50,30 50,10 40,0 20,0 10,10"},
+    {U'И', "M10,70 L10,0 50,70 50,0"},
+    {U'Й', "=И M20,92 L26,86 34,86 40,92"},
+    {U'К', "=K"},
+    {U'Л', "M10,0 L20,10 20,70 50,70 50,0"},
+    {U'М', "=M"},
+    {U'Н', "=H"},
+    {U'О', "=O"},
+    {U'П', "M10,0 L10,70 50,70 50,0"},
+    {U'Р', "=P"},
+    {U'С', "=C"},
+    {U'Т', "=T"},
+    {U'У', "M10,70 L30,20 M50,70 L22,0 10,0"},
+    {U'Ф', "M30,0 L30,70 M20,60 L40,60 50,50 50,30 40,20 20,20 10,30 10,50 20,60"},
+    {U'Х', "=X"},
+    {U'Ц', "M10,70 L10,0 60,0 60,-10 M50,70 L50,0"},
+    {U'Ч', "M10,70 L10,40 20,30 50,30 M50,70 L50,0"},
+    {U'Ш', "M10,70 L10,0 50,0 50,70 M30,70 L30,0"},
+    {U'Щ', "=Ш M50,0 L60,0 60,-10"},
+    {U'Ъ', "M10,70 L20,70 20,0 40,0 50,10 50,30 40,40 20,40"},
+    {U'Ы', "M10,70 L10,0 20,0 30,10 30,30 20,40 10,40 M50,70 L50,0"},
+    {U'Ь', "M10,70 L10,0 40,0 50,10 50,30 40,40 10,40"},
+    {U'Э', "M10,60 L20,70 40,70 50,60 50,10 40,0 20,0 10,10 M20,40 L50,40"},
+    {U'Ю', "M10,0 L10,70 M10,40 L30,40 M40,0 L30,10 30,60 40,70 50,70 60,60 60,10 50,0 40,0"},
+    {U'Я', "M50,0 L50,70 20,70 10,60 10,50 20,40 50,40 M30,40 L10,0"},
+    {U'Ё', "=Е M18,86 L22,86 22,90 18,90 18,86 M38,86 L42,86 42,90 38,90 38,86"},
+
+    // Cyrillic small letters.
+    {U'а', "=a"},
+    {U'б', "M50,70 L20,70 10,60 10,10 20,0 40,0 50,10 50,30 40,40 20,40 10,30"},
+    {U'в', "M10,0 L10,50 40,50 50,40 40,30 10,30 M40,30 L50,20 50,10 40,0 10,0"},
+    {U'г', "M10,0 L10,50 40,50"},
+    {U'д', "M10,-10 L10,0 20,20 20,50 50,50 50,-10 M10,0 L50,0"},
+    {U'е', "=e"},
+    {U'ж', "M10,50 L30,25 50,50 M10,0 L23,33 M37,33 L50,0 M30,50 L30,0"},
+    {U'з', "M10,40 L20,50 40,50 50,40 40,30 20,30 M40,30 L50,20 50,10 40,0 20,0 10,10"},
+    {U'и', "M10,50 L10,0 50,50 50,0"},
+    {U'й', "=и M20,72 L26,66 34,66 40,72"},
+    {U'к', "M10,0 L10,50 M50,50 L10,20 M23,30 L50,0"},
+    {U'л', "M10,0 L20,10 20,50 50,50 50,0"},
+    {U'м', "M10,0 L10,50 30,20 50,50 50,0"},
+    {U'н', "M10,0 L10,50 M50,0 L50,50 M10,30 L50,30"},
+    {U'о', "=o"},
+    {U'п', "M10,0 L10,50 50,50 50,0"},
+    {U'р', "=p"},
+    {U'с', "=c"},
+    {U'т', "M10,50 L50,50 M30,50 L30,0"},
+    {U'у', "=y"},
+    {U'ф', "M30,-20 L30,70 M20,50 L40,50 50,40 50,10 40,0 20,0 10,10 10,40 20,50"},
+    {U'х', "=x"},
+    {U'ц', "M10,50 L10,0 60,0 60,-10 M50,50 L50,0"},
+    {U'ч', "M10,50 L10,30 20,20 50,20 M50,50 L50,0"},
+    {U'ш', "M10,50 L10,0 50,0 50,50 M30,50 L30,0"},
+    {U'щ', "=ш M50,0 L60,0 60,-10"},
+    {U'ъ', "M10,50 L20,50 20,0 40,0 50,10 50,20 40,30 20,30"},
+    {U'ы', "M10,50 L10,0 20,0 30,10 30,20 20,30 10,30 M50,50 L50,0"},
+    {U'ь', "M10,50 L10,0 40,0 50,10 50,20 40,30 10,30"},
+    {U'э', "M10,40 L20,50 40,50 50,40 50,10 40,0 20,0 10,10 M20,30 L50,30"},
+    {U'ю', "M10,0 L10,50 M10,30 L30,30 M40,0 L30,10 30,40 40,50 50,50 60,40 60,10 50,0 40,0"},
+    {U'я', "M50,0 L50,50 20,50 10,40 10,30 20,20 50,20 M30,20 L10,0"},
+    {U'ё', "=е M18,68 L22,68 22,72 18,72 18,68 M38,68 L42,68 42,72 38,72 38,68"},
+};
+
+// [SECTION] Packing into byte pairs while compiling
+//
+// Every check below runs in the compiler: a glyph that the byte format cannot hold, a path
+// that does not parse, a key outside code page 866 or a character written twice stops the
+// build.
+
+constexpr int CodeOf(char32_t key) {
+  const int code = cp::FromUnicode(cp::kCp866High, key);
+  if (code < 0 || code > 0xFE) throw "glyph key outside code page 866";
+  return code;
+}
+
+constexpr const GlyphSource& SourceOf(char32_t key) {
+  for (const GlyphSource& g : kGlyphs)
+    if (g.key == key) return g;
+  throw "a glyph refers to a character that has no glyph";
+}
+
+constexpr int ReadInt(std::string_view s, std::size_t& i) {
+  const bool negative = i < s.size() && s[i] == '-';
+  if (negative) ++i;
+  if (i >= s.size() || s[i] < '0' || s[i] > '9') throw "number expected in a glyph path";
+  int value = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+  return negative ? -value : value;
+}
+
+// Calls visit(x, y, move) for every point of a path, expanding "=X" references.
+template <class Visit>
+constexpr void ForEachPoint(std::string_view path, Visit&& visit, int depth = 0) {
+  if (depth > 4) throw "glyph references nest too deeply";
+  char command = 0;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    const char c = path[i];
+    if (c == ' ') {
+      ++i;
+    } else if (c == '=') {
+      ++i;
+      ForEachPoint(SourceOf(cp::DecodeUtf8(path, i)).path, visit, depth + 1);
+      command = 0;
+    } else if (c == 'M' || c == 'L') {
+      command = c;
+      ++i;
+    } else {
+      if (command == 0) throw "a glyph point needs M or L before it";
+      const int x = ReadInt(path, i);
+      if (i >= path.size() || path[i] != ',') throw "\"x,y\" expected in a glyph path";
+      ++i;
+      const int y = ReadInt(path, i);
+      visit(x, y, command == 'M');
+    }
+  }
+}
+
+consteval std::size_t PackedSize() {
+  std::size_t bytes = 2;  // the end pair
+  for (const GlyphSource& g : kGlyphs) {
+    bytes += 2;
+    ForEachPoint(g.path, [&](int, int, bool) { bytes += 2; });
+  }
+  return bytes;
+}
+
+// One point as its byte pair. A y of -1 would read as the start of a glyph, a move to x = 1
+// as the end of the table, so neither can be stored.
+constexpr std::array<std::uint8_t, 2> PointBytes(int x, int y, bool move) {
+  if (y < -128 || y > 127 || y == -1) throw "glyph y outside the byte format";
+  if (move && (x < 2 || x > 128)) throw "glyph move x outside 2..128";
+  if (!move && (x < 0 || x > 127)) throw "glyph stroke x outside 0..127";
+  return {static_cast<std::uint8_t>(move ? 256 - x : x), static_cast<std::uint8_t>(y & 0xFF)};
+}
+
+template <std::size_t N>
+consteval std::array<std::uint8_t, N> Pack() {
+  std::array<std::uint8_t, N> out{};
+  std::array<bool, 256> defined{};
+  std::size_t n = 0;
+  for (const GlyphSource& g : kGlyphs) {
+    const int code = CodeOf(g.key);
+    if (defined[code]) throw "a character has two glyphs";
+    if (!GlyphTableCovers(code)) throw "a glyph for a character outside the font's coverage";
+    defined[code] = true;
+    out[n++] = static_cast<std::uint8_t>(code);
+    out[n++] = 0xFF;
+    bool first = true;
+    ForEachPoint(g.path, [&](int x, int y, bool move) {
+      // A glyph that began with a stroke would draw from wherever the last glyph ended.
+      if (first && !move) throw "a glyph must begin with a move";
+      first = false;
+      const auto pair = PointBytes(x, y, move);
+      out[n++] = pair[0];
+      out[n++] = pair[1];
+    });
+  }
+  for (unsigned c = 0; c < 256; ++c)
+    if (GlyphTableCovers(c) && !defined[c]) throw "a covered character has no glyph";
+  out[n++] = 0xFF;
+  out[n++] = 0;
+  return out;
+}
+
+constexpr auto kPacked = Pack<PackedSize()>();
+
+}  // namespace
+
+constinit const std::span<const std::uint8_t> GlyphTable{kPacked};

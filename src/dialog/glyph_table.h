@@ -1,0 +1,26 @@
+// The built-in glyph table of the stroke font.
+//
+// The glyphs are written in glyph_table.cpp as readable pen paths, one glyph per line, and
+// packed while compiling into the compact byte-pair form that the glyph store is built from:
+//
+//   (c, 0xFF)        begins the glyph of character code c; the points that follow belong to it
+//   (0xFF, any)      ends the table
+//   (x, y), x <= 127 draws a stroke to (x, y), y read as a signed byte
+//   (b, y), b >= 128 moves without drawing to (256 - b, y)
+//
+// Glyph grid: a cell 70 units wide, y = 0 the baseline, 70 the top of capitals and digits,
+// 50 the top of small letters, -20 the bottom of descenders; strokes mostly within x 10..50.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The packed table, ending with its end pair.
+extern const std::span<const std::uint8_t> GlyphTable;
+
+// Whether the built-in table defines a glyph for code page 866 byte c.
+constexpr bool GlyphTableCovers(unsigned c) {
+  if (c == 0x20 || c == 0x7C) return true;
+  if (c >= 0x21 && c <= 0x7A) return c != 0x27;
+  return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
+}

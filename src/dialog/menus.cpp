@@ -1,0 +1,166 @@
+#include "dialog/menus.h"
+
+#include <algorithm>
+
+#include "dialog/number_format.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_entry.h"
+#include "dialog/text_screen.h"
+#include "view/key_panel.h"
+#include "view/view_commands.h"
+
+MenuTableState MenuTable;
+
+namespace {
+
+bool IsLine(int n) { return n >= 0 && n < kMenuLines; }
+
+// The alternative of a bilingual text for LanguageIndex, cut at the menu's 50 characters; an
+// empty alternative falls back to the first.
+std::string ChooseMenuText(std::string_view text) {
+  std::string first, chosen;
+  std::size_t pos = 0;
+  for (int k = 0; k <= TextScreen.LanguageIndex; ++k) {
+    const std::size_t end = std::min(text.find(';', pos), text.size());
+    chosen = std::string(text.substr(pos, std::min(end - pos, kMenuTextMax)));
+    if (k == 0) first = chosen;
+    pos = std::min(end + 1, text.size());
+  }
+  return chosen.empty() ? first : chosen;
+}
+
+// The value right-aligned in width characters, at most 16 characters long. A wider field
+// loses blanks of its padding, never digits: a number that needs more room is kept whole,
+// because a shortened number would show a wrong value.
+std::string ValueText(float x, int width, int decimals) {
+  std::string s = FormatReal(x, width, decimals);
+  const std::size_t blanks = std::min(s.find_first_not_of(' '), s.size());
+  if (s.size() > kMenuValueMax) s.erase(0, std::min(blanks, s.size() - kMenuValueMax));
+  return s;
+}
+
+// Left edge and bottom of the box of item k (1..9); y from the top of the text area. The boxes
+// run down the columns, three to a column.
+int ItemRow(int k) { return (k - 1) % 3; }
+int ItemLeft(int k) { return ((k - 1) / 3) * TextScreen.MenuWidth; }
+int ItemBottom(int k) { return (ItemRow(k) + 2) * 2 * TextScreen.CharH - 1; }
+
+void FillTextArea() {
+  const int w = TextScreen.ScreenW, h = TextScreen.TextAreaH;
+  const DevicePoint corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  SetDrawColor(TextScreen.TextBackColor);
+  Device.FillPoly(-4, corners);
+}
+
+void Polyline3(int xa, int ya, int xb, int yb, int xc, int yc) {
+  Device.MoveTo(xa, ya);
+  Device.LineTo(xb, yb);
+  Device.LineTo(xc, yc);
+}
+
+// The four arrows of the navigation pad, a 3 x 3 grid of squares right of the menu columns.
+void DrawPadArrows() {
+  const int a = TextScreen.TextAreaH / 3, q = a / 4;
+  const int x0 = 3 * TextScreen.MenuWidth, x1 = x0 + a, x2 = x1 + a, x3 = x2 + a;
+  SetDrawColor(TextScreen.TextColor);
+  Polyline3(x1 - q, a + q, x0 + q, a + 2 * q, x1 - q, 2 * a - q);          // left
+  Polyline3(x2 + q, a + q, x3 - q, a + 2 * q, x2 + q, 2 * a - q);          // right
+  Polyline3(x1 + q, a - q, x1 + 2 * q, q, x2 - q, a - q);                  // up
+  Polyline3(x1 + q, 2 * a + q, x1 + 2 * q, 3 * a - q, x2 - q, 2 * a + q);  // down
+}
+
+void DrawMenuTexts(int n) {
+  const int h = TextScreen.CharH, w = TextScreen.CharW;
+  DrawText(MenuTable.MenuText[0] + MenuTable.MenuValueText[0], 70, TextScreen.TextBaseline - 3, h,
+           w);
+  for (int k = 1; k <= n; ++k) {
+    const std::string line =
+        std::string(" ") + char('0' + k) + " " + MenuTable.MenuText[k] + MenuTable.MenuValueText[k];
+    DrawTextFit(line, ItemLeft(k) + 1, ItemBottom(k) - 5, h, w, TextScreen.MenuWidth - w);
+  }
+}
+
+// Number entry for item d; false when the user refused it.
+bool EditItemValue(int d) {
+  std::int32_t result = kEntryEmpty;
+  InputReal(MenuTable.MenuText[d], MenuTable.MenuValue[d], result);
+  return result != kEntryRefused;
+}
+
+}  // namespace
+
+void MenusStart() { MenuTable = MenuTableState{}; }
+
+void SetMenuLine(int n, std::string_view text) {
+  if (!IsLine(n)) return;
+  MenuTable.MenuText[n] = ChooseMenuText(text);
+  MenuTable.MenuValueText[n].clear();
+  MenuTable.HasValue[n] = 0;
+}
+
+void SetMenuLineValue(int n, std::string_view text, float x, int width, int decimals) {
+  SetMenuLine(n, text);
+  if (!IsLine(n) || width <= 0) return;
+  const std::string value = ValueText(x, width, decimals);
+  const int pad = n == 0 ? 1
+                         : TextScreen.MenuWidth / TextScreen.CharW -
+                               int(MenuTable.MenuText[n].size()) - int(value.size()) - 3;
+  MenuTable.MenuValueText[n] = (std::string(std::max(pad, 0), ' ') + value).substr(0, kMenuTextMax);
+}
+
+void SetMenuValue(int n, std::string_view text, float x, int width, int decimals) {
+  SetMenuLineValue(n, text, x, width, decimals);
+  if (!IsLine(n)) return;
+  MenuTable.MenuValue[n] = x;
+  MenuTable.HasValue[n] = 1;
+}
+
+void GetMenuValue(int n, float& x) {
+  if (IsLine(n)) x = MenuTable.MenuValue[n];
+}
+
+void GetMenuInt(int n, std::int32_t& i) {
+  if (IsLine(n)) i = RoundToInt32(MenuTable.MenuValue[n]);
+}
+
+void DrawButton(int r) {
+  if (r < 0 || r > KeyPanel.KeyPanelCount) return;
+  const KeyPanelEntry& e = KeyPanel.entries[r];
+  const int x1 = e.x1, x2 = e.x2, y1 = e.y1 - TextScreen.TextTop, y2 = e.y2 - TextScreen.TextTop;
+  const int d = TextScreen.ColorScheme > 1 ? 1 : 0;
+  SetDrawColor(TextScreen.BevelLightColor);
+  Polyline3(x1 + d, y2 - d, x1 + d, y1 + d, x2 - d, y1 + d);
+  SetDrawColor(TextScreen.BevelShadeColor);
+  Polyline3(x2 - d, y1 + d, x2 - d, y2 - d, x1 + d, y2 - d);
+  SetDrawColor(TextScreen.TextColor);
+  DrawText(e.label, x1 + 4, y2 - 4, TextScreen.CharH, TextScreen.CharW);
+}
+
+void DrawMenuScreen() {
+  BuildKeyPanel();
+  ClearTextArea();
+  FillTextArea();
+  for (int r = 0; r <= KeyPanel.KeyPanelCount; ++r) DrawButton(r);
+  DrawPadArrows();
+  DrawMenuTexts(MenuTable.MenuCount);
+  SetInnerViewPort();
+  SetDrawColor(15);
+}
+
+void Menu(int n, KeyCode& key) {
+  n = std::clamp(n, 0, kMenuLines - 1);
+  MenuTable.MenuCount = n;
+  BuildKeyPanel();
+  for (;;) {
+    DrawMenuScreen();
+    for (;;) {
+      ReadViewKey(key);
+      if (key != 0) break;  // an extended key was carried out and redrawn already
+    }
+    const int d = key - '0';
+    if (d == 0 || (d > n && d <= 9)) continue;  // no such item: show the menu again
+    if (d >= 1 && d <= n && MenuTable.HasValue[d] == 1 && !EditItemValue(d)) continue;
+    SetDrawColor(15);
+    return;
+  }
+}

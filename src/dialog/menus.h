@@ -1,0 +1,62 @@
+// Numbered menus in the text area.
+//
+// A menu is a title line and up to nine items, chosen with the digit keys or by clicking their
+// boxes. The caller fills MenuTable line by line, calls Menu and acts on the key that comes
+// back. An item may carry a value: choosing it opens number entry, and the new value stays in
+// the table for the caller to read with GetMenuValue or GetMenuInt. While a menu waits, the view
+// commands (pan, rotate, zoom, fit, colours, language) work on the picture above it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "device/device_table.h"
+
+inline constexpr int kMenuLines = 10;  // line 0 is the title, 1..9 the items
+inline constexpr std::size_t kMenuTextMax = 50;
+inline constexpr std::size_t kMenuValueMax = 16;  // longest value field, unless the number
+                                                  // itself needs more
+
+struct MenuTableState {
+  std::array<std::string, kMenuLines> MenuText;       // the line's text in the current language
+  std::array<std::string, kMenuLines> MenuValueText;  // padding and value; empty without value
+  std::array<float, kMenuLines> MenuValue{};          // the line's value
+  std::array<std::int32_t, kMenuLines> HasValue{};    // 1: choosing the item edits MenuValue
+  std::int32_t MenuCount = 0;                         // items shown by the current Menu call
+};
+
+// The one menu table of the program. Lines keep their contents until they are set again.
+extern MenuTableState MenuTable;
+
+// Module start: an empty table.
+void MenusStart();
+
+// Line n gets the chosen alternative of a bilingual text (cut at 50) and no value.
+void SetMenuLine(int n, std::string_view text);
+
+// SetMenuLine, then with width > 0 the value x shown right-aligned at the end of the menu
+// column (decimals > 0: fixed point; otherwise rounded to an integer). The value is not stored.
+void SetMenuLineValue(int n, std::string_view text, float x, int width, int decimals);
+
+// SetMenuLineValue, and the item edits the stored value x when chosen. With width <= 0 the
+// item opens number entry but shows no value.
+void SetMenuValue(int n, std::string_view text, float x, int width, int decimals);
+
+// The stored value of line n.
+void GetMenuValue(int n, float& x);
+
+// The stored value of line n rounded to the nearest integer, ties to even.
+void GetMenuInt(int n, std::int32_t& i);
+
+// Shows the title and items 1..n (n <= 9) and waits. Returns a digit 1..n (after a completed
+// number entry when the item has a value) or any other key that is not a view command.
+void Menu(int n, KeyCode& key);
+
+// Draws the whole menu screen for MenuCount items: the key panel, title and item texts and the
+// navigation pad. The viewport is left on the picture's interior.
+void DrawMenuScreen();
+
+// Draws entry r of the key panel as a bevelled box with its label.
+void DrawButton(int r);

@@ -1,0 +1,30 @@
+// Notices and questions in the text area.
+//
+// Every notice and question of the program is written into the four text lines by ShowMessage.
+// A notice is followed by a wait for any key. A question ends in "(Y/N)" and is answered with
+// one key read by ReadKey: "Y" or "y" is yes, every other key no. ReadKey turns the Cyrillic
+// letter on the Y key into "Y", so the answer works in either keyboard layout.
+#pragma once
+
+#include <string_view>
+
+#include "device/device_table.h"
+
+inline constexpr KeyCode kEscKey = 27;
+
+// Writes the chosen alternative of a bilingual text on text line 0..3. Line 0 clears the text
+// area first; the other lines are written over what is there, so a message of several lines
+// starts with line 0. The viewport is left on the picture's interior.
+void ShowMessage(int line, std::string_view text);
+
+// Tells that an output has finished and waits for any key.
+void ShowDone();
+
+// Asks whether the existing file `name` is to be written again; answer receives the key.
+void AskOverwrite(std::string_view name, KeyCode& answer);
+
+// Writes a question on a text line and returns the key that answers it.
+KeyCode AskQuestion(int line, std::string_view text);
+
+// Whether the key answers a "(Y/N)" question with yes.
+constexpr bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }

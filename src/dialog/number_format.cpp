@@ -1,0 +1,17 @@
+#include "dialog/number_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string FormatReal(long double x, int width, int decimals) {
+  if (width < 0) width = 0;
+  if (decimals < 1) {
+    decimals = 0;
+    x = std::nearbyint(x);
+    if (x == 0) x = 0;  // an integer has no sign of zero: -0.4 is written "0"
+  }
+  const int n = std::snprintf(nullptr, 0, "%*.*Lf", width, decimals, x);
+  std::string text(static_cast<std::size_t>(n), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%*.*Lf", width, decimals, x);
+  return text;
+}

@@ -1,0 +1,189 @@
+#include "dialog/stroke_font.h"
+
+#include <bitset>
+#include <cmath>
+
+#include "device/device_table.h"
+#include "dialog/glyph_table.h"
+
+StrokeFontState Font;
+
+void FontStart() {
+  Font = StrokeFontState{};
+  BuildFont(Font.glyphs, GlyphTable, 0);
+  CopyFont(Font.glyphs, 0, 1);
+}
+
+void BuildFont(GlyphStore& store, std::span<const std::uint8_t> table, int font) {
+  std::bitset<256> begun;  // codes already begun in this table, so that the first one wins
+  int index = -1;          // glyph receiving points; -1 before the first glyph or when skipped
+  for (std::size_t i = 0; i + 1 < table.size(); i += 2) {
+    const std::uint8_t b0 = table[i];
+    const std::uint8_t b1 = table[i + 1];
+    if (b0 == 0xFF) break;
+    if (b1 == 0xFF) {
+      index = begun[b0] ? -1 : b0 + 256 * font;
+      begun[b0] = true;
+      if (index >= 0) {
+        store.strokeCount[index] = 0;
+        store.firstStroke[index] = store.pointCount;
+        store.advance[index] = kGlyphCell;
+      }
+      continue;
+    }
+    if (index < 0 || store.pointCount >= kGlyphPoints || store.strokeCount[index] == 255) continue;
+    const bool move = b0 >= 128;
+    store.pointX[store.pointCount] = static_cast<std::int8_t>(move ? 256 - b0 : b0);
+    store.pointY[store.pointCount] = static_cast<std::int8_t>(b1);
+    store.penUp[store.pointCount] = move ? 1 : 0;
+    ++store.pointCount;
+    ++store.strokeCount[index];
+  }
+}
+
+void CopyFont(GlyphStore& store, int from, int to) {
+  for (int c = 0; c < 256; ++c) {
+    store.strokeCount[c + 256 * to] = store.strokeCount[c + 256 * from];
+    store.firstStroke[c + 256 * to] = store.firstStroke[c + 256 * from];
+    store.advance[c + 256 * to] = store.advance[c + 256 * from];
+  }
+}
+
+namespace {
+
+// The parallelogram of one string in glyph units, and the pen moving through it.
+struct TextLayout {
+  long double origin[3];
+  long double along[3];  // one glyph unit along the baseline
+  long double up[3];     // one glyph unit up the left edge
+  long double advance = 0;  // pen position along the baseline
+  long double offset = 0;   // baseline shift of sub- and superscripts
+  long double divisor = 70;  // 70 at full size, 100 at sub- and superscript size
+
+  void Emit(long double u, long double v, int penUp) const {
+    float p[3];
+    for (int k = 0; k < 3; ++k)
+      p[k] = static_cast<float>(origin[k] + (advance + u) * along[k] + (offset + v) * up[k]);
+    Font.StrokeSink(p[0], p[1], p[2], penUp);
+  }
+};
+
+TextLayout StartLayout(std::size_t n, const TextPoint& p0, const TextPoint& p1,
+                       const TextPoint& p2) {
+  // Escape bytes count in the width although they take no room, so every byte of the string
+  // has an equal share of the baseline.
+  const long double width = n == 0 ? 70.0L : 70.0L * static_cast<long double>(n);
+  const long double o[3] = {p0.x, p0.y, p0.z};
+  const long double b[3] = {p1.x, p1.y, p1.z};
+  const long double t[3] = {p2.x, p2.y, p2.z};
+  TextLayout layout;
+  for (int k = 0; k < 3; ++k) {
+    layout.origin[k] = o[k];
+    layout.along[k] = (b[k] - o[k]) / width;
+    layout.up[k] = (t[k] - o[k]) / 70.0L;
+  }
+  return layout;
+}
+
+struct MarkPoint {
+  int u, v;
+};
+
+// The diacritic mark that "~" puts into the cell of the character t, as a move and draws.
+std::span<const MarkPoint> MarkFor(unsigned char t) {
+  static constexpr MarkPoint kHook[] = {{20, 0}, {20, -20}, {30, -20}};
+  static constexpr MarkPoint kAcuteSmall[] = {{20, 55}, {30, 70}};
+  static constexpr MarkPoint kAcuteCapital[] = {{20, 75}, {30, 90}};
+  static constexpr MarkPoint kBar[] = {{20, 20}, {40, 40}};
+  static constexpr MarkPoint kDotSmall[] = {{20, 70}, {20, 71}};
+  static constexpr MarkPoint kDotCapital[] = {{30, 75}, {30, 76}};
+  static constexpr MarkPoint kSlash[] = {{0, 0}, {50, 70}};
+  switch (t) {
+    case 'A': case 'E': case 'a': case 'e': return kHook;
+    case 'c': case 'n': case 'o': case 's': return kAcuteSmall;
+    case 'C': case 'N': case 'O': case 'S': return kAcuteCapital;
+    case 'L': case 'l': return kBar;
+    case 'z': return kDotSmall;
+    case 'Z': return kDotCapital;
+    default: return kSlash;
+  }
+}
+
+// Marks are drawn at full size wherever the pen stands and do not move it.
+void DrawMark(const TextLayout& layout, unsigned char t) {
+  bool first = true;
+  for (const MarkPoint& p : MarkFor(t)) {
+    layout.Emit(p.u, p.v, first ? 1 : 0);
+    first = false;
+  }
+}
+
+void ToggleSize(TextLayout& layout, unsigned char c) {
+  if (layout.divisor == 70) {
+    layout.divisor = 100;
+    layout.offset = c == '\\' ? -17.5L : 52.5L;
+  } else {
+    layout.divisor = 70;
+    layout.offset = 0;
+  }
+}
+
+void DrawGlyph(TextLayout& layout, int index) {
+  // Only fonts 0 and 1 exist; any other font number draws nothing instead of reading past
+  // the store.
+  if (index < 0 || index >= kGlyphCodes) return;
+  const GlyphStore& g = Font.glyphs;
+  const long double scale = 70.0L / layout.divisor;
+  const int first = g.firstStroke[index];
+  for (int k = first; k < first + g.strokeCount[index]; ++k)
+    layout.Emit(g.pointX[k] * scale, g.pointY[k] * scale, g.penUp[k]);
+  layout.advance += g.advance[index] * scale;
+}
+
+}  // namespace
+
+void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1,
+                const TextPoint& p2, int font) {
+  TextLayout layout = StartLayout(s.size(), p0, p1, p2);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '~') {
+      DrawMark(layout, i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0);
+    } else if (Font.TextEscapeMode != 2 && (c == '\\' || c == '|')) {
+      ToggleSize(layout, c);
+    } else {
+      DrawGlyph(layout, c + 256 * font);
+    }
+  }
+}
+
+void ScreenStrokeSink(float x, float y, float, int penUp) {
+  const int px = static_cast<int>(std::nearbyint(x));
+  const int py = static_cast<int>(std::nearbyint(y));
+  if (penUp > 0) {
+    Device.MoveTo(px, py);
+  } else {
+    Device.LineTo(px, py);
+  }
+}
+
+void DrawTextFrame(std::string_view s, int x0, int y0, int x1, int y1, int x2, int y2,
+                   int font) {
+  Font.StrokeSink = ScreenStrokeSink;
+  const auto f = [](int v) { return static_cast<float>(v); };
+  DrawText3D(s, {f(x0), f(y0), 0}, {f(x1), f(y1), 0}, {f(x2), f(y2), 0}, font);
+}
+
+void DrawText(std::string_view s, int x, int y, int h, int w) {
+  if (s.empty()) return;
+  const int length = static_cast<int>(s.size()) * w;
+  DrawTextFrame(s, x, y, x + length, y, x, y - h, 0);
+}
+
+void DrawTextFit(std::string_view s, int x, int y, int h, int w, int maxW) {
+  if (s.empty()) return;
+  const int length = static_cast<int>(s.size()) * w;
+  DrawTextFrame(s, x, y, x + (maxW < length ? maxW : length), y, x, y - h, 0);
+}
+
+void SetTextEscapeMode(int mode) { Font.TextEscapeMode = mode; }

@@ -1,0 +1,232 @@
+#include "dialog/text_screen.h"
+
+#include <algorithm>
+
+#include "base/codepage.h"
+#include "device/device_table.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_entry.h"
+#include "view/view_transform.h"
+
+TextScreenState TextScreen;
+
+void TextScreenStart() { TextScreen = TextScreenState{}; }
+
+void SetColorScheme(int scheme) {
+  const int m = std::clamp(scheme, 0, 4);
+  const ColorSchemeRow& row = kColorSchemes[static_cast<std::size_t>(m)];
+  TextScreen.ColorScheme = static_cast<std::int16_t>(m);
+  TextScreen.TextColor = row.textColor;
+  TextScreen.TextBackColor = row.textBackColor;
+  TextScreen.FrameColor = row.frameColor;
+  TextScreen.BevelLightColor = row.bevelLightColor;
+  TextScreen.BevelShadeColor = row.bevelShadeColor;
+  Device.SetBackground(TextScreen.ColorScheme);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bilingual texts
+
+namespace {
+
+constexpr std::size_t kAlternativeMax = 120;
+
+}  // namespace
+
+std::string ChooseText(std::string_view text) {
+  std::string first;
+  std::string chosen;
+  std::size_t pos = 0;
+  for (int k = 0; k <= TextScreen.LanguageIndex; ++k) {
+    std::string_view rest = pos < text.size() ? text.substr(pos) : std::string_view{};
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    chosen.assign(rest.substr(0, std::min(end, kAlternativeMax)));
+    // The position moves past the separator even when the alternative was cut.
+    pos += end + 1;
+    if (k == 0) first = chosen;
+  }
+  return chosen.empty() ? first : chosen;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+namespace {
+
+int CellWidthFor(int screenW) {
+  if (screenW > 1500) return 16;
+  if (screenW > 1200) return 14;
+  if (screenW > 1000) return 12;
+  if (screenW > 800) return 10;
+  return 7;
+}
+
+// The centre of the whole picture area is the pixel origin of the view.
+void CentreViewInPicture() {
+  View.OriginX = TextScreen.PictureW / 2 - 1;
+  View.OriginY = TextScreen.PictureH / 2 - 1;
+}
+
+// Frame of the empty picture, one pixel inside the edges of the picture area.
+void DrawPictureFrame() {
+  const int w = TextScreen.PictureW;
+  const int h = TextScreen.PictureH;
+  SetDrawColor(TextScreen.FrameColor);
+  Device.SetLineStyle(0, 0, 3);
+  Device.MoveTo(0, 0);
+  Device.LineTo(w - 2, 0);
+  Device.LineTo(w - 2, h - 3);
+  Device.LineTo(0, h - 3);
+  Device.LineTo(0, 0);
+  Device.SetLineStyle(0, 0, 1);
+}
+
+void HorizontalLine(int x1, int x2, int y) {
+  Device.MoveTo(x1, y);
+  Device.LineTo(x2, y);
+}
+
+}  // namespace
+
+void ComputeTextLayout() {
+  const int screenW = Device.GetMaxX();
+  const int screenH = Device.GetMaxY();
+  TextScreen.CharH = std::max(screenH / TextScreen.RowDivisor - 2, 7);
+  TextScreen.CharW = CellWidthFor(screenW);
+  TextScreen.TextBaseline = 2 * TextScreen.CharH - 1;
+  TextScreen.TextAreaH = 8 * TextScreen.CharH;
+  TextScreen.MenuWidth = (screenW - TextScreen.TextAreaH) / 3;
+}
+
+void RedrawScreenFrame() {
+  TextScreen.ScreenW = Device.GetMaxX();
+  TextScreen.ScreenH = Device.GetMaxY();
+  TextScreen.PictureH = TextScreen.ScreenH - TextScreen.TextAreaH;
+  TextScreen.TextTop = TextScreen.PictureH;
+  TextScreen.PictureW = TextScreen.ScreenW;
+  TextScreen.PictureX = 0;
+  TextScreen.PictureY = 0;
+  CentreViewInPicture();
+
+  SetPictureViewPort();
+  Device.SetBackground(TextScreen.ColorScheme);
+  Device.ClearViewPort();
+  Device.ClearDepth();
+  DrawPictureFrame();
+
+  SetInnerViewPort();
+  DrawViewBadge();
+}
+
+void SetPictureViewPort() {
+  const TextScreenState& s = TextScreen;
+  Device.SetViewPort(s.PictureX, s.PictureY, s.PictureX + s.PictureW, s.PictureY + s.PictureH - 1);
+}
+
+void SetInnerViewPort() {
+  const TextScreenState& s = TextScreen;
+  Device.SetViewPort(s.PictureX + s.FrameWidth, s.PictureY + s.FrameWidth,
+                     s.PictureX + s.PictureW - s.FrameWidth,
+                     s.PictureY + s.PictureH - s.FrameWidth);
+}
+
+void ClearTextArea() {
+  const TextScreenState& s = TextScreen;
+  Device.SetViewPort(0, s.TextTop, s.ScreenW, s.ScreenH);
+  Device.ClearViewPort();
+  FillBox(0, 0, s.ScreenW, s.ScreenH - s.TextTop);
+}
+
+void FillBox(int x1, int y1, int x2, int y2) {
+  // The device fills with the shade it derives from the current colour and outlines the box in
+  // that colour, so TextBackColor gives the text-area background under every scheme.
+  const DevicePoint corners[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+  SetDrawColor(TextScreen.TextBackColor);
+  Device.FillPoly(-4, corners);
+  SetDrawColor(TextScreen.TextColor);
+}
+
+void DrawViewBadge() {
+  const int f = TextScreen.FrameWidth;
+  SetDrawColor(0);
+  for (int y = f + 1; y <= f + 9; ++y) HorizontalLine(f + 1, f + 24, y);
+  SetDrawColor(TextScreen.ViewBadgeColor);
+  for (int y = f + 1; y <= f + 8; ++y) HorizontalLine(f + 1, f + 7, y);
+  SetDrawColor(15);
+  const int at = f + TextScreen.CharH + 1;
+  DrawText(std::to_string(TextScreen.ViewNumber), at, at, TextScreen.CharH, TextScreen.CharH);
+}
+
+void SetDrawColor(int c) { Device.SetColor(c); }
+
+// ---------------------------------------------------------------------------------------------
+// Code pages
+
+namespace {
+
+using ByteMap = std::array<unsigned char, 256>;
+
+constexpr bool IsCp866Letter(int b) { return (b >= 0x80 && b <= 0xAF) || (b >= 0xE0 && b <= 0xF1); }
+constexpr bool IsCp1251Letter(int b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
+
+// Only the Russian letters change page; every other byte, box drawing and the Ukrainian
+// letters included, passes through as it is.
+template <bool (*IsLetter)(int)>
+constexpr ByteMap LetterMap(const std::array<char16_t, 128>& from,
+                            const std::array<char16_t, 128>& to) {
+  ByteMap map{};
+  for (int b = 0; b < 256; ++b) {
+    map[b] = static_cast<unsigned char>(b);
+    if (IsLetter(b))
+      map[b] = static_cast<unsigned char>(
+          cp::FromUnicode(to, cp::ToUnicode(from, static_cast<unsigned char>(b))));
+  }
+  return map;
+}
+
+constexpr ByteMap kTo1251 = LetterMap<IsCp866Letter>(cp::kCp866High, cp::kCp1251High);
+constexpr ByteMap kTo866 = LetterMap<IsCp1251Letter>(cp::kCp1251High, cp::kCp866High);
+
+static_assert(kTo1251[0x80] == 0xC0 && kTo1251[0xAF] == 0xEF && kTo1251[0xE0] == 0xF0 &&
+              kTo1251[0xEF] == 0xFF && kTo1251[0xF0] == 0xA8 && kTo1251[0xF1] == 0xB8);
+static_assert(kTo866[0xC0] == 0x80 && kTo866[0xEF] == 0xAF && kTo866[0xF0] == 0xE0 &&
+              kTo866[0xFF] == 0xEF && kTo866[0xA8] == 0xF0 && kTo866[0xB8] == 0xF1);
+
+std::string MapBytes(std::string_view text, const ByteMap& map) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+}  // namespace
+
+std::string ToCp1251(std::string_view text) { return MapBytes(text, kTo1251); }
+std::string ToCp866(std::string_view text) { return MapBytes(text, kTo866); }
+
+// ---------------------------------------------------------------------------------------------
+// Start of the screen
+
+namespace {
+
+// A nominal screen of 172 x 130 units sets the ratio of the two view scales.
+void SetViewStartValues() {
+  const long double w = TextScreen.ScreenW;
+  const long double h = TextScreen.ScreenH;
+  View.OriginZ = 0;
+  View.Aspect = static_cast<float>((172.0L / w) / (130.0L / h));
+  View.XCentre = View.YCentre = View.ZCentre = 0.0f;
+  View.XScale = View.YScale = View.ZScale = 1.0f;
+}
+
+}  // namespace
+
+void ScreenInit() {
+  Device.InitGraph();
+  ComputeTextLayout();
+  TextScreen.FrameWidth = 1;
+  RedrawScreenFrame();
+  SetViewStartValues();
+  TextScreen.ViewBadgeColor = 15;
+  TextScreen.ViewNumber = 0;
+  TextEntry.InputMode = kLatinInput;
+}

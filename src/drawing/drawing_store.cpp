@@ -1,0 +1,459 @@
+#include "drawing/drawing_store.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/codepage.h"
+#include "device/device_table.h"
+#include "dialog/messages.h"
+#include "dialog/stroke_font.h"
+#include "view/redraw.h"
+#include "view/view_transform.h"
+
+DrawingStore Store;
+
+namespace {
+
+// Names of the overflow files inside the record files' private directory.
+constexpr const char* kPointFileName = "BUF.TMP";
+constexpr const char* kElementFileName = "BUFN.TMP";
+// Where a read of a point that was never spilled dumps the store.
+constexpr const char* kDumpFileName = "BUF.ZBF";
+
+// Most segments of an arc whose count follows from the chord tolerance.
+constexpr std::int32_t kMaxArcSegments = 300;
+
+// Line style the screen drawing leaves behind: solid, pattern 0, normal width.
+constexpr int kSolidLine = 0;
+constexpr int kNormalWidth = 1;
+
+// The notices wait this long so that they can be read.
+constexpr int kNoticeMs = 500;
+
+// Record numbers of the first field of point n (> 2000) and element n (> 200).
+std::int64_t PointRecord(std::int32_t n) { return 3 * (std::int64_t{n} - kMemoryPoints) + 1; }
+std::int64_t ElementRecord(std::int32_t n) { return 3 * (std::int64_t{n} - kMemoryElements); }
+
+// Opens an overflow file on its first use, after telling the user.
+void OpenOverflow(RecordFile& f, const char* name, std::string_view notice) {
+  if (IsRecordFileOpen(f)) return;
+  ShowMessage(0, notice);
+  Device.Delay(kNoticeMs);
+  CreateRecordFile(f, name);
+}
+
+float ToFloat(long double v) { return static_cast<float>(v); }
+
+// o + a u + b v, one coordinate at a time.
+void AddPlanePoint(const StorePoint& o, const StorePoint& u, const StorePoint& v, long double a,
+                   long double b) {
+  BUF_ADD(ToFloat(o[0] + a * u[0] + b * v[0]), ToFloat(o[1] + a * u[1] + b * v[1]),
+          ToFloat(o[2] + a * u[2] + b * v[2]));
+}
+
+// Segments of an arc: N - 1 when N >= 2, else from the chord tolerance, at most 300. A count
+// too large for an integer (a zero tolerance) is the largest count as well.
+std::int32_t ArcSegments(float r, float a0, float a1, float tol, std::int32_t n) {
+  if (n >= 2) return n - 1;
+  const long double q = std::fabs((static_cast<long double>(a1) - a0) * r) / (16.0L * tol);
+  if (!(q < kMaxArcSegments)) return kMaxArcSegments;
+  return std::min(static_cast<std::int32_t>(q) + 4, kMaxArcSegments);
+}
+
+StorePoint Moved(const StorePoint& p, float dx, float dy, float dz) {
+  return {ToFloat(static_cast<long double>(p[0]) + dx), ToFloat(static_cast<long double>(p[1]) + dy),
+          ToFloat(static_cast<long double>(p[2]) + dz)};
+}
+
+// P2 + P3 - P1: the fourth corner of a text box.
+StorePoint FourthCorner(const StoreText& t) {
+  StorePoint c;
+  for (int k = 0; k < 3; ++k)
+    c[k] = ToFloat(static_cast<long double>(t.P2[k]) + t.P3[k] - t.P1[k]);
+  return c;
+}
+
+void Widen(const StorePoint& p) {
+  ExtentAdd(p[0], p[1], p[2], Store.XMin, Store.YMin, Store.XMax, Store.YMax);
+}
+
+// One panel in measuring mode: the box starts at the first point (or text) of the picture and
+// widens by every point and every corner of every text, in view-plane coordinates.
+void MeasurePanel() {
+  DrawingStore& s = Store;
+  if (s.FirstPoint != 0) {
+    StorePoint p{};
+    if (s.ElementCount >= 1) {
+      BUF_GET(1, p[0], p[1], p[2]);
+    } else if (s.TextCount >= 1) {
+      p = s.Texts[1].P1;
+    }
+    if (s.ElementCount >= 1 || s.TextCount >= 1) {
+      ExtentStart(p[0], p[1], p[2], s.XMin, s.YMin, s.XMax, s.YMax);
+      s.FirstPoint = 0;
+    }
+  }
+  if (s.ElementCount > 0) {
+    for (std::int32_t i = 1; i <= s.PointCount; ++i) {
+      StorePoint p{};
+      BUF_GET(i, p[0], p[1], p[2]);
+      Widen(p);
+    }
+  }
+  for (std::int32_t t = 1; t <= s.TextCount; ++t) {
+    const StoreText& text = s.Texts[t];
+    Widen(text.P1);
+    Widen(text.P2);
+    Widen(text.P3);
+    Widen(FourthCorner(text));
+  }
+}
+
+// Draws element i: a single point as a marker, a polyline through the view's 3-D pen.
+void DrawElement(std::int32_t i) {
+  std::int32_t first = 0, last = 0, kind = 0, pen = 0;
+  BUF_RANGE(i, first, last, kind, pen);
+  const std::int32_t j = std::abs(first);
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  if (j == last) {
+    BUF_GET(j, x, y, z);
+    DrawPointMarker(x, y, z);
+  } else if (kind == kPolylineKind && first > 0) {
+    BUF_GET(j, x, y, z);
+    View.WorldMoveTo(x, y, z);
+    for (std::int32_t k = j + 1; k <= last; ++k) {
+      BUF_GET(k, x, y, z);
+      View.WorldLineTo(x, y, z);
+    }
+  }
+}
+
+void DrawStoreText(std::int32_t t) {
+  const StoreText& text = Store.Texts[t];
+  int x1, y1, x2, y2, x3, y3;
+  ProjectPoint(text.P1[0], text.P1[1], text.P1[2], x1, y1);
+  ProjectPoint(text.P2[0], text.P2[1], text.P2[2], x2, y2);
+  ProjectPoint(text.P3[0], text.P3[1], text.P3[2], x3, y3);
+  DrawTextFrame(text.S, x1, y1, x2, y2, x3, y3, text.Font);
+}
+
+// Draws the elements, then the texts; false when a pending key stopped it.
+bool DrawElementsAndTexts() {
+  const std::int32_t elements = Store.Elements[0].Start;
+  for (std::int32_t i = 1; i <= elements; ++i) {
+    if (Device.KeyPressed()) return false;
+    DrawElement(i);
+  }
+  Device.SetLineStyle(kSolidLine, 0, kNormalWidth);
+  for (std::int32_t t = 1; t <= Store.TextCount; ++t) {
+    if (Device.KeyPressed()) return false;
+    DrawStoreText(t);
+  }
+  return true;
+}
+
+// Dump lines: CR LF endings, every write tested.
+void DumpLine(std::FILE* f, const char* format, auto... values) {
+  if (std::fprintf(f, format, values...) < 0 || std::fputs("\r\n", f) < 0)
+    EndWithIoError(101);
+}
+
+void DumpElementLine(std::FILE* f, std::int32_t i, std::int32_t range) {
+  std::int32_t first = 0, last = 0;
+  BUF_RANGE(range, first, last);
+  DumpLine(f, "%9d %6d %6d", i, first, last);
+}
+
+void DumpPoints(std::FILE* f, std::int32_t i) {
+  std::int32_t first = 0, last = 0;
+  BUF_RANGE(i, first, last);
+  for (std::int32_t j = std::abs(first); j <= last; ++j) {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    BUF_GET(j, x, y, z);
+    DumpLine(f, "%6d %9.4f %9.4f %9.4f", j, static_cast<double>(x), static_cast<double>(y),
+             static_cast<double>(z));
+  }
+}
+
+}  // namespace
+
+// [Lifecycle]
+
+void DrawingStoreStart() {
+  RemoveRecordFile(Store.PointFile);
+  RemoveRecordFile(Store.ElementFile);
+  RemoveRecordFiles();
+  Store = DrawingStore{};
+  Store.X.assign(kMemoryPoints + 1, 0.0f);
+  Store.Y.assign(kMemoryPoints + 1, 0.0f);
+  Store.Z.assign(kMemoryPoints + 1, 0.0f);
+  Store.Texts.assign(kMaxTexts + 1, StoreText{});
+}
+
+void BUF_DONE() {
+  std::vector<float>().swap(Store.X);
+  std::vector<float>().swap(Store.Y);
+  std::vector<float>().swap(Store.Z);
+  std::vector<StoreText>().swap(Store.Texts);
+  // Both overflow files go, and their directory with them: nothing is left behind.
+  RemoveRecordFile(Store.PointFile);
+  RemoveRecordFile(Store.ElementFile);
+  RemoveRecordFiles();
+}
+
+// [Filling the store]
+
+void BUF_NEW() {
+  Store.PointCount = 0;
+  Store.ElementCount = 0;
+  Store.Elements[0].Start = 0;
+  Store.TextCount = 0;
+  Store.CurrentPen = Device.GetColor();
+}
+
+void BUF_BEGIN() {
+  ++Store.ElementCount;
+  Store.Elements[0].Start = Store.ElementCount;
+  BUF_PUTNA(Store.ElementCount, Store.PointCount + 1, kPolylineKind, Store.CurrentPen);
+}
+
+void BUF_ADD(float x, float y, float z) {
+  ++Store.PointCount;
+  BUF_PUT(Store.PointCount, x, y, z);
+}
+
+void BUF_END() {
+  Store.Elements[0].Start = Store.ElementCount;
+  std::int32_t start = 0, kind = 0, pen = 0;
+  BUF_GETNA(Store.ElementCount, start, kind, pen);
+  BUF_PUTNA(Store.ElementCount + 1, Store.PointCount + 1, kind, pen);
+}
+
+void BUF_ARC(float ox, float oy, float oz, float ux, float uy, float uz, float vx, float vy,
+             float vz, float r, float a0, float a1, float tol, std::int32_t n) {
+  const StorePoint o{ox, oy, oz}, u{ux, uy, uz}, v{vx, vy, vz};
+  BUF_BEGIN();
+  AddPlanePoint(o, u, v, static_cast<long double>(r) * std::cos(static_cast<long double>(a0)),
+                static_cast<long double>(r) * std::sin(static_cast<long double>(a0)));
+  const std::int32_t segments = ArcSegments(r, a0, a1, tol, n);
+  // The intermediate points come from repeated rotation by one step, held in single floats.
+  const float step = ToFloat((static_cast<long double>(a1) - a0) / segments);
+  float cu = ToFloat(static_cast<long double>(r) * std::cos(static_cast<long double>(a0)));
+  float cv = ToFloat(static_cast<long double>(r) * std::sin(static_cast<long double>(a0)));
+  const float c = ToFloat(std::cos(static_cast<long double>(step)));
+  const float s = ToFloat(std::sin(static_cast<long double>(step)));
+  for (std::int32_t k = 2; k <= segments; ++k) {
+    const float nu = ToFloat(static_cast<long double>(cu) * c - static_cast<long double>(cv) * s);
+    const float nv = ToFloat(static_cast<long double>(cu) * s + static_cast<long double>(cv) * c);
+    cu = nu;
+    cv = nv;
+    AddPlanePoint(o, u, v, cu, cv);
+  }
+  AddPlanePoint(o, u, v, static_cast<long double>(r) * std::cos(static_cast<long double>(a1)),
+                static_cast<long double>(r) * std::sin(static_cast<long double>(a1)));
+}
+
+void BUF_TEXT(std::string_view s, float x, float y, float z, float sinA, float cosA, float h,
+              float w, std::int32_t font) {
+  const auto chars = std::clamp<std::int64_t>(static_cast<std::int64_t>(s.size()), 1,
+                                              kMaxLaidOutChars);
+  const long double length = static_cast<long double>(w) * chars;
+  const long double half = static_cast<long double>(h) / 2;
+  // No text runs from right to left.
+  if (cosA < 0) {
+    sinA = -sinA;
+    cosA = -cosA;
+  }
+  BUF_PUTTEXT(s, ToFloat(x + half * sinA), ToFloat(y - half * cosA), z,
+              ToFloat(x + length * cosA + half * sinA), ToFloat(y + length * sinA - half * cosA),
+              z, ToFloat(x - half * sinA), ToFloat(y + half * cosA), z, font);
+}
+
+void BUF_PUTTEXT(std::string_view s, float p1x, float p1y, float p1z, float p2x, float p2y,
+                 float p2z, float p3x, float p3y, float p3z, std::int32_t font) {
+  if (Store.TextCount < kMaxTexts) ++Store.TextCount;
+  StoreText& t = Store.Texts[Store.TextCount];
+  t.P1 = {p1x, p1y, p1z};
+  t.P2 = {p2x, p2y, p2z};
+  t.P3 = {p3x, p3y, p3z};
+  t.Pen = static_cast<std::uint8_t>(Store.CurrentPen);
+  t.S = std::string(s.substr(0, kMaxTextLength));
+  t.Font = static_cast<std::uint8_t>(font);
+}
+
+void BUF_MOVE(float dx, float dy, float dz) {
+  if (Store.ElementCount > 0) {
+    for (std::int32_t i = 1; i <= Store.PointCount; ++i) {
+      StorePoint p{};
+      BUF_GET(i, p[0], p[1], p[2]);
+      p = Moved(p, dx, dy, dz);
+      BUF_PUT(i, p[0], p[1], p[2]);
+    }
+  }
+  for (std::int32_t t = 1; t <= Store.TextCount; ++t) {
+    StoreText& text = Store.Texts[t];
+    text.P1 = Moved(text.P1, dx, dy, dz);
+    text.P2 = Moved(text.P2, dx, dy, dz);
+    text.P3 = Moved(text.P3, dx, dy, dz);
+  }
+}
+
+// [Reading and writing entries]
+
+void BUF_GET(std::int32_t n, float& x, float& y, float& z) {
+  if (n <= kMemoryPoints) {
+    x = Store.X[n];
+    y = Store.Y[n];
+    z = Store.Z[n];
+    return;
+  }
+  if (!IsRecordFileOpen(Store.PointFile)) {
+    // Inside a dump the notice would come once per point and the dump would start again.
+    if (Store.Dumping) return;
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d", n);
+    ShowMessage(0, std::string("BUF_GET-Файл не открыт "_866) + number);
+    BUF_DUMP(kDumpFileName);
+    Device.ReadKey();
+    return;
+  }
+  std::uint32_t r[3];
+  ReadRecords(Store.PointFile, PointRecord(n), r, 3);
+  x = std::bit_cast<float>(r[0]);
+  y = std::bit_cast<float>(r[1]);
+  z = std::bit_cast<float>(r[2]);
+}
+
+void BUF_PUT(std::int32_t n, float x, float y, float z) {
+  if (n <= kMemoryPoints) {
+    Store.X[n] = x;
+    Store.Y[n] = y;
+    Store.Z[n] = z;
+    return;
+  }
+  OpenOverflow(Store.PointFile, kPointFileName, "BUF_PUT-Открытие файла"_866);
+  const std::uint32_t r[3] = {std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(y),
+                              std::bit_cast<std::uint32_t>(z)};
+  WriteRecords(Store.PointFile, PointRecord(n), r, 3);
+}
+
+void BUF_GETNA(std::int32_t n, std::int32_t& start, std::int32_t& kind, std::int32_t& pen) {
+  if (n <= kMemoryElements) {
+    const StoreElement& e = Store.Elements[n];
+    start = e.Start;
+    kind = e.Kind;
+    pen = e.Pen;
+    return;
+  }
+  if (!IsRecordFileOpen(Store.ElementFile)) {
+    ShowMessage(0, "BUF_GETNA-Файл не открыт"_866);
+    Device.Delay(kNoticeMs);
+    return;
+  }
+  std::uint32_t r[3];
+  ReadRecords(Store.ElementFile, ElementRecord(n), r, 3);
+  start = static_cast<std::int32_t>(r[0]);
+  kind = static_cast<std::int32_t>(r[1]);
+  pen = static_cast<std::int32_t>(r[2]);
+}
+
+void BUF_PUTNA(std::int32_t n, std::int32_t start, std::int32_t kind, std::int32_t pen) {
+  if (n <= kMemoryElements) {
+    Store.Elements[n] = {start, static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(pen)};
+    return;
+  }
+  OpenOverflow(Store.ElementFile, kElementFileName, "BUF_PUTNA-Открытие файла"_866);
+  const std::uint32_t r[3] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(kind),
+                              static_cast<std::uint32_t>(pen)};
+  WriteRecords(Store.ElementFile, ElementRecord(n), r, 3);
+}
+
+void BUF_RANGE(std::int32_t i, std::int32_t& first, std::int32_t& last, std::int32_t& kind,
+               std::int32_t& pen) {
+  BUF_GETNA(i, first, kind, pen);
+  std::int32_t next = 0, nextKind = 0, nextPen = 0;
+  BUF_GETNA(i + 1, next, nextKind, nextPen);
+  last = std::abs(next) - 1;
+}
+
+void BUF_RANGE(std::int32_t i, std::int32_t& first, std::int32_t& last) {
+  std::int32_t kind = 0, pen = 0;
+  BUF_RANGE(i, first, last, kind, pen);
+}
+
+void BUF_GETTEXT(std::int32_t i, std::string& s, StorePoint& p1, StorePoint& p2, StorePoint& p3,
+                 std::int32_t& font) {
+  const StoreText& t = Store.Texts[i];
+  s = t.S;
+  p1 = t.P1;
+  p2 = t.P2;
+  p3 = t.P3;
+  font = t.Font;
+}
+
+// [Output]
+
+void BUF_DUMP(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (f == nullptr) EndWithIoError(101);
+  Store.Dumping = true;
+  DumpLine(f, "%d %d", Store.ElementCount, Store.PointCount);
+  for (std::int32_t i = 1; i <= Store.ElementCount; ++i) {
+    DumpElementLine(f, i, i);
+    DumpPoints(f, i);
+  }
+  const std::int32_t closing = std::max(Store.ElementCount, std::int32_t{1});
+  DumpElementLine(f, closing, Store.ElementCount + 1);
+  Store.Dumping = false;
+  if (std::fclose(f) != 0) EndWithIoError(101);
+}
+
+void BUF_DRAW() {
+  DrawElementsAndTexts();
+  Device.SetLineStyle(kSolidLine, 0, kNormalWidth);
+}
+
+void ShowStore() {
+  switch (Store.OutputMode) {
+    case kShowOnScreen:
+      BUF_DRAW();
+      return;
+    case kMeasureExtent:
+      MeasurePanel();
+      return;
+    case kPenPlotOutput:
+      BUF_DRAW();
+      Store.BUF_PLOT(Device.GetColor());
+      return;
+    case kGeoOutput:
+      BUF_DRAW();
+      Store.BUF_GEO(Device.GetColor());
+      return;
+    case kDxfOutput:
+      BUF_DRAW();
+      Store.BUF_DXF(Device.GetColor());
+      return;
+    default:
+      return;
+  }
+}
+
+void MeasureExtent(float& xmin, float& ymin, float& xmax, float& ymax) {
+  Store.XMin = 0.0f;
+  Store.YMin = 0.0f;
+  Store.XMax = 420.0f;
+  Store.YMax = 300.0f;
+  Store.FirstPoint = 1;
+  Store.OutputMode = kMeasureExtent;
+  RedrawChain.PictureHook();
+  Store.OutputMode = kShowOnScreen;
+  // With FirstPoint still set, the box still holds the defaults.
+  xmin = Store.XMin;
+  ymin = Store.YMin;
+  xmax = Store.XMax;
+  ymax = Store.YMax;
+}

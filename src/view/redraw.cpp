@@ -1,0 +1,156 @@
+#include "view/redraw.h"
+
+#include <array>
+#include <string_view>
+
+#include "device/device_table.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_screen.h"
+#include "view/view_transform.h"
+
+RedrawState RedrawChain;
+
+void RedrawStart() { RedrawChain = RedrawState{}; }
+
+void ViewStart() {
+  ViewTransformStart();
+  RedrawStart();
+  HookSlotsStart();
+}
+
+void DrawNoGrid(int) {}
+
+void Redraw() {
+  Device.HideMouse();
+  RedrawChain.PictureHook();
+  RedrawChain.DecorationsHook();
+  Device.ShowMouse();
+}
+
+void DrawDecorations() {
+  if (RedrawChain.ShowWorldAxes > 0) {
+    SetDrawColor(15);
+    DrawAxesIcon(50, TextScreen.PictureH - 50, 40);
+    Device.SetWriteMode(0);
+  }
+  RedrawChain.DrawGridHook(15);
+  if (RedrawChain.ShowFrameIcon > 0) {
+    Device.SetWriteMode(1);
+    int sx, sy;
+    FrameToPixel(0.0f, 0.0f, 0.0f, sx, sy);
+    Device.PutPixel(sx, sy, 15);
+    DrawFrameIcon(sx, sy, 20);
+    Device.SetWriteMode(0);
+  }
+}
+
+namespace {
+
+// The three axes of an icon: colour and label of each, in drawing order.
+constexpr std::array<int, 3> kAxisColours = {11, 10, 14};
+
+// Draws the three vectors axes[i] * (len pixels) from (x0, y0) as the view shows them, with
+// their labels just beyond the tips. The tripod is moved so that the world origin's pixel lands
+// on (x0, y0).
+void DrawTripod(int x0, int y0, int len, const Matrix3& axes,
+                const std::array<std::string_view, 3>& labels) {
+  const long double l = static_cast<long double>(len) * View.XScale;
+  int ox, oy;
+  ProjectPoint(0.0f, 0.0f, 0.0f, ox, oy);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SetDrawColor(kAxisColours[i]);
+    const auto& e = axes[i];
+    int sx, sy;
+    ProjectPoint(static_cast<float>(l * e[0]), static_cast<float>(l * e[1]),
+                 static_cast<float>(l * e[2]), sx, sy);
+    Device.MoveTo(x0, y0);
+    Device.LineTo(sx + x0 - ox, sy + y0 - oy);
+    const long double t = 1.25L * l;
+    ProjectPoint(static_cast<float>(t * e[0]), static_cast<float>(t * e[1]),
+                 static_cast<float>(t * e[2]), sx, sy);
+    DrawText(labels[i], sx + x0 - ox - 2, sy + y0 - oy + 3, 7, 7);
+  }
+  SetDrawColor(15);
+}
+
+// Makes pane 1, the whole picture area, current: its rectangle, the pixel origin at its centre,
+// the pan steps and the inner viewport. Only the one-pane layout exists so far.
+void SelectCurrentPane() {
+  TextScreenState& s = TextScreen;
+  // The badge of the pane being left is erased before the rectangle changes.
+  SetPictureViewPort();
+  SetDrawColor(0);
+  for (int y = 2; y <= 10; ++y) Device.Line(2, y, 25, y);
+  SetDrawColor(s.ViewBadgeColor);
+
+  s.PictureX = 0;
+  s.PictureY = 0;
+  s.PictureW = s.ScreenW;
+  s.PictureH = s.TextTop - 1;
+  View.OriginX = s.PictureW / 2 - 1;
+  View.OriginY = s.PictureH / 2 - 1;
+  View.PanStepX = s.PictureW / 4;
+  View.PanStepY = s.PictureH / 4;
+  SetInnerViewPort();
+  RedrawChain.CurrentPane = 1;
+}
+
+}  // namespace
+
+void DrawAxesIcon(int x0, int y0, int len) { DrawTripod(x0, y0, len, kIdentity3, {"X", "Y", "Z"}); }
+
+void DrawFrameIcon(int x0, int y0, int len) {
+  DrawTripod(x0, y0, len, View.FrameAxes, {"Xr", "Yr", "Zr"});
+}
+
+void ClearPane() {
+  TextScreenState& s = TextScreen;
+  Device.DrawingOn();
+  // A resized window gets its new layout here, at every redraw.
+  s.PictureX = 0;
+  s.PictureY = 0;
+  s.ScreenW = Device.GetMaxX();
+  s.ScreenH = Device.GetMaxY();
+  ComputeTextLayout();
+  s.PictureH = s.ScreenH - s.TextAreaH;
+  s.PictureW = s.ScreenW;
+  s.TextTop = s.PictureH;
+
+  SelectCurrentPane();
+
+  SetPictureViewPort();
+  Device.ClearViewPort();
+  Device.ClearDepth();
+
+  // The border lies one pixel inside the screen frame's.
+  const int w = s.PictureW;
+  const int h = s.PictureH;
+  SetDrawColor(s.FrameColor);
+  Device.SetLineStyle(0, 0, 3);
+  Device.MoveTo(1, 1);
+  Device.LineTo(w - 1, 1);
+  Device.LineTo(w - 1, h - 2);
+  Device.LineTo(1, h - 2);
+  Device.LineTo(1, 1);
+  Device.SetLineStyle(0, 0, 1);
+
+  SetInnerViewPort();
+  DrawViewBadge();
+}
+
+void InitView() {
+  if (RedrawChain.ViewInitialised != 0) return;
+  RedrawChain.ViewInitialised = 1;
+  ScreenInit();
+
+  View.ViewMatrix = kIdentity3;
+  View.FrameAxes = kIdentity3;
+  View.PanStepX = TextScreen.PictureW / 4;
+  View.PanStepY = TextScreen.PictureH / 4;
+  View.FrameOrigin = {0.0f, 0.0f, 0.0f};
+  View.FrameDepth = 0.0f;
+
+  View.ArrowMode = 1;
+  RedrawChain.ShowWorldAxes = 1;
+  Device.SetBackground(TextScreen.ColorScheme);
+}

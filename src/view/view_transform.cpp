@@ -1,0 +1,213 @@
+#include "view/view_transform.h"
+
+#include <cmath>
+
+#include "device/device_table.h"
+#include "dialog/text_screen.h"
+
+ViewState View;
+
+void ViewTransformStart() { View = ViewState{}; }
+
+namespace {
+
+using Real = long double;
+
+// Pixels stay well inside int so that callers may add offsets to them; a point far off the
+// pane (or a non-finite one) lands on the edge of this range instead of overflowing.
+constexpr Real kPixelLimit = 1.0e9L;
+
+// Round to nearest, ties to even, as a pixel coordinate.
+int RoundPixel(Real v) {
+  v = std::nearbyint(v);
+  if (!(v > -kPixelLimit)) return static_cast<int>(-kPixelLimit);
+  if (v > kPixelLimit) return static_cast<int>(kPixelLimit);
+  return static_cast<int>(v);
+}
+
+Real Dot(const std::array<double, 3>& row, Real x, Real y, Real z) {
+  return row[0] * x + row[1] * y + row[2] * z;
+}
+
+int PixelX(Real xv) { return RoundPixel((xv - View.XCentre) / View.XScale) + View.OriginX; }
+int PixelY(Real yv) { return View.OriginY - RoundPixel((yv - View.YCentre) / View.YScale); }
+
+}  // namespace
+
+void ViewCoords(float x, float y, float z, float& xv, float& yv) {
+  const auto& m = View.ViewMatrix;
+  xv = static_cast<float>(Dot(m[0], x, y, z));
+  yv = static_cast<float>(Dot(m[1], x, y, z));
+}
+
+void ViewToWorld(float a, float b, float c, float& x, float& y, float& z) {
+  const auto& m = View.ViewMatrix;
+  const Real ra = a, rb = b, rc = c;
+  x = static_cast<float>(m[0][0] * ra + m[1][0] * rb + m[2][0] * rc);
+  y = static_cast<float>(m[0][1] * ra + m[1][1] * rb + m[2][1] * rc);
+  z = static_cast<float>(m[0][2] * ra + m[1][2] * rb + m[2][2] * rc);
+}
+
+void ProjectPoint(float x, float y, float z, int& sx, int& sy) {
+  const auto& m = View.ViewMatrix;
+  sx = PixelX(Dot(m[0], x, y, z));
+  sy = PixelY(Dot(m[1], x, y, z));
+}
+
+void ProjectPoint3(float x, float y, float z, int& sx, int& sy, int& sz) {
+  const auto& m = View.ViewMatrix;
+  sx = PixelX(Dot(m[0], x, y, z));
+  sy = PixelY(Dot(m[1], x, y, z));
+  sz = RoundPixel((Dot(m[2], x, y, z) - View.ZCentre) / View.ZScale) + View.OriginZ;
+}
+
+void ViewPlaneToPixel(float xv, float yv, int& sx, int& sy) {
+  sx = PixelX(xv);
+  sy = PixelY(yv);
+}
+
+void PixelToViewPlane(int sx, int sy, float& xv, float& yv) {
+  xv = static_cast<float>(Real(sx - View.OriginX) * View.XScale + View.XCentre);
+  yv = static_cast<float>(View.YCentre - Real(sy - View.OriginY) * View.YScale);
+}
+
+void FrameToWorld(float xr, float yr, float zr, float& x, float& y, float& z) {
+  const auto& e = View.FrameAxes;
+  const auto& o = View.FrameOrigin;
+  const Real a = xr, b = yr, c = zr;
+  x = static_cast<float>(o[0] + a * e[0][0] + b * e[1][0] + c * e[2][0]);
+  y = static_cast<float>(o[1] + a * e[0][1] + b * e[1][1] + c * e[2][1]);
+  z = static_cast<float>(o[2] + a * e[0][2] + b * e[1][2] + c * e[2][2]);
+}
+
+void WorldToFrame(float x, float y, float z, float& xr, float& yr, float& zr) {
+  const auto& e = View.FrameAxes;
+  const auto& o = View.FrameOrigin;
+  const Real dx = Real(x) - o[0], dy = Real(y) - o[1], dz = Real(z) - o[2];
+  xr = static_cast<float>(Dot(e[0], dx, dy, dz));
+  yr = static_cast<float>(Dot(e[1], dx, dy, dz));
+  zr = static_cast<float>(Dot(e[2], dx, dy, dz));
+}
+
+void FrameToPixel(float xr, float yr, float zr, int& sx, int& sy) {
+  float x, y, z;
+  FrameToWorld(xr, yr, zr, x, y, z);
+  ProjectPoint(x, y, z, sx, sy);
+}
+
+void PixelToFrame(int sx, int sy, float& xr, float& yr, float& zr) {
+  float xv, yv;
+  PixelToViewPlane(sx, sy, xv, yv);
+  float p[3];
+  ViewToWorld(xv, yv, 0.0f, p[0], p[1], p[2]);
+
+  // Plane normal and line of sight are taken in single precision, like the stored figures.
+  Real n[3], d[3];
+  for (int i = 0; i < 3; ++i) {
+    n[i] = static_cast<float>(View.FrameAxes[2][i]);
+    d[i] = static_cast<float>(View.ViewMatrix[2][i]);
+  }
+  const Real k = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+
+  float q[3];
+  if (std::fabs(k) > 0.01L) {
+    // The line of sight through the pixel meets the plane Zr = zr.
+    const Real np0 = n[0] * p[0] + n[1] * p[1] + n[2] * p[2];
+    const Real t = (Real(View.FrameDepth) + zr - np0) / k;
+    for (int i = 0; i < 3; ++i) q[i] = static_cast<float>(p[i] + t * d[i]);
+  } else {
+    // Looking almost along the working plane: take the point at the frame origin's depth.
+    const auto& o = View.FrameOrigin;
+    const Real zq =
+        Dot(View.ViewMatrix[2], Real(p[0]) - o[0], Real(p[1]) - o[1], Real(p[2]) - o[2]);
+    ViewToWorld(xv, yv, static_cast<float>(zq), q[0], q[1], q[2]);
+  }
+  WorldToFrame(q[0], q[1], q[2], xr, yr, zr);
+}
+
+void DropOnWorkPlane(float x, float y, float z, float& xd, float& yd, float& zd) {
+  const auto& e3 = View.FrameAxes[2];
+  const auto& o = View.FrameOrigin;
+  const Real px = x, py = y, pz = z;
+  const Real f = Dot(e3, px - o[0], py - o[1], pz - o[2]);
+  xd = static_cast<float>(px - f * e3[0]);
+  yd = static_cast<float>(py - f * e3[1]);
+  zd = static_cast<float>(pz - f * e3[2]);
+}
+
+void RotateView(int axis, double s, double c) {
+  if (axis < 1 || axis > 3) return;
+  // The rotation in the plane of the two other axes; above the diagonal -s, below +s.
+  Real a[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const int i = axis == 1 ? 1 : 0;
+  const int j = axis == 3 ? 1 : 2;
+  a[i][i] = c;
+  a[j][j] = c;
+  a[i][j] = -s;
+  a[j][i] = s;
+
+  const Matrix3 m = View.ViewMatrix;
+  for (int r = 0; r < 3; ++r)
+    for (int col = 0; col < 3; ++col)
+      View.ViewMatrix[r][col] =
+          static_cast<double>(a[r][0] * m[0][col] + a[r][1] * m[1][col] + a[r][2] * m[2][col]);
+}
+
+void SetWindow(float x1, float y1, float x2, float y2) {
+  // A pane too small to leave 7 pixels free counts as one pixel wide, so that the scales stay
+  // finite.
+  const Real w = TextScreen.PictureW - 7 > 0 ? TextScreen.PictureW - 7 : 1;
+  const Real h = TextScreen.PictureH - 7 > 0 ? TextScreen.PictureH - 7 : 1;
+  const Real xs = (Real(x2) - x1) / w;
+  Real ys = (Real(y2) - y1) / h;
+  if (View.Aspect * ys < xs) ys = xs / View.Aspect;
+  if (static_cast<float>(ys) == 0.0f) ys = 1;
+  View.YScale = static_cast<float>(ys);
+  View.XScale = static_cast<float>(ys * View.Aspect);
+  View.ZScale = View.XScale;
+  View.XCentre = static_cast<float>((Real(x1) + x2) / 2);
+  View.YCentre = static_cast<float>((Real(y1) + y2) / 2);
+}
+
+void ExtentStart(float x, float y, float z, float& xmin, float& ymin, float& xmax, float& ymax) {
+  float xv, yv;
+  ViewCoords(x, y, z, xv, yv);
+  xmin = xmax = xv;
+  ymin = ymax = yv;
+}
+
+void ExtentAdd(float x, float y, float z, float& xmin, float& ymin, float& xmax, float& ymax) {
+  float xv, yv;
+  ViewCoords(x, y, z, xv, yv);
+  if (xv < xmin)
+    xmin = xv;
+  else if (xv > xmax)
+    xmax = xv;
+  if (yv < ymin)
+    ymin = yv;
+  else if (yv > ymax)
+    ymax = yv;
+}
+
+void ProjectingMoveTo(float x, float y, float z) {
+  int sx, sy, sz;
+  ProjectPoint3(x, y, z, sx, sy, sz);
+  Device.MoveTo3D(sx, sy, sz);
+}
+
+void ProjectingLineTo(float x, float y, float z) {
+  int sx, sy, sz;
+  ProjectPoint3(x, y, z, sx, sy, sz);
+  Device.LineTo3D(sx, sy, sz);
+}
+
+void DrawPointMarker(float x, float y, float z) {
+  int sx, sy;
+  ProjectPoint(x, y, z, sx, sy);
+  Device.MoveTo(sx - 3, sy);
+  Device.LineTo(sx, sy - 3);
+  Device.LineTo(sx + 3, sy);
+  Device.LineTo(sx, sy + 3);
+  Device.LineTo(sx - 3, sy);
+  Device.MoveTo(sx, sy);
+}

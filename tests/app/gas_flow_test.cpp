@@ -1,0 +1,155 @@
+#include "app/gas_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "support/fresh_system.h"
+
+namespace {
+
+class GasFlowTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    SetDefaultParams();
+  }
+  FlowResults flow;
+};
+
+bool SameBytes(const NozzleParams& a, const NozzleParams& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(GasFlowTest, ChamberAndThroatOfTheDefaults) {
+  ASSERT_TRUE(ChamberState());
+  EXPECT_NEAR(Nozzle.ChamberDensity, 3.4843, 5e-5);
+  EXPECT_NEAR(Nozzle.CriticalVelocity, 409.17, 5e-3);
+  EXPECT_NEAR(Nozzle.CriticalDensity, 2.2160, 5e-5);
+  EXPECT_EQ(Nozzle.CriticalPressure, 264000.0f);
+  EXPECT_EQ(Nozzle.CriticalTemperature, 415.5f);  // fixed ratios, not HeatRatio's
+}
+
+TEST_F(GasFlowTest, PowerHoldsItsStepsAsDoubles) {
+  EXPECT_DOUBLE_EQ(Power(2, 10), 1024);
+  EXPECT_DOUBLE_EQ(Power(0.25, 0.5), 0.5);
+  const double lnX = static_cast<double>(std::log(0.3L));
+  EXPECT_EQ(Power(0.3, 1.4), static_cast<double>(std::exp(static_cast<long double>(
+                                 static_cast<double>(1.4L * lnX)))));
+}
+
+TEST_F(GasFlowTest, SectionAtTheAmbientPressure) {
+  float d = 0, t = 0, v = 0;
+  ASSERT_TRUE(SectionState(100000, d, t, v));
+  EXPECT_NEAR(Nozzle.MassFlow, 0.5191, 1e-4);
+  EXPECT_NEAR(PositionOfDiameter(d), 51.16, 5e-3);
+  EXPECT_GT(v, 600);
+  EXPECT_LT(t, 320);
+}
+
+TEST_F(GasFlowTest, SectionUndefinedAtOrAboveTheChamberPressure) {
+  float d = 1, t = 2, v = 3;
+  for (float p : {500000.0f, 600000.0f, 499999.99f, 0.0f, -5.0f}) {
+    EXPECT_FALSE(SectionState(p, d, t, v)) << p;
+    EXPECT_EQ(d, 1.0f);
+    EXPECT_EQ(t, 2.0f);
+    EXPECT_EQ(v, 3.0f);
+  }
+}
+
+TEST_F(GasFlowTest, AxisSamplesRunFromBelowTheThroatToTheAmbientPressure) {
+  EXPECT_EQ(AxisPressure(1), 264000 + (100000 - 264000) / 100.0f);
+  EXPECT_EQ(AxisPressure(100), 100000.0f);
+  std::vector<AxisSample> samples;
+  ASSERT_TRUE(AxisSamples(samples));
+  ASSERT_EQ(samples.size(), 100u);
+  for (std::size_t i = 1; i < samples.size(); ++i) EXPECT_GT(samples[i].x, samples[i - 1].x);
+  EXPECT_NEAR(samples.back().x, 51.16, 5e-3);
+}
+
+TEST_F(GasFlowTest, DefaultsAreNotOverExpanded) {
+  ASSERT_TRUE(ComputeFlow(flow));
+  EXPECT_EQ(Nozzle.OverExpanded, 0);
+  EXPECT_EQ(flow.bracket.iterations, 14);
+  EXPECT_NEAR(Nozzle.ExitPressure, 101391.36, 0.01);
+  EXPECT_NEAR(Nozzle.ExitVelocity, 606.4, 0.05);
+  EXPECT_NEAR(Nozzle.ExitTemperature, 316.9, 0.05);
+  EXPECT_NEAR(Nozzle.MassFlow, 0.5191, 1e-4);
+  // The final bracket stands within the tolerance of the exit, on either side of it.
+  EXPECT_LT(flow.bracket.xlo, 50);
+  EXPECT_GE(flow.bracket.xhi, 50);
+  EXPECT_LT(flow.bracket.xhi - flow.bracket.xlo, 0.01);
+  EXPECT_LT(flow.bracket.hi, flow.bracket.lo);
+}
+
+TEST_F(GasFlowTest, HighAmbientPressureOverExpands) {
+  Nozzle.AmbientPressure = 200000;
+  ASSERT_TRUE(ComputeFlow(flow));
+  EXPECT_EQ(Nozzle.OverExpanded, 1);
+  EXPECT_LT(Nozzle.AmbientX, 50);
+  EXPECT_EQ(Nozzle.AmbientX, flow.samples.back().x);
+  EXPECT_EQ(Nozzle.ExitPressure, 200000.0f);
+  EXPECT_EQ(Nozzle.ExitVelocity, 0.0f);
+  EXPECT_EQ(Nozzle.ExitTemperature, 0.0f);
+  EXPECT_EQ(flow.bracket.iterations, 0);
+}
+
+TEST_F(GasFlowTest, OverExpansionTestClearsTheFlagFirst) {
+  Nozzle.OverExpanded = 1;
+  Nozzle.AmbientX = 3;
+  TestOverExpansion(50);  // at the exit is not before it
+  EXPECT_EQ(Nozzle.OverExpanded, 0);
+  EXPECT_EQ(Nozzle.AmbientX, 3.0f);
+}
+
+TEST_F(GasFlowTest, BisectionStopsAtItsLimit) {
+  // Positions this far out are spaced more than 0.01 mm apart as floats, so the tolerance is
+  // never met: the loop ends after its 501st midpoint.
+  Nozzle.HalfAngle = 0.1f;
+  UpdateHalfAngle();
+  Nozzle.AmbientPressure = 1;
+  Nozzle.NozzleLength = 300000;
+  UpdateExitFromLength();
+  ASSERT_TRUE(ComputeFlow(flow));
+  EXPECT_EQ(Nozzle.OverExpanded, 0);
+  EXPECT_EQ(flow.bracket.iterations, kExitIterationLimit + 1);
+}
+
+TEST_F(GasFlowTest, SingleGraphPoint) {
+  Nozzle.GraphPoints = 1;
+  ASSERT_TRUE(ComputeFlow(flow));
+  ASSERT_EQ(flow.samples.size(), 1u);
+  EXPECT_EQ(flow.samples[0].p, 100000.0f);
+  EXPECT_EQ(Nozzle.OverExpanded, 0);
+}
+
+TEST_F(GasFlowTest, InvalidSetLeavesEveryFieldAsItWas) {
+  ASSERT_TRUE(ComputeFlow(flow));
+  const auto invalidate = {
+      +[](NozzleParams& n) { n.ChamberTemperature = 0; },
+      +[](NozzleParams& n) { n.AmbientPressure = n.ChamberPressure; },
+      +[](NozzleParams& n) { n.ChamberPressure = 0; },
+      +[](NozzleParams& n) { n.GraphPoints = 0; },
+      +[](NozzleParams& n) { n.ThroatDiameter = 0; },
+  };
+  for (auto change : invalidate) {
+    change(Nozzle);
+    const NozzleParams before = Nozzle;
+    EXPECT_FALSE(ComputeFlow(flow));
+    EXPECT_TRUE(SameBytes(before, Nozzle));
+    SetDefaultParams();
+  }
+}
+
+TEST_F(GasFlowTest, ZeroSetIsNeverEvaluated) {
+  NozzleParamsStart();
+  const NozzleParams before = Nozzle;
+  float d = 0, t = 0, v = 0;
+  EXPECT_FALSE(ChamberState());
+  EXPECT_FALSE(SectionState(1000, d, t, v));
+  EXPECT_FALSE(ComputeFlow(flow));
+  EXPECT_TRUE(SameBytes(before, Nozzle));
+}
+
+}  // namespace

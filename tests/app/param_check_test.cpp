@@ -1,0 +1,154 @@
+#include "app/param_check.h"
+
+#include <gtest/gtest.h>
+
+#include "app/gas_flow.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+class ParamCheckTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    SetDefaultParams();
+  }
+};
+
+// The English half of a bilingual reason.
+std::string English(const std::string& reason) { return reason.substr(reason.find(';') + 1); }
+
+struct InvalidCase {
+  const char* what;
+  void (*change)(NozzleParams&);  // re-derives as the menu would
+  const char* reason;             // English half expected
+};
+
+const InvalidCase kInvalid[] = {
+    {"zero chamber pressure", [](NozzleParams& n) { n.ChamberPressure = 0; },
+     "Chamber pressure must be above zero"},
+    {"negative chamber pressure", [](NozzleParams& n) { n.ChamberPressure = -1; },
+     "Chamber pressure must be above zero"},
+    {"absolute zero", [](NozzleParams& n) { n.ChamberTemperature = 0; },
+     "Chamber temperature must be above absolute zero"},
+    {"zero ambient pressure", [](NozzleParams& n) { n.AmbientPressure = 0; },
+     "Ambient pressure must be above zero"},
+    {"ambient equals chamber", [](NozzleParams& n) { n.AmbientPressure = n.ChamberPressure; },
+     "Ambient pressure must be below chamber pressure"},
+    {"ambient above chamber", [](NozzleParams& n) { n.AmbientPressure = 600000; },
+     "Ambient pressure must be below chamber pressure"},
+    {"ambient a hair below chamber", [](NozzleParams& n) { n.AmbientPressure = 499999.99f; },
+     "Ambient pressure must be below chamber pressure"},
+    {"zero throat",
+     [](NozzleParams& n) {
+       n.ThroatDiameter = 0;
+       UpdateTangent(n);
+       UpdateExitFromLength(n);
+     },
+     "Throat diameter must be above zero"},
+    {"half-angle 90",
+     [](NozzleParams& n) {
+       n.HalfAngle = 90;
+       UpdateHalfAngle(n);
+     },
+     "Half-angle must be below 90 degrees"},
+    {"half-angle above 90",
+     [](NozzleParams& n) {
+       n.HalfAngle = 135;
+       UpdateHalfAngle(n);
+     },
+     "Half-angle must be below 90 degrees"},
+    {"half-angle never raised to 0.1", [](NozzleParams& n) { n.HalfAngle = 0; },
+     "Half-angle below 0.1 degrees"},
+    {"negative fillet",
+     [](NozzleParams& n) {
+       n.FilletRadius = -1;
+       UpdateTangent(n);
+       UpdateExitFromLength(n);
+     },
+     "Radii must not be negative"},
+    {"negative radius 1", [](NozzleParams& n) { n.Radius1 = -0.5f; }, "Radii must not be negative"},
+    {"negative radius 2", [](NozzleParams& n) { n.Radius2 = -60; }, "Radii must not be negative"},
+    {"both transition radii zero",
+     [](NozzleParams& n) {
+       n.Radius1 = 0;
+       n.Radius2 = 0;
+     },
+     "Radius 1 + Radius 2 is zero"},
+    {"throat wider than chamber", [](NozzleParams& n) { n.ChamberDiameter = 20; },
+     "Radii cannot join chamber and throat"},
+    {"chamber too wide for the radii", [](NozzleParams& n) { n.ChamberDiameter = 500; },
+     "Radii cannot join chamber and throat"},
+    {"negative length",
+     [](NozzleParams& n) {
+       n.NozzleLength = -1;
+       UpdateExitFromLength(n);
+     },
+     "Nozzle length must not be negative"},
+    {"length beyond the fillet arc (stale tangent point)",
+     [](NozzleParams& n) {
+       n.TangentX = 80;
+       n.NozzleLength = 60;
+     },
+     "Nozzle length beyond the fillet arc"},
+    {"no graph points", [](NozzleParams& n) { n.GraphPoints = 0; },
+     "Graph points must be 1 to 100000"},
+    {"negative graph points", [](NozzleParams& n) { n.GraphPoints = -4; },
+     "Graph points must be 1 to 100000"},
+    {"too many graph points", [](NozzleParams& n) { n.GraphPoints = kMaxGraphPoints + 1; },
+     "Graph points must be 1 to 100000"},
+    {"ambient pressure underflows the flow", [](NozzleParams& n) { n.AmbientPressure = 1e-30f; },
+     "Cannot evaluate: values out of range"},
+    {"chamber pressure overflows the flow", [](NozzleParams& n) { n.ChamberPressure = 3e38f; },
+     "Cannot evaluate: values out of range"},
+};
+
+TEST_F(ParamCheckTest, DefaultsCanBeEvaluated) {
+  const ParamCheck check = CheckParams();
+  EXPECT_TRUE(check.ok);
+  EXPECT_TRUE(check.reason.empty());
+}
+
+TEST_F(ParamCheckTest, EveryInvalidSetIsRefusedWithItsReason) {
+  for (const InvalidCase& c : kInvalid) {
+    NozzleParams n = Nozzle;
+    c.change(n);
+    const ParamCheck check = CheckParams(n);
+    EXPECT_FALSE(check.ok) << c.what;
+    EXPECT_EQ(English(check.reason), c.reason) << c.what;
+    // Russian first, then the English alternative.
+    EXPECT_GT(check.reason.find(';'), 0u) << c.what;
+    EXPECT_GE(static_cast<unsigned char>(check.reason[0]), 0x80) << c.what;
+    // The calculation refuses it too and leaves the set alone.
+    FlowResults flow;
+    const NozzleParams before = n;
+    EXPECT_FALSE(ComputeFlow(flow, n)) << c.what;
+    EXPECT_EQ(n.ExitPressure, before.ExitPressure) << c.what;
+  }
+}
+
+TEST_F(ParamCheckTest, BoundaryValuesThatCanBeEvaluated) {
+  const struct {
+    const char* what;
+    void (*change)(NozzleParams&);
+  } kValid[] = {
+      {"one graph point", [](NozzleParams& n) { n.GraphPoints = 1; }},
+      {"the most graph points", [](NozzleParams& n) { n.GraphPoints = kMaxGraphPoints; }},
+      {"half-angle 0.1", [](NozzleParams& n) { n.HalfAngle = 0.05f; UpdateHalfAngle(n); }},
+      {"half-angle just below 90", [](NozzleParams& n) { n.HalfAngle = 89.9f; UpdateHalfAngle(n); }},
+      {"zero fillet", [](NozzleParams& n) { n.FilletRadius = 0; UpdateTangent(n); UpdateExitFromLength(n); }},
+      {"one transition radius zero", [](NozzleParams& n) { n.Radius1 = 0; }},
+      {"zero length", [](NozzleParams& n) { n.NozzleLength = 0; UpdateExitFromLength(n); }},
+      {"chamber as wide as the throat", [](NozzleParams& n) { n.ChamberDiameter = 27; }},
+      {"ambient above the throat pressure", [](NozzleParams& n) { n.AmbientPressure = 400000; }},
+  };
+  for (const auto& c : kValid) {
+    NozzleParams n = Nozzle;
+    c.change(n);
+    EXPECT_TRUE(CheckParams(n).ok) << c.what << ": " << English(CheckParams(n).reason);
+    FlowResults flow;
+    EXPECT_TRUE(ComputeFlow(flow, n)) << c.what;
+  }
+}
+
+}  // namespace

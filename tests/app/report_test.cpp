@@ -1,0 +1,59 @@
+#include "app/report.h"
+
+#include <gtest/gtest.h>
+
+#include "app/gas_flow.h"
+#include "base/codepage.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+class ReportTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    SetDefaultParams();
+  }
+  static bool HasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+  }
+};
+
+TEST_F(ReportTest, DefaultReport) {
+  const Report report = BuildReport();
+  ASSERT_TRUE(report.ok);
+  const std::string& t = report.text;
+  EXPECT_EQ(t.substr(0, t.find('\n')), "Расчет сверхзвукового сопла");
+  EXPECT_TRUE(HasLine(t, " Расход, кг/с     0.519"));
+  for (const char* line :
+       {"ThroatDiameter 27", "HalfAngle 2.5", "ExitDiameter 31.270824", "GraphPoints 100",
+        "PressureScale 0.0001", "ChamberEndX -46.5591", "CriticalPressure 264000",
+        "ExitPressure 101391.36", "OverExpanded 0", "BisectionSteps 14"})
+    EXPECT_TRUE(HasLine(t, line)) << line;
+  // The table, a blank line, every field, the bisection steps.
+  EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 10 + 1 + 41 + 1);
+  EXPECT_EQ(t.find("nan"), std::string::npos);
+  EXPECT_EQ(Nozzle.ExitPressure, 101391.36f);  // the report leaves its results in the set
+}
+
+TEST_F(ReportTest, WithoutResultsOnlyTheContourIsComputed) {
+  Nozzle.ShowResults = 0;
+  const Report report = BuildReport();
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(HasLine(report.text, "ChamberEndX -46.5591"));
+  EXPECT_TRUE(HasLine(report.text, "MassFlow 0"));
+  EXPECT_TRUE(HasLine(report.text, "ExitPressure 0"));
+}
+
+TEST_F(ReportTest, InvalidSetIsReportedAndLeftAlone) {
+  Nozzle.ChamberTemperature = 0;
+  const Report report = BuildReport();
+  EXPECT_FALSE(report.ok);
+  EXPECT_TRUE(report.text.empty());
+  EXPECT_EQ(ReasonForTerminal(report.reason),
+            "Температура в камере должна быть выше абсолютного нуля / "
+            "Chamber temperature must be above absolute zero");
+  EXPECT_EQ(Nozzle.ChamberEndX, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "device/headless_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "device/backend_options.h"
+#include "device/framebuffer.h"
+#include "device/png_file.h"
+#include "device/program_window.h"
+#include "support/scripted_keys.h"
+
+namespace {
+
+using Codes = std::vector<KeyCode>;
+
+class HeadlessTest : public ScriptedSystem {};
+
+TEST_F(HeadlessTest, EveryScriptedKeyGivesTheWindowsCodes) {
+  struct Case {
+    const char* script;
+    Codes codes;
+  };
+  const Case cases[] = {
+      {"ab Ф", {'a', 'b', ' ', 0xD4}},
+      {"{Enter}{Esc}{Tab}{Backspace}{Space}", {13, 27, 9, 8, 32}},
+      {"{Left}{Right}{Up}{Down}", {0, 75, 0, 77, 0, 72, 0, 80}},
+      {"{PgUp}{PgDn}{Home}{End}", {0, 73, 0, 81, 0, 71, 0, 79}},
+      {"{Ctrl+Left}{Ctrl+Right}{Ctrl+Up}{Ctrl+Down}", {0, 115, 0, 116, 0, 141, 0, 145}},
+      {"{Shift+Left}{Shift+Right}{Shift+Up}{Shift+Down}", {0, 155, 0, 157, 0, 152, 0, 160}},
+      {"{Ctrl+Home}{Ctrl+End}", {0, 119, 0, 117}},
+      {"{Ctrl+A}{Ctrl+Z}", {1, 26}},
+      {"{Ctrl+Shift+Left}{F1}{Insert}{Delete}{Alt+F}{Alt+Left}", {}},
+      {"{{}}", {'{', '}'}},
+      {"{Click 1 2}{RightClick 3 4}{MiddleClick 5 6}{Move 7 8}", {32, 13, 'B'}},
+      {"{WheelUp}{WheelDown}", {0, 81, 0, 73}},
+  };
+  for (const Case& c : cases) {
+    Keys(c.script);
+    int code = -1;
+    EXPECT_EQ(ReadKeysToEnd(&code), c.codes) << c.script;
+    EXPECT_EQ(code, 0) << "the end of a script is a confirmed close";
+  }
+}
+
+TEST_F(HeadlessTest, OneEventOnlyWhenTheProgramWaits) {
+  Keys("ab{Move 9 9}c");
+  EXPECT_FALSE(PumpMessages());  // a drawing that polls is never cut short
+  EXPECT_EQ(NextKey(), 'a');
+  EXPECT_EQ(Window.queue.count, 0);
+  EXPECT_FALSE(PumpMessages());
+  EXPECT_EQ(NextKey(), 'b');
+  EXPECT_EQ(Window.mouse.x, 0);
+  EXPECT_EQ(NextKey(), 'c');  // the move was delivered while waiting, and gave no key
+  EXPECT_EQ(Window.mouse.x, 9);
+  EXPECT_EQ(Window.mouse.buttons, 0);
+}
+
+TEST_F(HeadlessTest, MouseEventsSetTheMouseState) {
+  Keys("{Click 10 20}{RightClick 30 40}");
+  EXPECT_EQ(NextKey(), 32);
+  EXPECT_EQ(Window.mouse.x, 10);
+  EXPECT_EQ(Window.mouse.y, 20);
+  EXPECT_EQ(Window.mouse.buttons, 1);
+  EXPECT_EQ(NextKey(), 13);
+  EXPECT_EQ(Window.mouse.x, 30);
+  EXPECT_EQ(Window.mouse.buttons, 2);
+  int x = 0, y = 0;
+  Window.backend.MouseScreen(x, y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  Window.backend.WarpMouse(5, 6);  // a warp moves the mouse like a movement
+  EXPECT_EQ(Window.mouse.x, 5);
+  EXPECT_EQ(Window.mouse.buttons, 0);
+}
+
+int repaints = 0;
+
+TEST_F(HeadlessTest, ResizeRepaintsAtTheNewSize) {
+  repaints = 0;
+  Window.RepaintHook = [] { ++repaints; };
+  Keys("{Resize 300 200}x", 640, 480);
+  EXPECT_EQ(Screen.width, 640);
+  const int before = repaints;
+  EXPECT_EQ(NextKey(), 'x');
+  EXPECT_EQ(Screen.width, 300);
+  EXPECT_EQ(Screen.height, 200);
+  EXPECT_EQ(repaints, before + 1);
+  int w = 0, h = 0;
+  Window.backend.ClientSize(w, h);
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 200);
+}
+
+TEST_F(HeadlessTest, CloseAnsweredNoChangesNothingYesEnds) {
+  Keys("a{Close}{No}b{Close}{Yes}c");
+  EXPECT_EQ(NextKey(), 'a');
+  Enqueue('q');  // typed ahead: a refused close keeps it
+  EXPECT_EQ(NextKey(), 'q');
+  EXPECT_EQ(NextKey(), 'b');
+  try {
+    NextKey();
+    ADD_FAILURE() << "the confirmed close must end the program before 'c'";
+  } catch (const ProgramEnded& end) {
+    EXPECT_EQ(end.code, 0);
+  }
+}
+
+std::string TempPng(const char* name) { return testing::TempDir() + name; }
+
+TEST_F(HeadlessTest, SnapshotsShowTheScreenWhenTheProgramWaits) {
+  const std::string mid = TempPng("headless_mid.png"), last = TempPng("headless_last.png");
+  std::remove(mid.c_str());
+  std::remove(last.c_str());
+  Keys("{Snap " + mid + "}a", 40, 30);
+  Headless.config.screenshot = last;
+  Screen.At(3, 4) = 0xFF0000;  // drawn before the program waits
+  EXPECT_EQ(NextKey(), 'a');
+  Screen.At(3, 4) = 0x00FF00;  // drawn after
+  int code = -1;
+  ReadKeysToEnd(&code);
+  EXPECT_EQ(code, 0);
+
+  Framebuffer fb;
+  ASSERT_TRUE(ReadPng(mid, fb));
+  EXPECT_EQ(fb.width, 40);
+  EXPECT_EQ(fb.height, 30);
+  EXPECT_EQ(fb.At(3, 4), 0xFF0000u);
+  ASSERT_TRUE(ReadPng(last, fb));
+  EXPECT_EQ(fb.At(3, 4), 0x00FF00u);
+}
+
+// Runs the options as a command line would give them; returns SelectBackend's status.
+int Select(std::vector<std::string> args, std::string& error) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  BackendOptions options;
+  for (int i = 0; i < static_cast<int>(argv.size());) {
+    const int used = ParseBackendOption(static_cast<int>(argv.size()), argv.data(), i,
+                                        options, error);
+    if (used < 0) return -1;
+    EXPECT_GT(used, 0) << argv[i];
+    i += used > 0 ? used : 1;
+  }
+  return SelectBackend(options, error);
+}
+
+class BackendOptionsTest : public FreshSystem {};
+
+TEST_F(BackendOptionsTest, OptionsChooseTheBackendAndRefuseBadScripts) {
+  std::string error;
+  EXPECT_EQ(Select({"--headless", "--size", "320x200", "--keys=x{Foo}"}, error), 2);
+  EXPECT_NE(error.find("position 2"), std::string::npos) << error;
+  EXPECT_NE(error.find("{Foo}"), std::string::npos) << error;
+
+  EXPECT_EQ(Select({"--keys", "x"}, error), 2);  // a script needs --headless
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  EXPECT_EQ(Select({"--headless", "--keys-file", "/nonexistent/keys"}, error), 2);
+  EXPECT_EQ(Select({"--headless", "--size", "320by200"}, error), -1);
+  EXPECT_EQ(Select({"--headless", "--screenshot"}, error), -1);
+
+  ASSERT_EQ(Select({"--headless", "--size", "320x200", "--keys", "z"}, error), 0) << error;
+  Window.ExitProcess = [](int code) { throw ProgramEnded{code}; };
+  OpenWindow();
+  EXPECT_EQ(Screen.width, 320);
+  EXPECT_EQ(Screen.height, 200);
+  EXPECT_EQ(ReadKeysToEnd(), Codes{'z'});
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "device/record_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every test runs in an empty directory of its own, which is the "current directory" where
+// the private directory of the record files appears.
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/record_file_test.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    scratch_ = name;
+    home_ = fs::current_path();
+    fs::current_path(scratch_);
+  }
+  void TearDown() override {
+    RemoveRecordFile(file_);
+    RemoveRecordFiles();
+    fs::current_path(home_);
+    fs::remove_all(scratch_);
+  }
+
+  std::vector<fs::path> Entries() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(scratch_)) out.push_back(e.path().filename());
+    return out;
+  }
+
+  fs::path scratch_, home_;
+  RecordFile file_;
+};
+
+std::vector<unsigned char> FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+mode_t PermissionsOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST_F(RecordFileTest, RecordsLandLittleEndianAtTheirOffsetsInAPrivateFile) {
+  CreateRecordFile(file_, "BUF.TMP");
+  const std::uint32_t values[3] = {0x04030201u, 0xA0B0C0D0u, 7u};
+  WriteRecords(file_, 4, values, 3);
+
+  const std::string dir = RecordFileDirectory();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(fs::path(dir).parent_path(), fs::current_path()) << "lives in the current directory";
+  EXPECT_EQ(file_.path, dir + "/BUF.TMP");
+  EXPECT_EQ(PermissionsOf(dir), 0700u);
+  EXPECT_EQ(PermissionsOf(file_.path), 0600u);
+
+  const std::vector<unsigned char> bytes = FileBytes(file_.path);
+  ASSERT_GE(bytes.size(), 28u);
+  const std::vector<unsigned char> expected = {1, 2, 3, 4, 0xD0, 0xC0, 0xB0, 0xA0, 7, 0, 0, 0};
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 16, bytes.begin() + 28), expected);
+
+  std::uint32_t back[3] = {};
+  ReadRecords(file_, 4, back, 3);
+  EXPECT_EQ(back[0], values[0]);
+  EXPECT_EQ(back[1], values[1]);
+  EXPECT_EQ(back[2], values[2]);
+}
+
+TEST_F(RecordFileTest, GrowsFarBeyondOneMappingAndIsNeverShortened) {
+  CreateRecordFile(file_, "BUF.TMP");
+  for (std::uint32_t r = 1; r <= 300000; ++r) WriteRecords(file_, r, &r, 1);
+  const std::uint32_t early = 99;
+  WriteRecords(file_, 1, &early, 1);
+
+  std::uint32_t v = 0;
+  ReadRecords(file_, 300000, &v, 1);
+  EXPECT_EQ(v, 300000u);
+  ReadRecords(file_, 1, &v, 1);
+  EXPECT_EQ(v, 99u);
+  EXPECT_GE(fs::file_size(file_.path), 300001u * kRecordBytes);
+}
+
+TEST_F(RecordFileTest, ReadingBeyondWhatWasWrittenIsAnInputOutputError) {
+  CreateRecordFile(file_, "BUF.TMP");
+  const std::uint32_t v = 1;
+  WriteRecords(file_, 3, &v, 1);
+  std::uint32_t out = 0;
+  EXPECT_EXIT(ReadRecords(file_, 4, &out, 1), ::testing::ExitedWithCode(100), "Runtime error 100");
+  RecordFile closed;
+  EXPECT_EXIT(ReadRecords(closed, 0, &out, 1), ::testing::ExitedWithCode(103), "Runtime error 103");
+}
+
+TEST_F(RecordFileTest, AnExistingLinkAtTheNameIsNotFollowed) {
+  std::ofstream("victim") << "keep";
+  fs::create_symlink("victim", "BUF.TMP");
+  CreateRecordFile(file_, "BUF.TMP");
+  const std::uint32_t v = 0xFFFFFFFFu;
+  WriteRecords(file_, 0, &v, 1);
+
+  EXPECT_TRUE(fs::is_symlink("BUF.TMP"));
+  const std::vector<unsigned char> victim = FileBytes("victim");
+  EXPECT_EQ(std::string(victim.begin(), victim.end()), "keep");
+  EXPECT_NE(fs::path(file_.path).parent_path(), fs::current_path());
+}
+
+TEST_F(RecordFileTest, RemovingDeletesTheFilesAndTheDirectory) {
+  CreateRecordFile(file_, "BUF.TMP");
+  RecordFile other;
+  CreateRecordFile(other, "BUFN.TMP");
+  const std::uint32_t v = 5;
+  WriteRecords(file_, 0, &v, 1);
+  WriteRecords(other, 0, &v, 1);
+  const std::string dir = RecordFileDirectory();
+
+  RemoveRecordFile(file_);
+  EXPECT_FALSE(IsRecordFileOpen(file_));
+  EXPECT_FALSE(fs::exists(dir + "/BUF.TMP"));
+  EXPECT_TRUE(fs::exists(dir + "/BUFN.TMP"));
+
+  RemoveRecordFiles();  // "BUFN.TMP" is still open: its name goes all the same
+  EXPECT_FALSE(fs::exists(dir));
+  EXPECT_TRUE(RecordFileDirectory().empty());
+  RemoveRecordFile(other);
+  EXPECT_TRUE(Entries().empty());
+}
+
+// Two programs in one directory: each gets its own files, and a process that ends through
+// exit() removes its own directory but not the other's.
+TEST_F(RecordFileTest, TwoProcessesNeverShareAFileAndExitRemovesTheirOwn) {
+  CreateRecordFile(file_, "BUF.TMP");
+  const std::uint32_t mine = 1;
+  WriteRecords(file_, 1, &mine, 1);
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RecordFile theirs;
+    CreateRecordFile(theirs, "BUF.TMP");
+    const std::uint32_t value = 2;
+    WriteRecords(theirs, 1, &value, 1);
+    const std::string dir = RecordFileDirectory() + "\n";
+    if (write(pipeEnds[1], dir.data(), dir.size()) < 0) _exit(3);
+    std::exit(0);  // the exit handler deletes the child's directory
+  }
+  close(pipeEnds[1]);
+  std::string childDir;
+  char c;
+  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') childDir += c;
+  close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_FALSE(childDir.empty());
+  EXPECT_NE(childDir, RecordFileDirectory());
+  EXPECT_FALSE(fs::exists(childDir));
+  EXPECT_TRUE(fs::exists(file_.path));
+  std::uint32_t v = 0;
+  ReadRecords(file_, 1, &v, 1);
+  EXPECT_EQ(v, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include "device/window_graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "device/device_table.h"
+#include "device/framebuffer.h"
+#include "device/program_window.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+using Pixel = std::pair<int, int>;
+using PixelSet = std::set<Pixel>;
+
+// A small black screen with the window device installed, initialised and plotting.
+class WindowGraphics : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    InstallWindowDevice();
+    Screen.Resize(20, 12);
+    Device.InitGraph();
+    Device.DrawingOn();
+  }
+
+  static void Paint(std::uint32_t value) { Screen.pixels.assign(Screen.pixels.size(), value); }
+
+  // Every pixel that differs from the background value.
+  static PixelSet Changed(std::uint32_t background = 0) {
+    PixelSet set;
+    for (int y = 0; y < Screen.height; ++y)
+      for (int x = 0; x < Screen.width; ++x)
+        if (Screen.At(x, y) != background) set.insert({x, y});
+    return set;
+  }
+
+  static PixelSet Row(int y, int from, int to) {
+    PixelSet set;
+    for (int x = from; x <= to; ++x) set.insert({x, y});
+    return set;
+  }
+};
+
+TEST_F(WindowGraphics, LinesPlotTheirInteriorWithTruncatingDivision) {
+  struct Case {
+    int x1, y1, x2, y2;
+    PixelSet expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 10, 3, {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}, {6, 1}, {7, 2}, {8, 2}, {9, 2}}},
+      // Drawn from the other end: the ends are ordered, so the same pixels.
+      {10, 3, 0, 0, {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}, {6, 1}, {7, 2}, {8, 2}, {9, 2}}},
+      // A falling slope truncates toward zero, not downwards.
+      {0, 3, 10, 0, {{1, 3}, {2, 3}, {3, 3}, {4, 2}, {5, 2}, {6, 2}, {7, 1}, {8, 1}, {9, 1}}},
+      {0, 0, 3, 10, {{0, 1}, {0, 2}, {0, 3}, {1, 4}, {1, 5}, {1, 6}, {2, 7}, {2, 8}, {2, 9}}},
+      {0, 0, 10, 0, Row(0, 1, 9)},
+      {0, 0, 1, 0, {}},
+      {0, 0, 1, 1, {}},
+      {3, 3, 3, 3, {{3, 3}}},
+  };
+  for (const Case& c : cases) {
+    Paint(0);
+    Device.Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(Changed(), c.expected) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+  }
+}
+
+TEST_F(WindowGraphics, LinesUseTheCurrentColourAndViewportOffset) {
+  Device.SetColor(12);
+  Device.SetViewPort(5, 2, 15, 8);
+  Device.Line(0, 0, 12, 0);  // the far end is clipped to x = R and the pixel there is outside
+  EXPECT_EQ(Changed(), Row(2, 6, 14));
+  EXPECT_EQ(Screen.At(6, 2), 0xFF0000u);
+}
+
+TEST_F(WindowGraphics, NothingIsPlottedBeforeDrawingOn) {
+  WindowDeviceStart();
+  Device.InitGraph();
+  Device.Line(0, 0, 10, 0);
+  Device.MoveTo(2, 2);
+  Device.LineTo(8, 8);
+  Device.PutPixel(4, 4, 15);
+  EXPECT_TRUE(Changed().empty());
+  Device.DrawingOn();
+  Device.PutPixel(4, 4, 15);
+  EXPECT_EQ(Changed(), PixelSet({{4, 4}}));
+}
+
+TEST_F(WindowGraphics, ExclusiveOrMoveToLineToOnOnePixelEndsInverted) {
+  Paint(0x123456);
+  Device.SetWriteMode(1);
+  Device.MoveTo(5, 5);
+  Device.LineTo(5, 5);  // plotted by MoveTo, by the single-point segment and as the end point
+  EXPECT_EQ(Screen.At(5, 5), 0x123456u ^ 0xFFFFFFu);
+  EXPECT_EQ(Changed(0x123456), PixelSet({{5, 5}}));
+}
+
+TEST_F(WindowGraphics, ExclusiveOrPolylineTouchesEachPixelOnceAndUndoesItself) {
+  Paint(0x00FF00);
+  Device.SetWriteMode(1);
+  const auto polyline = [] {
+    Device.MoveTo(1, 1);
+    Device.LineTo(10, 1);
+    Device.LineTo(10, 6);
+    Device.LineTo(1, 9);
+  };
+  polyline();
+  for (const Pixel& p : Changed(0x00FF00)) EXPECT_EQ(Screen.At(p.first, p.second), 0xFF00FFu);
+  EXPECT_EQ(Changed(0x00FF00).size(), 9u + 1 + 5 + 9);
+  polyline();
+  EXPECT_TRUE(Changed(0x00FF00).empty());
+}
+
+TEST_F(WindowGraphics, DottedLinesLeaveTheirGaps) {
+  Device.SetLineStyle(1, 0, 1);
+  Device.Line(0, 0, 19, 0);  // 18 interior pixels, the 7th and 14th left out
+  PixelSet overwrite = Row(0, 1, 18);
+  overwrite.erase({7, 0});
+  overwrite.erase({14, 0});
+  EXPECT_EQ(Changed(), overwrite);
+
+  Paint(0);
+  Device.SetWriteMode(1);
+  Device.Line(0, 0, 9, 0);  // exclusive-or: every second interior pixel
+  EXPECT_EQ(Changed(), PixelSet({{2, 0}, {4, 0}, {6, 0}, {8, 0}}));
+
+  Paint(0);
+  Device.SetLineStyle(0, 0, 1);
+  Device.Line(0, 0, 9, 0);
+  EXPECT_EQ(Changed(), Row(0, 1, 8));
+}
+
+TEST_F(WindowGraphics, DottedCounterRestartsForEachSegment) {
+  Device.SetLineStyle(1, 0, 1);
+  Device.MoveTo(0, 0);
+  Device.LineTo(8, 0);  // interior 1..7: the 7th is the gap
+  Device.LineTo(16, 0);
+  PixelSet expected = Row(0, 0, 16);
+  expected.erase({7, 0});
+  expected.erase({15, 0});
+  EXPECT_EQ(Changed(), expected);
+}
+
+TEST_F(WindowGraphics, PutPixelStaysInsideTheViewport) {
+  Device.SetViewPort(2, 2, 12, 10);
+  Device.PutPixel(10, 3, 15);  // x = R - L: the right edge itself
+  Device.PutPixel(3, 8, 15);   // y = B - T
+  Device.PutPixel(-1, 3, 15);
+  EXPECT_TRUE(Changed().empty());
+  Device.PutPixel(9, 7, 9);
+  EXPECT_EQ(Changed(), PixelSet({{11, 9}}));
+  EXPECT_EQ(Screen.At(11, 9), 0x0000FFu);
+  Device.SetWriteMode(1);
+  Device.PutPixel(9, 7, 12);
+  EXPECT_EQ(Screen.At(11, 9), 0xFF00FFu);
+}
+
+TEST_F(WindowGraphics, FarOffLinesAreClippedInIntegers) {
+  Device.Line(-1000000000, 5, 1000000000, 5);  // both ends clipped, both then left out
+  EXPECT_EQ(Changed(), Row(5, 1, 19));
+
+  Paint(0);
+  Device.Line(INT_MIN, INT_MIN, INT_MAX - 1, INT_MAX - 1);
+  PixelSet diagonal;
+  for (int k = 1; k < 12; ++k) diagonal.insert({k, k});
+  EXPECT_EQ(Changed(), diagonal);
+
+  Paint(0);
+  Device.Line(-100, -5, -50, -200);  // wholly left of the viewport
+  Device.Line(-10, 5, 5, -10);       // passes beside the top-left corner
+  Device.Line(-8, -8, 0, 13);        // clipped in x to the single point (0, 13), below B
+  Device.Line(INT_MAX, 0, INT_MAX, 5);
+  EXPECT_TRUE(Changed().empty());
+}
+
+TEST_F(WindowGraphics, DrawingNeverReachesPastAShrunkFramebuffer) {
+  Screen.Resize(8, 6);  // the viewport still covers the old 20 x 12
+  Device.Line(0, 3, 19, 3);
+  Device.PutPixel(10, 4, 15);
+  EXPECT_EQ(Changed(), Row(3, 1, 7));
+  Device.ClearViewPort();
+  EXPECT_TRUE(Changed().empty());
+  EXPECT_EQ(Device.GetMaxX(), 8);
+  EXPECT_EQ(Device.GetMaxY(), 6);
+}
+
+TEST_F(WindowGraphics, SetColorRemapsByBackgroundMode) {
+  struct Case {
+    int mode;
+    int colour;
+    int drawnAs;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 0},  {0, 15, 15}, {1, 0, 0}, {1, 7, 7}, {2, 0, 7},   {2, 7, 0},
+      {2, 15, 0}, {2, 8, 8},   {3, 0, 8}, {3, 8, 0}, {3, 15, 0},  {3, 7, 7},
+      {4, 0, 15}, {4, 15, 0},  {4, 7, 7}, {4, 8, 8}, {4, 12, 12},
+  };
+  for (const Case& c : cases) {
+    Device.SetBackground(c.mode);
+    Device.SetColor(c.colour);
+    EXPECT_EQ(Device.GetColor(), c.drawnAs) << "mode " << c.mode << " colour " << c.colour;
+  }
+  Paint(0xFFFFFF);
+  Device.SetBackground(4);
+  Device.SetColor(15);
+  Device.MoveTo(1, 1);
+  EXPECT_EQ(Screen.At(1, 1), 0x000000u);
+}
+
+TEST_F(WindowGraphics, PaletteHasTheDarkerGreyAtSeven) {
+  Device.SetColor(7);
+  Device.MoveTo(0, 0);
+  Device.SetColor(8);
+  Device.MoveTo(1, 0);
+  EXPECT_EQ(Screen.At(0, 0), 0x808080u);
+  EXPECT_EQ(Screen.At(1, 0), 0xC0C0C0u);
+}
+
+TEST_F(WindowGraphics, FillPolyFillsByTheColourRuleAndOutlines) {
+  struct Case {
+    int mode;
+    int colour;
+    std::uint32_t fill;
+    std::uint32_t outline;
+  };
+  const std::vector<Case> cases = {
+      {0, 8, 0x404040, 0xC0C0C0},  {0, 7, 0x808080, 0x808080}, {1, 3, 0x404040, 0x008080},
+      {3, 14, 0xC0C0C0, 0xFFFF00}, {4, 0, 0xFFFFFF, 0xFFFFFF},  // 0 is drawn as 15 ...
+      {4, 15, 0xFFFFFF, 0x000000},                              // ... and 15 as 0
+  };
+  const DevicePoint box[4] = {{2, 2}, {8, 2}, {8, 6}, {2, 6}};
+  for (const Case& c : cases) {
+    WindowDeviceStart();  // plotting disabled: fills happen all the same
+    Device.InitGraph();
+    Paint(0x123456);
+    Device.SetBackground(c.mode);
+    Device.SetColor(c.colour);
+    Device.FillPoly(-4, box);
+    for (int y = 0; y < Screen.height; ++y)
+      for (int x = 0; x < Screen.width; ++x) {
+        const bool inside = x >= 2 && x <= 8 && y >= 2 && y <= 6;
+        const bool edge = x == 2 || x == 8 || y == 2 || y == 6;
+        const std::uint32_t want = !inside ? 0x123456 : edge ? c.outline : c.fill;
+        ASSERT_EQ(Screen.At(x, y), want)
+            << "mode " << c.mode << " colour " << c.colour << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(WindowGraphics, FillPolyFillsATriangleAndClipsToTheViewport) {
+  Device.SetViewPort(0, 0, 10, 12);
+  Device.SetColor(8);
+  const DevicePoint triangle[3] = {{0, 0}, {8, 0}, {0, 8}};
+  Device.FillPoly(-3, triangle);
+  EXPECT_EQ(Screen.At(1, 1), 0x404040u);
+  EXPECT_EQ(Screen.At(4, 4), 0xC0C0C0u);  // on the slanted edge
+  EXPECT_EQ(Screen.At(6, 6), 0u);
+  const DevicePoint wide[4] = {{-50, 1}, {100, 1}, {100, 3}, {-50, 3}};
+  Device.FillPoly(-4, wide);
+  EXPECT_EQ(Screen.At(9, 2), 0x404040u);
+  EXPECT_EQ(Screen.At(10, 2), 0u);
+}
+
+TEST_F(WindowGraphics, ClearViewPortFillsExactlyTheViewport) {
+  Paint(0x123456);
+  Device.SetViewPort(2, 3, 8, 7);
+  Device.SetBackground(3);
+  Device.ClearViewPort();
+  for (int y = 0; y < Screen.height; ++y)
+    for (int x = 0; x < Screen.width; ++x) {
+      const bool inside = x >= 2 && x < 8 && y >= 3 && y < 7;
+      ASSERT_EQ(Screen.At(x, y), inside ? 0xC0C0C0u : 0x123456u) << x << "," << y;
+    }
+}
+
+TEST_F(WindowGraphics, InitGraphTakesTheWholeClientArea) {
+  Screen.Resize(30, 16);
+  Device.SetViewPort(5, 5, 6, 6);
+  Device.SetColor(3);
+  Device.InitGraph();
+  EXPECT_EQ(Device.GetColor(), 15);
+  EXPECT_EQ(WindowDevice.areaWidth, 30);
+  EXPECT_EQ(WindowDevice.areaHeight, 16);
+  Device.Line(-1, 15, 30, 15);  // x = R is not clipped, so both ends stay out
+  EXPECT_EQ(Changed(), Row(15, 1, 29));
+}
+
+TEST_F(WindowGraphics, DelayFollowsTheTimeOfDayRule) {
+  EXPECT_FALSE(DelayOver(1000, 1000, 100));
+  EXPECT_FALSE(DelayOver(1000, 1100, 100));
+  EXPECT_TRUE(DelayOver(1000, 1110, 100));
+  EXPECT_FALSE(DelayOver(86399990, 100, 100));  // past midnight: waits until t > ms
+  EXPECT_TRUE(DelayOver(86399990, 110, 100));
+  EXPECT_EQ(TimeOfDayMs() % 10, 0);
+  const long before = TimeOfDayMs();
+  Device.Delay(30);
+  const long after = TimeOfDayMs();
+  EXPECT_TRUE(after < before || after > before + 30);
+}
+
+TEST_F(WindowGraphics, KeysComeFromTheWindowQueue) {
+  Enqueue(0xF4);  // "ф" in code page 1251
+  Enqueue(0xF4);
+  EXPECT_TRUE(Device.KeyPressed());
+  EXPECT_EQ(Device.ReadKey(), 'A');
+  EXPECT_EQ(Device.ReadKeyRaw(), 0xF4);
+  EXPECT_FALSE(Device.KeyPressed());
+}
+
+struct CursorLog {
+  static inline std::vector<bool> shown;
+};
+
+TEST_F(WindowGraphics, ShowAndHideMouseNest) {
+  CursorLog::shown.clear();
+  Window.backend.ShowCursor = [](bool visible) { CursorLog::shown.push_back(visible); };
+  Device.HideMouse();
+  Device.HideMouse();
+  Device.ShowMouse();
+  Device.ShowMouse();
+  Device.ShowMouse();
+  EXPECT_EQ(CursorLog::shown, (std::vector<bool>{false, false, false, true, true}));
+  EXPECT_EQ(Window.cursorCounter, 1);
+  EXPECT_TRUE(Device.MousePresent());
+}
+
+TEST_F(WindowGraphics, MouseSlotsReadTheWindow) {
+  Window.mouse = {17, 9, 2};
+  Window.backend.MouseScreen = [](int& x, int& y) { x = 300, y = 200; };
+  int x = 0, y = 0, buttons = 0;
+  Device.GetMouseClient(x, y, buttons);
+  EXPECT_EQ(std::make_tuple(x, y, buttons), std::make_tuple(17, 9, 2));
+  Device.GetMouseScreen(x, y, buttons);
+  EXPECT_EQ(std::make_tuple(x, y, buttons), std::make_tuple(300, 200, 2));
+}
+
+TEST_F(WindowGraphics, CaptionIsCodePage1251) {
+  EXPECT_EQ(Window.caption, "\xD1\xC0\xCF\xD0 \"Zelvina\"");
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "dialog/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "device/device_table.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_screen.h"
+#include "support/fresh_system.h"
+#include "view/key_panel.h"
+
+namespace {
+
+// Keys typed by the test, read by both ReadKey and ReadKeyRaw. An exhausted script answers
+// Esc, which ends every menu and entry instead of waiting for ever.
+std::deque<KeyCode> gKeys;
+int gClears = 0;  // text area clears: one per menu screen and one per number entry
+
+KeyCode NextScriptedKey() {
+  if (gKeys.empty()) {
+    ADD_FAILURE() << "the menu read more keys than the script holds";
+    return 27;
+  }
+  const KeyCode k = gKeys.front();
+  gKeys.pop_front();
+  return k;
+}
+
+struct PenMove {
+  int color;
+  bool line;  // LineTo; otherwise MoveTo
+  int x, y;
+  bool operator==(const PenMove&) const = default;
+};
+std::vector<PenMove> gMoves;
+int gColor = 0;
+
+// Sets the layout of a 1024 x 768 client area.
+void UseLayout1024x768() {
+  TextScreen.ScreenW = 1024;
+  TextScreen.ScreenH = 768;
+  TextScreen.CharH = 13;
+  TextScreen.CharW = 12;
+  TextScreen.TextBaseline = 25;
+  TextScreen.TextAreaH = 104;
+  TextScreen.MenuWidth = 306;
+  TextScreen.PictureW = 1024;
+  TextScreen.PictureH = 664;
+  TextScreen.TextTop = 664;
+}
+
+class MenuTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    UseLayout1024x768();
+    gKeys.clear();
+    gMoves.clear();
+    gClears = 0;
+    Device.ReadKey = NextScriptedKey;
+    Device.ReadKeyRaw = NextScriptedKey;
+    Device.ClearViewPort = [] { ++gClears; };
+    Device.SetColor = [](int c) { gColor = c; };
+    Device.MoveTo = [](int x, int y) { gMoves.push_back({gColor, false, x, y}); };
+    Device.LineTo = [](int x, int y) { gMoves.push_back({gColor, true, x, y}); };
+  }
+  void TearDown() override { EXPECT_TRUE(gKeys.empty()) << gKeys.size() << " keys left unread"; }
+
+  static void Type(std::string_view s) {
+    for (char c : s) gKeys.push_back(static_cast<KeyCode>(c));
+  }
+  static KeyCode RunMenu(int n) {
+    KeyCode key = 0;
+    Menu(n, key);
+    return key;
+  }
+  static bool Drawn(const std::vector<PenMove>& part) {
+    for (std::size_t i = 0; i + part.size() <= gMoves.size(); ++i)
+      if (std::equal(part.begin(), part.end(), gMoves.begin() + long(i))) return true;
+    return false;
+  }
+  static std::vector<PenMove> Polyline(int color, int xa, int ya, int xb, int yb, int xc, int yc) {
+    return {{color, false, xa, ya}, {color, true, xb, yb}, {color, true, xc, yc}};
+  }
+};
+
+}  // namespace
+
+TEST_F(MenuTest, SetMenuLineChoosesTheLanguageAndCutsAt50) {
+  SetMenuValue(0, ";File/Exit", 1.0f, 5, 0);
+  SetMenuLine(0, ";File/Exit");
+  EXPECT_EQ(MenuTable.MenuText[0], "");
+  EXPECT_EQ(MenuTable.MenuValueText[0], "");
+  EXPECT_EQ(MenuTable.HasValue[0], 0);
+  TextScreen.LanguageIndex = 1;
+  SetMenuLine(0, ";File/Exit");
+  EXPECT_EQ(MenuTable.MenuText[0], "File/Exit");
+  TextScreen.LanguageIndex = 2;  // missing alternative: the first
+  SetMenuLine(1, "Выход;Exit"_866);
+  EXPECT_EQ(MenuTable.MenuText[1], "Выход"_866);
+  TextScreen.LanguageIndex = 1;
+  SetMenuLine(1, std::string(60, 'r') + ";" + std::string(70, 'e'));
+  EXPECT_EQ(MenuTable.MenuText[1], std::string(50, 'e'));
+}
+
+TEST_F(MenuTest, ValuesAreRightAlignedInTheMenuColumn) {
+  // 306 div 12 = 25 characters per item line.
+  const struct {
+    int n;
+    std::string text;
+    float x;
+    int width, decimals;
+    std::string valueText;
+  } cases[] = {
+      {2, "0123456789", 3.14159f, 8, 3,
+       "    "
+       "   3.142"},
+      {3, "0123456789", 2.5f, 5, 0, std::string(7, ' ') + "    2"},  // ties to even
+      {4, "0123456789", 3.5f, 5, 0, std::string(7, ' ') + "    4"},
+      {0, "Title", 12.0f, 4, 0,
+       " "
+       "  12"},                                                // the title: one blank
+      {5, std::string(20, 't'), 123456.0f, 8, 0, "  123456"},  // no room: no padding
+      {6, "x", 1.0f, 0, 2, ""},                                // width 0: no value
+      {7, "x", 1.0f, 30, 0, std::string(20, ' ') + "1"},       // at most 16 characters of value
+      {8, "x", 1e20f, 8, 3, "100000002004087734272.000"},      // a longer number stays whole
+  };
+  for (const auto& c : cases) {
+    SetMenuValue(c.n, c.text, c.x, c.width, c.decimals);
+    EXPECT_EQ(MenuTable.MenuValueText[c.n], c.valueText) << c.n;
+    EXPECT_EQ(MenuTable.MenuValue[c.n], c.x) << c.n;
+    EXPECT_EQ(MenuTable.HasValue[c.n], 1) << c.n;
+  }
+}
+
+TEST_F(MenuTest, SetMenuLineValueShowsButDoesNotStore) {
+  SetMenuValue(2, "Pressure", 7.0f, 6, 1);
+  SetMenuLineValue(2, "Pressure", 9.0f, 6, 1);
+  EXPECT_EQ(MenuTable.MenuValueText[2], std::string(25 - 8 - 6 - 3, ' ') + "   9.0");
+  EXPECT_EQ(MenuTable.MenuValue[2], 7.0f);
+  EXPECT_EQ(MenuTable.HasValue[2], 0);  // a shown value is not an editable one
+}
+
+TEST_F(MenuTest, GetMenuValueAndGetMenuIntTiesToEven) {
+  const struct {
+    float value;
+    std::int32_t rounded;
+  } cases[] = {{2.5f, 2},
+               {3.5f, 4},
+               {-2.5f, -2},
+               {0.5f, 0},
+               {12.6f, 13},
+               {-7.4f, -7},
+               {std::numeric_limits<float>::infinity(), std::numeric_limits<std::int32_t>::max()}};
+  for (const auto& c : cases) {
+    SetMenuValue(3, "n", c.value, 5, 0);
+    float x = 0;
+    std::int32_t i = 0;
+    GetMenuValue(3, x);
+    GetMenuInt(3, i);
+    EXPECT_EQ(x, c.value);
+    EXPECT_EQ(i, c.rounded) << c.value;
+  }
+}
+
+TEST_F(MenuTest, DigitsWithoutAnItemRedrawTheMenu) {
+  for (int k = 1; k <= 4; ++k) SetMenuLine(k, "item");
+  Type(
+      "567890"
+      "4");
+  EXPECT_EQ(RunMenu(4), '4');
+  EXPECT_EQ(gClears, 7);  // the first screen and one per ignored digit
+  EXPECT_EQ(MenuTable.MenuCount, 4);
+}
+
+TEST_F(MenuTest, OtherKeysComeBackUnchanged) {
+  SetMenuLine(1, "item");
+  for (KeyCode key : {KeyCode{'F'}, KeyCode{']'}, KeyCode{'['}, KeyCode{13}, KeyCode{27},
+                      KeyCode{'q'}, KeyCode{'1'}}) {
+    gKeys = {key};
+    gClears = 0;
+    EXPECT_EQ(RunMenu(3), key);
+    EXPECT_EQ(gClears, 1);
+  }
+}
+
+TEST_F(MenuTest, AValueItemOpensNumberEntry) {
+  SetMenuValue(2, "Давление, МПа"_866, 0.1f, 8, 3);
+  Type(
+      "2"
+      "1,5\r");
+  EXPECT_EQ(RunMenu(3), '2');
+  EXPECT_EQ(MenuTable.MenuValue[2], 1.5f);
+  EXPECT_EQ(MenuTable.MenuValueText[2].substr(MenuTable.MenuValueText[2].size() - 5), "0.100")
+      << "the menu does not refresh a value text by itself";
+}
+
+TEST_F(MenuTest, AnEntryCompletedWithNothingTypedStillReturnsTheDigit) {
+  SetMenuValue(2, "x", 0.1f, 8, 3);
+  Type("2\r");
+  EXPECT_EQ(RunMenu(2), '2');
+  EXPECT_EQ(MenuTable.MenuValue[2], 0.1f);
+}
+
+TEST_F(MenuTest, ARefusedEntryLeavesTheMenuWaiting) {
+  SetMenuValue(2, "x", 0.1f, 8, 3);
+  SetMenuLine(3, "y");
+  Type(
+      "2"
+      "77["
+      "3");
+  EXPECT_EQ(RunMenu(3), '3');
+  EXPECT_EQ(MenuTable.MenuValue[2], 0.1f);
+  EXPECT_EQ(gClears, 3);  // menu, entry, menu again
+}
+
+TEST_F(MenuTest, AnExtendedKeyNeverReachesTheCaller) {
+  SetMenuLine(1, "item");
+  gKeys = {0, 71, '1'};
+  EXPECT_EQ(RunMenu(1), '1');
+}
+
+TEST_F(MenuTest, ValueItemsAboveTheCountAreIgnored) {
+  SetMenuValue(5, "stale", 1.0f, 5, 0);
+  Type(
+      "5"
+      "1");
+  EXPECT_EQ(RunMenu(2), '1');
+  EXPECT_EQ(MenuTable.MenuValue[5], 1.0f);
+}
+
+TEST_F(MenuTest, MenuScreenDrawsTheNavigationArrows) {
+  MenuTable.MenuCount = 0;
+  DrawMenuScreen();
+  // a = 104 div 3 = 34, q = 8, the pad starting at x0 = 918.
+  const int c = TextScreen.TextColor;
+  EXPECT_TRUE(Drawn(Polyline(c, 944, 42, 926, 50, 944, 60)));   // left
+  EXPECT_TRUE(Drawn(Polyline(c, 994, 42, 1012, 50, 994, 60)));  // right
+  EXPECT_TRUE(Drawn(Polyline(c, 960, 26, 968, 8, 978, 26)));    // up
+  EXPECT_TRUE(Drawn(Polyline(c, 960, 76, 968, 94, 978, 76)));   // down
+  EXPECT_EQ(gColor, 15);
+}
+
+TEST_F(MenuTest, ButtonsAreBevelledBoxes) {
+  BuildKeyPanel();
+  DrawButton(5);  // item 5: second column, middle row
+  EXPECT_TRUE(Drawn(Polyline(9, 306, 77, 306, 51, 612, 51)));
+  EXPECT_TRUE(Drawn(Polyline(9, 612, 51, 612, 77, 306, 77)));
+  gMoves.clear();
+  SetColorScheme(2);  // from scheme 2 on the bevel moves one pixel inwards
+  DrawButton(5);
+  EXPECT_TRUE(Drawn(Polyline(0, 307, 76, 307, 52, 611, 52)));
+  EXPECT_TRUE(Drawn(Polyline(15, 611, 52, 611, 76, 307, 76)));
+}
+
+TEST_F(MenuTest, ItemTextsSitInTheirBoxes) {
+  SetMenuLine(0, "Title");
+  SetMenuLine(2, "Abc");
+  SetMenuLine(6, "Def");
+  MenuTable.MenuCount = 6;
+  DrawMenuScreen();
+  auto trace = [](std::string_view s, int x, int y, bool fit) {
+    std::vector<PenMove> saved;
+    saved.swap(gMoves);
+    const int h = TextScreen.CharH, w = TextScreen.CharW;
+    gColor = TextScreen.TextColor;
+    fit ? DrawTextFit(s, x, y, h, w, TextScreen.MenuWidth - w) : DrawText(s, x, y, h, w);
+    saved.swap(gMoves);
+    return saved;
+  };
+  EXPECT_TRUE(Drawn(trace("Title", 70, 22, false)));
+  EXPECT_TRUE(Drawn(trace(" 2 Abc", 1, 72, true)));    // box bottom (1 + 2) * 26 - 1
+  EXPECT_TRUE(Drawn(trace(" 6 Def", 307, 98, true)));  // second column, bottom row
+}

@@ -1,0 +1,188 @@
+#include "dialog/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "device/device_table.h"
+#include "device/framebuffer.h"
+#include "device/program_window.h"
+#include "device/window_graphics.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_screen.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+// Keys handed out by the scripted ReadKey, and the device calls seen so far.
+struct Script {
+  std::vector<KeyCode> keys;
+  std::size_t next = 0;
+  std::vector<std::string> calls;
+};
+Script Keys;
+
+void Log(const std::string& call) { Keys.calls.push_back(call); }
+
+void InstallScript(std::vector<KeyCode> keys) {
+  Keys = Script{std::move(keys), 0, {}};
+  Device.ReadKey = [] {
+    Log("ReadKey");
+    // Running past the script is a test fault; a blank keeps the test from hanging.
+    return Keys.next < Keys.keys.size() ? Keys.keys[Keys.next++] : KeyCode{' '};
+  };
+  Device.SetViewPort = [](int x1, int y1, int x2, int y2) {
+    Log("SetViewPort " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) +
+        " " + std::to_string(y2));
+  };
+  Device.ClearViewPort = [] { Log("ClearViewPort"); };
+  Device.GetMaxX = [] { return std::int16_t{1024}; };
+  Device.GetMaxY = [] { return std::int16_t{768}; };
+}
+
+int Count(const std::string& call) {
+  return static_cast<int>(std::count(Keys.calls.begin(), Keys.calls.end(), call));
+}
+
+class MessagesTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    InstallScript({});
+    ScreenInit();
+    Keys.calls.clear();
+  }
+};
+
+TEST_F(MessagesTest, LineZeroClearsTheTextAreaOtherLinesWriteOver) {
+  ShowMessage(0, "Первая строка"_866);
+  EXPECT_EQ(Count("ClearViewPort"), 1);
+  ShowMessage(1, "Вторая строка"_866);
+  ShowMessage(3, "Четвертая"_866);
+  EXPECT_EQ(Count("ClearViewPort"), 1);
+  // Every message is written in the text area and leaves the picture's interior current.
+  EXPECT_EQ(Count("SetViewPort 0 664 1024 768"), 4);
+  EXPECT_EQ(Keys.calls.back(), "SetViewPort 1 1 1023 663");
+  EXPECT_EQ(Count("ReadKey"), 0);
+}
+
+TEST_F(MessagesTest, ShowDoneWaitsForExactlyOneKey) {
+  InstallScript({'q', 'w'});
+  ShowDone();
+  EXPECT_EQ(Count("ReadKey"), 1);
+  EXPECT_EQ(Count("ClearViewPort"), 1);
+  EXPECT_EQ(Keys.next, 1u);
+}
+
+TEST_F(MessagesTest, AskOverwriteWritesTwoLinesAndReturnsTheKey) {
+  for (KeyCode key : {KeyCode{'Y'}, KeyCode{'n'}, kEscKey}) {
+    InstallScript({key, 'x'});
+    KeyCode answer = 0;
+    AskOverwrite("NOZZLE.SOP", answer);
+    EXPECT_EQ(answer, key);
+    EXPECT_EQ(Count("ReadKey"), 1);
+    EXPECT_EQ(Count("ClearViewPort"), 1);  // the question's second line keeps the first
+  }
+}
+
+TEST_F(MessagesTest, AskQuestionShowsTheTextAndReadsOneKey) {
+  InstallScript({'y'});
+  EXPECT_EQ(AskQuestion(0, "Сохранить файл (Y/N) ?;Save file? (Y/N)"_866), 'y');
+  EXPECT_EQ(Keys.calls.back(), "ReadKey");
+}
+
+TEST(MessagesQuestion, OnlyYAnswersYes) {
+  EXPECT_TRUE(IsYes('Y'));
+  EXPECT_TRUE(IsYes('y'));
+  for (KeyCode no : {KeyCode{'N'}, KeyCode{'n'}, kEscKey, KeyCode{13}, KeyCode{'1'}, KeyCode{0xCD},
+                     KeyCode{0xED}, KeyCode{0}})
+    EXPECT_FALSE(IsYes(no)) << int{no};
+}
+
+// Records the pen moves that reach the device.
+std::vector<std::string> Strokes;
+
+void RecordStrokes() {
+  Strokes.clear();
+  Device.MoveTo = [](int x, int y) {
+    Strokes.push_back("M " + std::to_string(x) + "," + std::to_string(y));
+  };
+  Device.LineTo = [](int x, int y) {
+    Strokes.push_back("L " + std::to_string(x) + "," + std::to_string(y));
+  };
+}
+
+TEST_F(MessagesTest, TextSitsOnTheBaselineOfItsLine) {
+  RecordStrokes();
+  ShowMessage(2, "A");  // line 2 of a 1024 x 768 screen: baseline 77, cells 12 x 13
+  EXPECT_EQ(Strokes,
+            (std::vector<std::string>{"M 3,77", "L 8,64", "L 10,77", "M 4,73", "L 10,73"}));
+}
+
+TEST_F(MessagesTest, MessageShowsTheAlternativeOfTheLanguage) {
+  RecordStrokes();
+  DrawText("File/Exit", 1, 25, 13, 12);
+  const std::vector<std::string> english = Strokes;
+  ASSERT_FALSE(english.empty());
+
+  TextScreen.LanguageIndex = 1;
+  RecordStrokes();
+  ShowMessage(0, ";File/Exit");
+  EXPECT_EQ(Strokes, english);
+
+  TextScreen.LanguageIndex = 0;
+  RecordStrokes();
+  ShowMessage(0, ";File/Exit");
+  EXPECT_TRUE(Strokes.empty());
+}
+
+// Messages on the window device, keys typed into the window's key queue.
+class WindowMessagesTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    Screen.Resize(1024, 768);
+    InstallWindowDevice();
+    ScreenInit();
+    Device.DrawingOn();
+  }
+  // White text pixels between the capital height and the baseline of text line k.
+  static int InkOnLine(int k) {
+    const int baseline = 664 + 26 * k + 25;
+    int ink = 0;
+    for (int y = baseline - 13; y <= baseline; ++y)
+      for (int x = 0; x < 1024; ++x) ink += Screen.At(x, y) == 0xFFFFFFu;
+    return ink;
+  }
+};
+
+TEST_F(WindowMessagesTest, LinesStayUntilTheNextMessageOnLineZero) {
+  ShowMessage(0, "Первая строка"_866);
+  ShowMessage(1, "Вторая строка"_866);
+  EXPECT_GT(InkOnLine(0), 0);
+  EXPECT_GT(InkOnLine(1), 0);
+  EXPECT_EQ(InkOnLine(2), 0);
+  ShowMessage(0, "");
+  EXPECT_EQ(InkOnLine(0), 0);
+  EXPECT_EQ(InkOnLine(1), 0);
+}
+
+TEST_F(WindowMessagesTest, OverwriteAnsweredInEitherLayoutGivesY) {
+  // The Y key types "н" or "Н" (code page 1251) while the Russian layout is active.
+  for (KeyCode typed : {KeyCode{0xED}, KeyCode{0xCD}, KeyCode{'Y'}}) {
+    Enqueue(typed);
+    KeyCode answer = 0;
+    AskOverwrite("NOZZLE.SOP", answer);
+    EXPECT_EQ(answer, 'Y') << int{typed};
+    EXPECT_TRUE(IsYes(answer));
+  }
+  Enqueue('d');
+  KeyCode answer = 0;
+  AskOverwrite("NOZZLE.SOP", answer);
+  EXPECT_FALSE(IsYes(answer));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "dialog/number_format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FormatRealTest, Cases) {
+  const struct {
+    long double x;
+    int width, decimals;
+    const char* text;
+  } kCases[] = {
+      {50, 6, 1, "  50.0"},
+      {2.5f, 6, 2, "  2.50"},
+      {0.5, 10, 5, "   0.50000"},
+      {-273, 10, 1, "    -273.0"},
+      {0.519149f, 6, 3, " 0.519"},
+      {31.270824f, 10, 1, "      31.3"},
+      {123456.75, 6, 1, "123456.8"},  // longer than the field when it must be
+      {7, 1, 0, "7"},
+      {12, 1, 0, "12"},
+      // Integers round to even on a tie.
+      {2.5, 4, 0, "   2"},
+      {3.5, 4, 0, "   4"},
+      {-2.5, 4, 0, "  -2"},
+      {2.4999, 1, 0, "2"},
+      {-0.4, 3, 0, "  0"},  // no negative zero
+      {12.6, 6, -1, "    13"},
+      {0, 0, 2, "0.00"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(FormatReal(c.x, c.width, c.decimals), c.text)
+        << static_cast<double>(c.x) << " " << c.width << " " << c.decimals;
+}
+
+}  // namespace

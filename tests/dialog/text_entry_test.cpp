@@ -1,0 +1,324 @@
+#include "dialog/text_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "device/device_table.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_screen.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+// Keys typed by the test, read by both ReadKey and ReadKeyRaw. An exhausted script answers
+// Esc, so that a wrong editor ends instead of waiting for ever.
+std::deque<KeyCode> gKeys;
+std::vector<int> gDelays;
+
+KeyCode NextScriptedKey() {
+  if (gKeys.empty()) {
+    ADD_FAILURE() << "the editor read more keys than the script holds";
+    return 27;
+  }
+  const KeyCode k = gKeys.front();
+  gKeys.pop_front();
+  return k;
+}
+
+// One pen move on the device, with the colour it was drawn in.
+struct PenMove {
+  int color;
+  bool line;  // LineTo; otherwise MoveTo
+  int x, y;
+  bool operator==(const PenMove&) const = default;
+};
+std::vector<PenMove> gMoves;
+int gColor = 0;
+
+void RecordPen() {
+  Device.SetColor = [](int c) { gColor = c; };
+  Device.MoveTo = [](int x, int y) { gMoves.push_back({gColor, false, x, y}); };
+  Device.LineTo = [](int x, int y) { gMoves.push_back({gColor, true, x, y}); };
+}
+
+// The pen moves of one text drawn in one colour at the text area's cell size.
+std::vector<PenMove> TextTrace(std::string_view s, int x, int y, int color) {
+  std::vector<PenMove> saved;
+  saved.swap(gMoves);
+  const int savedColor = gColor;
+  gColor = color;
+  DrawText(s, x, y, TextScreen.CharH, TextScreen.CharW);
+  std::vector<PenMove> trace;
+  trace.swap(gMoves);
+  gMoves.swap(saved);
+  gColor = savedColor;
+  return trace;
+}
+
+// Index just past the first occurrence of `part` in gMoves at or after `from`; npos if none.
+std::size_t FindTrace(const std::vector<PenMove>& part, std::size_t from = 0) {
+  if (part.empty()) return std::string::npos;
+  for (std::size_t i = from; i + part.size() <= gMoves.size(); ++i)
+    if (std::equal(part.begin(), part.end(), gMoves.begin() + long(i))) return i + part.size();
+  return std::string::npos;
+}
+
+class EntryTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    gKeys.clear();
+    gDelays.clear();
+    gMoves.clear();
+    Device.ReadKey = NextScriptedKey;
+    Device.ReadKeyRaw = NextScriptedKey;
+    Device.Delay = [](int ms) { gDelays.push_back(ms); };
+  }
+  void TearDown() override { EXPECT_TRUE(gKeys.empty()) << gKeys.size() << " keys left unread"; }
+
+  static void Type(std::string_view s) {
+    for (char c : s) gKeys.push_back(static_cast<KeyCode>(c));
+  }
+  static void Extended(KeyCode code) {
+    gKeys.push_back(0);
+    gKeys.push_back(code);
+  }
+};
+
+constexpr KeyCode kLeft = 75, kRight = 77, kHome = 71;
+
+}  // namespace
+
+TEST(ParseReal, ReadsTheLeadingNumberOfTheText) {
+  const struct {
+    const char* text;
+    float value;
+  } cases[] = {
+      {"1,5", 1.5f},    {",5", 5.0f},      {".5", 0.5f},     {"-0.25", -0.25f},
+      {"12abc", 12.0f}, {"abc", 0.0f},     {"+7", 7.0f},     {"  ,, 3.25", 3.25f},
+      {"1.2.3", 1.2f},  {"3.", 3.0f},      {"007", 7.0f},    {"1e5", 1.0f},
+      {"- 5", 0.0f},    {"--5", 0.0f},     {"+-5", 0.0f},    {"5 6", 5.0f},
+      {"", 0.0f},       {"0.001", 0.001f}, {"-,75", -0.75f}, {"16777217", 16777216.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ParseReal, TooManyDigitsOverflowToInfinity) {
+  EXPECT_EQ(ParseReal(std::string(60, '9')), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(RoundToInt32(ParseReal(std::string(60, '9'))),
+            std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(RoundToInt32(-1e20L), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(RoundToInt32, TiesGoToTheEvenNeighbour) {
+  const struct {
+    long double x;
+    std::int32_t i;
+  } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-0.5L, 0}, {2.51L, 3}};
+  for (const auto& c : cases) EXPECT_EQ(RoundToInt32(c.x), c.i) << double(c.x);
+}
+
+TEST(RussianKeys, FollowTheRussianLayoutOnAUsKeyboard) {
+  const struct {
+    std::string_view typed, inserted;
+  } groups[] = {
+      {"abcdefghijklmnopqrstuvwxyz", "фисвуапршолдьтщзйкыегмцчня"_866},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ФИСВУАПРШОЛДЬТЩЗЙКЫЕГМЦЧНЯ"_866},
+      {"[]{};:'\",<.>/?`~@#$^&|", "хъХЪжЖэЭбБюЮ.,ёЁ\"N;:?/"_866},
+      {" 0123456789!%()*+-=\\_", " 0123456789!%()*+-=\\_"},
+  };
+  for (const auto& g : groups) {
+    ASSERT_EQ(g.typed.size(), g.inserted.size());
+    for (std::size_t i = 0; i < g.typed.size(); ++i)
+      EXPECT_EQ(RussianKey(g.typed[i]), g.inserted[i]) << "typed " << g.typed[i];
+  }
+  for (int b : {0, 8, 31, 127, 0x80, 0xA0, 0xF0, 0xFF})
+    EXPECT_EQ(RussianKey(char(b)), char(b)) << "byte " << b;
+}
+
+TEST_F(EntryTest, NumberEntryResults) {
+  const struct {
+    std::string keys;
+    std::int32_t result;
+    float x;
+    std::vector<int> delays;
+  } cases[] = {
+      {"1,5\r", kEntrySet, 1.5f, {100, 300}},
+      {"-0.25]", kEntrySet, -0.25f, {100, 300}},
+      {"2 ", kEntrySet, 2.0f, {100, 300}},     // the blank (a left click) completes
+      {"abc\r", kEntrySet, 0.0f, {100, 300}},  // unreadable: completed with 0
+      {"\r", kEntryEmpty, 9.0f, {100}},        // nothing typed: value kept
+      {"\x1b", kEntryRefused, 9.0f, {}},
+      {"12[", kEntryRefused, 9.0f, {}},           // refusal keeps the value whatever was typed
+      {"12\b3\r", kEntrySet, 13.0f, {100, 300}},  // Backspace removes the last character
+      {"\b\b5\r", kEntrySet, 5.0f, {100, 300}},   // and does nothing with nothing typed
+      {"1\b\r", kEntryEmpty, 9.0f, {100}},
+  };
+  for (const auto& c : cases) {
+    Type(c.keys);
+    gDelays.clear();
+    float x = 9.0f;
+    std::int32_t result = 42;
+    InputReal("Давление;Pressure"_866, x, result);
+    EXPECT_EQ(result, c.result) << c.keys;
+    EXPECT_EQ(x, c.x) << c.keys;
+    EXPECT_EQ(gDelays, c.delays) << c.keys;
+  }
+}
+
+TEST_F(EntryTest, NumberEntryIgnoresExtendedKeysWithTheirCode) {
+  Extended(kLeft);  // 75 is also "K": it must not be typed
+  Type("4");
+  Extended(kRight);
+  Type("\r");
+  float x = 0;
+  std::int32_t result = 0;
+  InputReal("x", x, result);
+  EXPECT_EQ(result, kEntrySet);
+  EXPECT_EQ(x, 4.0f);
+}
+
+TEST_F(EntryTest, NumberEntryDrawsAndErasesTypedCharactersInPlace) {
+  RecordPen();
+  Type("7\b\r");
+  float x = 0;
+  std::int32_t result = 0;
+  InputReal("ab", x, result);
+  // The first typed character sits at column length(prompt) + 19 + 1 on a pitch of CharW + 1.
+  const int col = (2 + 19 + 1) * (TextScreen.CharW + 1), y = TextScreen.TextBaseline;
+  const std::size_t drawn = FindTrace(TextTrace("7", col, y, TextScreen.TextColor));
+  ASSERT_NE(drawn, std::string::npos);
+  EXPECT_NE(FindTrace(TextTrace("7", col, y, TextScreen.TextBackColor), drawn), std::string::npos);
+}
+
+TEST_F(EntryTest, IntegerEntryRoundsTiesToEven) {
+  const struct {
+    std::string keys;
+    std::int32_t i, result;
+  } cases[] = {
+      {"2.5\r", 2, kEntrySet},
+      {"3.5\r", 4, kEntrySet},
+      {"-2.5\r", -2, kEntrySet},
+      {"\r", 7, kEntryEmpty},
+      {"\x1b", 7, kEntryRefused},
+      {std::string(45, '9') + "\r", std::numeric_limits<std::int32_t>::max(), kEntrySet},
+  };
+  for (const auto& c : cases) {
+    Type(c.keys);
+    std::int32_t i = 7, result = 42;
+    InputInteger("n", i, result);
+    EXPECT_EQ(i, c.i) << c.keys;
+    EXPECT_EQ(result, c.result) << c.keys;
+  }
+}
+
+TEST_F(EntryTest, RussianModeTurnsLatinKeysIntoCyrillic) {
+  TextEntry.InputMode = kRussianInput;
+  Type("ghbdtn\r");
+  std::string text;
+  EditText("Комментарий;Comment"_866, text);
+  EXPECT_EQ(text, "привет"_866);
+  EXPECT_EQ(TextEntry.InputMode, kRussianInput);
+}
+
+TEST_F(EntryTest, LatinModeInsertsKeysAsTyped) {
+  Type("ghbdtn [x] 1\r");
+  std::string text = "a";
+  EditText("Name", text);
+  EXPECT_EQ(text, "aghbdtn [x] 1");
+}
+
+TEST_F(EntryTest, CtrlASwitchesTheModeAndItStays) {
+  Type(
+      "a\x01"
+      "a\x01"
+      "a\x01\r");
+  std::string text;
+  EditText("Name", text);
+  EXPECT_EQ(text, std::string("a") + std::string("ф"_866) + "a");
+  EXPECT_EQ(TextEntry.InputMode, kRussianInput);
+}
+
+TEST_F(EntryTest, CyrillicFromTheKeyboardLayoutIsStoredInCodePage866) {
+  // Keys arrive in code page 1251: "а" 0xE0, "Я" 0xDF, "Ё" 0xA8.
+  for (std::int32_t mode : {kLatinInput, kRussianInput}) {
+    TextEntry.InputMode = mode;
+    gKeys = {0xE0, 0xDF, 0xA8, 13};
+    std::string text;
+    EditText("x", text);
+    EXPECT_EQ(text, "аЯЁ"_866) << "mode " << mode;
+  }
+}
+
+TEST_F(EntryTest, CursorMovesWithinTheTextOnly) {
+  std::string text = "abc";
+  Extended(kRight);  // already after the last character: nothing
+  Type("d");
+  for (int k = 0; k < 6; ++k) Extended(kLeft);  // stops at the first position
+  Type("\b");                                   // nothing before the cursor: nothing
+  Type("x");
+  Extended(kRight);
+  Type("\b");       // removes the "a" before the cursor
+  Extended(kHome);  // other extended keys are ignored with their code (71 is "G")
+  Type("\r");
+  EditText("Name", text);
+  EXPECT_EQ(text, "xbcd");
+}
+
+TEST_F(EntryTest, EscEmptiesTheText) {
+  Type("zz\x1b");
+  std::string text = "abc";
+  EditText("Name", text);
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(EntryTest, EditTextKeepsTheTextWithinTheProgramsLimit) {
+  Type(std::string(300, 'q') + "\r");
+  std::string text;
+  EditText("Name", text);
+  EXPECT_EQ(text, std::string(kMaxEntryLength, 'q'));
+}
+
+TEST_F(EntryTest, EditTextRestoresColourAndEscapeMode) {
+  Device.SetColor = [](int c) { gColor = c; };
+  Device.GetColor = [] { return std::int16_t{5}; };
+  Type("ab\r");
+  std::string text;
+  EditText("Name", text);
+  EXPECT_EQ(gColor, 5);
+  EXPECT_EQ(Font.TextEscapeMode, 0);
+}
+
+TEST_F(EntryTest, CtrlASwitchesTheModeHelp) {
+  RecordPen();
+  const int y = 3 * TextScreen.TextBaseline + 1;
+  const int fore = TextScreen.TextColor, back = TextScreen.TextBackColor;
+  Type("\x01\r");
+  std::string text;
+  EditText("Name", text);
+  const std::size_t latin = FindTrace(TextTrace("Латинский шрифт."_866, 5, y, fore));
+  ASSERT_NE(latin, std::string::npos);
+  const std::size_t erased = FindTrace(TextTrace("Латинский шрифт."_866, 5, y, back), latin);
+  ASSERT_NE(erased, std::string::npos);
+  EXPECT_NE(FindTrace(TextTrace("Русский шрифт."_866, 5, y, fore), erased), std::string::npos);
+}
+
+TEST_F(EntryTest, CursorIsDrawnUnderTheCharacterAtItsPosition) {
+  RecordPen();
+  Extended(kLeft);
+  Type("\r");
+  std::string text = "ab";
+  EditText("Name", text);  // c0 = 4 + 5; the cursor starts at u = 3, then moves to 2
+  const int w = TextScreen.CharW, y = 2 * TextScreen.TextBaseline + 1;
+  const int fore = TextScreen.TextColor, back = TextScreen.TextBackColor;
+  const std::size_t first = FindTrace(TextTrace("-", (9 + 3) * w, y, fore));
+  ASSERT_NE(first, std::string::npos);
+  const std::size_t erased = FindTrace(TextTrace("-", (9 + 3) * w, y, back), first);
+  ASSERT_NE(erased, std::string::npos);
+  EXPECT_NE(FindTrace(TextTrace("-", (9 + 2) * w, y, fore), erased), std::string::npos);
+}

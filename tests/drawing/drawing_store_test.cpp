@@ -1,0 +1,605 @@
+#include "drawing/drawing_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device/device_table.h"
+#include "device/record_file.h"
+#include "support/fresh_system.h"
+#include "view/redraw.h"
+#include "view/view_transform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the device and the view's pen were asked to do.
+struct Recorder {
+  std::vector<std::string> calls;
+  int delays = 0;
+  int keyReads = 0;
+  bool keyPending = false;
+  int keyChecksBeforePending = -1;  // KeyPressed turns true after this many checks when >= 0
+  int colour = 15;
+  std::vector<int> exportedPens;
+};
+Recorder Rec;
+
+std::string Point(const char* what, float x, float y, float z) {
+  std::ostringstream s;
+  s << what << " " << x << " " << y << " " << z;
+  return s.str();
+}
+
+void InstallRecorder() {
+  Rec = Recorder{};
+  Device.Delay = [](int ms) { Rec.delays += ms == 500 ? 1 : 0; };
+  Device.ReadKey = [] {
+    ++Rec.keyReads;
+    return KeyCode{' '};
+  };
+  Device.KeyPressed = [] {
+    if (Rec.keyChecksBeforePending == 0) Rec.keyPending = true;
+    if (Rec.keyChecksBeforePending > 0) --Rec.keyChecksBeforePending;
+    return Rec.keyPending;
+  };
+  Device.GetColor = [] { return static_cast<std::int16_t>(Rec.colour); };
+  Device.MoveTo = [](int x, int y) { Rec.calls.push_back("move " + std::to_string(x) + " " + std::to_string(y)); };
+  Device.LineTo = [](int x, int y) { Rec.calls.push_back("line " + std::to_string(x) + " " + std::to_string(y)); };
+  Device.SetLineStyle = [](int s, int p, int w) {
+    Rec.calls.push_back("style " + std::to_string(s) + " " + std::to_string(p) + " " + std::to_string(w));
+  };
+  View.WorldMoveTo = [](float x, float y, float z) { Rec.calls.push_back(Point("wmove", x, y, z)); };
+  View.WorldLineTo = [](float x, float y, float z) { Rec.calls.push_back(Point("wline", x, y, z)); };
+}
+
+// A fresh system in an empty directory of its own (the current directory of the overflow).
+class StoreTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/drawing_store_test.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    scratch_ = name;
+    home_ = fs::current_path();
+    fs::current_path(scratch_);
+    FreshSystem::SetUp();
+    InstallRecorder();
+  }
+  void TearDown() override {
+    BUF_DONE();
+    fs::current_path(home_);
+    fs::remove_all(scratch_);
+  }
+  fs::path scratch_, home_;
+};
+
+void Range(std::int32_t i, std::int32_t& first, std::int32_t& last, std::int32_t& kind,
+           std::int32_t& pen) {
+  BUF_RANGE(i, first, last, kind, pen);
+}
+
+StorePoint Get(std::int32_t n) {
+  StorePoint p{};
+  BUF_GET(n, p[0], p[1], p[2]);
+  return p;
+}
+
+std::vector<unsigned char> FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <class T>
+T At(const std::vector<unsigned char>& bytes, std::size_t offset) {
+  T v;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);
+  return v;
+}
+
+// [Filling]
+
+TEST_F(StoreTest, PolylinesFormElementsWithAClosingEntry) {
+  Rec.colour = 7;
+  BUF_NEW();
+  EXPECT_EQ(Store.CurrentPen, 7);
+  BUF_BEGIN();
+  BUF_ADD(1, 2, 3);
+  BUF_ADD(4, 5, 6);
+  BUF_BEGIN();  // an element without points
+  BUF_BEGIN();
+  BUF_ADD(7, 8, 9);
+  BUF_END();
+
+  EXPECT_EQ(Store.PointCount, 3);
+  EXPECT_EQ(Store.ElementCount, 3);
+  EXPECT_EQ(Store.Elements[0].Start, 3);
+  struct Case {
+    std::int32_t i, first, last, kind, pen;
+  } cases[] = {{1, 1, 2, 1, 7}, {2, 3, 2, 1, 7}, {3, 3, 3, 1, 7}};
+  for (const Case& c : cases) {
+    std::int32_t first = -9, last = -9, kind = -9, pen = -9;
+    Range(c.i, first, last, kind, pen);
+    EXPECT_EQ(first, c.first) << c.i;
+    EXPECT_EQ(last, c.last) << c.i;
+    EXPECT_EQ(kind, c.kind) << c.i;
+    EXPECT_EQ(pen, c.pen) << c.i;
+  }
+  EXPECT_EQ(Store.Elements[4].Start, 4) << "closing entry";
+  EXPECT_EQ(Store.Elements[4].Pen, 7);
+  EXPECT_EQ(Get(2), (StorePoint{4, 5, 6}));
+
+  BUF_NEW();
+  EXPECT_EQ(Store.PointCount, 0);
+  EXPECT_EQ(Store.ElementCount, 0);
+  EXPECT_EQ(Store.Elements[0].Start, 0);
+  EXPECT_EQ(Store.TextCount, 0);
+}
+
+TEST_F(StoreTest, LastPointUsesTheMagnitudeOfTheNextStart) {
+  BUF_NEW();
+  BUF_PUTNA(1, 1, 1, 15);
+  BUF_PUTNA(2, -5, 1, 15);
+  std::int32_t first = 0, last = 0;
+  BUF_RANGE(1, first, last);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 4);
+  BUF_RANGE(2, first, last);
+  EXPECT_EQ(first, -5);
+}
+
+TEST_F(StoreTest, ArcsFollowTheAngleConventionAndTheirPointCount) {
+  BUF_NEW();
+  // Lower wall: V = (0, -1, 0), so the angle pi/2 lies below the centre.
+  const float half = static_cast<float>(std::numbers::pi / 2);
+  BUF_ARC(10, 20, 0, 1, 0, 0, 0, -1, 0, 5, 0, half, 100.0f, 9);
+  BUF_END();
+  EXPECT_EQ(Store.PointCount, 9);
+  EXPECT_EQ(Store.ElementCount, 1);
+  EXPECT_EQ(Get(1), (StorePoint{15, 20, 0}));
+  EXPECT_NEAR(Get(9)[0], 10, 1e-5);
+  EXPECT_FLOAT_EQ(Get(9)[1], 15);
+  for (std::int32_t k = 1; k <= 9; ++k) {
+    const StorePoint p = Get(k);
+    EXPECT_NEAR(std::hypot(p[0] - 10, p[1] - 20), 5, 1e-5) << k;
+    EXPECT_LE(p[1], 20) << k;
+  }
+  // The middle point of 8 equal steps of a quarter circle sits at 45 degrees.
+  EXPECT_NEAR(Get(5)[0], 10 + 5 * std::cos(std::numbers::pi / 4), 1e-5);
+
+  struct Case {
+    float r, a0, a1, tol;
+    std::int32_t n, points;
+  } cases[] = {
+      {16, 0, 1, 0.125f, 0, 13},       // trunc(16 / 2) + 4 = 12 segments
+      {16, 1, 0, 0.125f, 1, 13},       // the sign of the sweep does not count
+      {1000, 0, 6, 0.001f, 0, 301},    // capped at 300 segments
+      {5, 0, 1, 0.0f, 0, 301},         // no tolerance: the cap as well
+      {5, 0, 3, 0.0001f, 2, 2},        // N = 2: just the two ends
+  };
+  for (const Case& c : cases) {
+    BUF_NEW();
+    BUF_ARC(0, 0, 0, 1, 0, 0, 0, 1, 0, c.r, c.a0, c.a1, c.tol, c.n);
+    EXPECT_EQ(Store.PointCount, c.points) << c.r << " " << c.tol << " " << c.n;
+    const StorePoint end = Get(c.points);
+    EXPECT_NEAR(end[0], c.r * std::cos(c.a1), 1e-3);
+    EXPECT_NEAR(end[1], c.r * std::sin(c.a1), 1e-3);
+  }
+}
+
+TEST_F(StoreTest, TextBoxesFromOriginDirectionHeightAndWidth) {
+  Rec.colour = 4;
+  BUF_NEW();
+  BUF_TEXT("abc", 10, 20, 3, 0, 1, 6, 2, 1);
+  ASSERT_EQ(Store.TextCount, 1);
+  std::string s;
+  StorePoint p1, p2, p3;
+  std::int32_t font = 0;
+  BUF_GETTEXT(1, s, p1, p2, p3, font);
+  EXPECT_EQ(s, "abc");
+  EXPECT_EQ(p1, (StorePoint{10, 17, 3}));
+  EXPECT_EQ(p2, (StorePoint{16, 17, 3}));
+  EXPECT_EQ(p3, (StorePoint{10, 23, 3}));
+  EXPECT_EQ(font, 1);
+  EXPECT_EQ(Store.Texts[1].Pen, 4);
+
+  // Upright text (sin 1, cos 0) and the same direction given backwards with cos < 0.
+  BUF_TEXT("ab", 0, 0, 0, 1, 0, 2, 1, 0);
+  BUF_TEXT("ab", 0, 0, 0, -0.6f, -0.8f, 2, 1, 0);
+  BUF_TEXT("ab", 0, 0, 0, 0.6f, 0.8f, 2, 1, 0);
+  EXPECT_EQ(Store.Texts[2].P1, (StorePoint{1, 0, 0}));
+  EXPECT_EQ(Store.Texts[2].P2, (StorePoint{1, 2, 0}));
+  EXPECT_EQ(Store.Texts[3].P1, Store.Texts[4].P1);
+  EXPECT_EQ(Store.Texts[3].P2, Store.Texts[4].P2);
+  EXPECT_EQ(Store.Texts[3].P3, Store.Texts[4].P3);
+
+  struct Case {
+    std::size_t length;
+    float width;
+    std::size_t kept;
+  } cases[] = {{0, 1, 0}, {80, 80, 80}, {81, 80, 81}, {130, 80, 120}};
+  for (const Case& c : cases) {
+    BUF_NEW();
+    BUF_TEXT(std::string(c.length, 'x'), 0, 0, 0, 0, 1, 2, 1, 0);
+    EXPECT_EQ(Store.Texts[1].P2[0], c.width) << c.length;
+    EXPECT_EQ(Store.Texts[1].S.size(), c.kept) << c.length;
+  }
+}
+
+TEST_F(StoreTest, TheTextTableIsFullAt124AndTheLastTextIsReplaced) {
+  BUF_NEW();
+  for (int t = 1; t <= 125; ++t) BUF_PUTTEXT(std::to_string(t), t, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(Store.TextCount, 124);
+  EXPECT_EQ(Store.Texts[123].S, "123");
+  EXPECT_EQ(Store.Texts[124].S, "125");
+}
+
+TEST_F(StoreTest, MoveShiftsPointsAndTextsButNoStalePoints) {
+  BUF_NEW();
+  BUF_PUT(1, 5, 5, 5);  // stale: no element in the store
+  BUF_TEXT("t", 0, 0, 0, 0, 1, 2, 1, 0);
+  BUF_MOVE(1, 2, 3);
+  EXPECT_EQ(Get(1), (StorePoint{5, 5, 5}));
+  EXPECT_EQ(Store.Texts[1].P1, (StorePoint{1, 1, 3}));
+  EXPECT_EQ(Store.Texts[1].P3, (StorePoint{1, 3, 3}));
+
+  BUF_BEGIN();
+  BUF_ADD(1, 1, 1);
+  BUF_ADD(2, 2, 2);
+  BUF_END();
+  BUF_MOVE(10, -1, 0.5f);
+  EXPECT_EQ(Get(1), (StorePoint{11, 0, 1.5f}));
+  EXPECT_EQ(Get(2), (StorePoint{12, 1, 2.5f}));
+  EXPECT_EQ(Store.Texts[1].P1, (StorePoint{11, 0, 3.5f}));
+}
+
+// [Overflow]
+
+TEST_F(StoreTest, PointsBeyond2000SpillIntoBufTmpAtTheirRecords) {
+  BUF_NEW();
+  BUF_BEGIN();
+  for (int i = 1; i <= 2000; ++i) BUF_ADD(i, 0, 0);
+  EXPECT_FALSE(IsRecordFileOpen(Store.PointFile)) << "point 2000 stays in memory";
+  EXPECT_EQ(Rec.delays, 0);
+  for (int i = 2001; i <= 5000; ++i) BUF_ADD(i, -i, 0.5f * i);
+  BUF_END();
+  ASSERT_TRUE(IsRecordFileOpen(Store.PointFile));
+  EXPECT_EQ(Rec.delays, 1) << "one notice when the file is created";
+
+  const std::string path = RecordFileDirectory() + "/BUF.TMP";
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  const std::vector<unsigned char> bytes = FileBytes(path);
+  ASSERT_GE(bytes.size(), 16u + 3000u * 12u);
+  EXPECT_EQ(At<float>(bytes, 16), 2001.0f);
+  EXPECT_EQ(At<float>(bytes, 20), -2001.0f);
+  EXPECT_EQ(At<float>(bytes, 24), 1000.5f);
+  EXPECT_EQ(At<float>(bytes, 16 + 2999 * 12), 5000.0f);
+
+  EXPECT_EQ(Get(2000), (StorePoint{2000, 0, 0}));
+  EXPECT_EQ(Get(4321), (StorePoint{4321, -4321, 2160.5f}));
+
+  // A later panel overwrites the records in place; the file keeps its old tail.
+  BUF_NEW();
+  for (int i = 1; i <= 2001; ++i) BUF_ADD(7, 7, 7);
+  EXPECT_EQ(Get(2001), (StorePoint{7, 7, 7}));
+  EXPECT_EQ(Get(5000), (StorePoint{5000, -5000, 2500}));
+  EXPECT_EQ(Rec.delays, 1);
+}
+
+TEST_F(StoreTest, ElementsBeyond200SpillIntoBufnTmpAtTheirRecords) {
+  Rec.colour = 9;
+  BUF_NEW();
+  for (int e = 1; e <= 200; ++e) {
+    BUF_BEGIN();
+    BUF_ADD(e, 0, 0);
+  }
+  BUF_END();  // the closing entry is number 201
+  ASSERT_TRUE(IsRecordFileOpen(Store.ElementFile));
+  const std::string path = RecordFileDirectory() + "/BUFN.TMP";
+  std::vector<unsigned char> bytes = FileBytes(path);
+  ASSERT_GE(bytes.size(), 24u);
+  EXPECT_EQ(At<std::int32_t>(bytes, 12), 201);
+  EXPECT_EQ(At<std::int32_t>(bytes, 16), 1);
+  EXPECT_EQ(At<std::int32_t>(bytes, 20), 9);
+
+  BUF_NEW();
+  for (int e = 1; e <= 250; ++e) {
+    BUF_BEGIN();
+    BUF_ADD(e, 0, 0);
+    BUF_ADD(e, 1, 0);
+  }
+  BUF_END();
+  bytes = FileBytes(path);
+  EXPECT_EQ(At<std::int32_t>(bytes, 12), 401) << "element 201 begins at point 401";
+  std::int32_t first = 0, last = 0;
+  BUF_RANGE(250, first, last);
+  EXPECT_EQ(first, 499);
+  EXPECT_EQ(last, 500);
+  EXPECT_EQ(Rec.delays, 1);
+}
+
+TEST_F(StoreTest, ExistingLinksAtTheOverflowNamesAreNotFollowed) {
+  std::ofstream("victim") << "keep";
+  fs::create_symlink("victim", "BUF.TMP");
+  fs::create_symlink("victim", "BUFN.TMP");
+  BUF_NEW();
+  for (int e = 1; e <= 300; ++e) {
+    BUF_BEGIN();
+    for (int i = 0; i < 10; ++i) BUF_ADD(e, i, 0);
+  }
+  BUF_END();
+  EXPECT_EQ(Get(3000), (StorePoint{300, 9, 0}));
+  EXPECT_TRUE(fs::is_symlink("BUF.TMP"));
+  EXPECT_TRUE(fs::is_symlink("BUFN.TMP"));
+  const std::vector<unsigned char> victim = FileBytes("victim");
+  EXPECT_EQ(std::string(victim.begin(), victim.end()), "keep");
+}
+
+TEST_F(StoreTest, DoneRemovesBothOverflowFilesAndTheirDirectory) {
+  BUF_NEW();
+  for (int e = 1; e <= 201; ++e) {
+    BUF_BEGIN();
+    for (int i = 0; i < 10; ++i) BUF_ADD(e, i, 0);
+  }
+  BUF_END();
+  const std::string dir = RecordFileDirectory();
+  ASSERT_TRUE(fs::exists(dir + "/BUF.TMP"));
+  ASSERT_TRUE(fs::exists(dir + "/BUFN.TMP"));
+  BUF_DONE();
+  EXPECT_FALSE(fs::exists(dir));
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+  EXPECT_TRUE(Store.X.empty());
+  EXPECT_TRUE(Store.Texts.empty());
+}
+
+TEST_F(StoreTest, ExitRemovesTheOverflowFiles) {
+  EXPECT_EXIT(
+      {
+        BUF_NEW();
+        for (int i = 0; i <= 2001; ++i) BUF_ADD(1, 2, 3);
+        std::exit(IsRecordFileOpen(Store.PointFile) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+// [Dump]
+
+TEST_F(StoreTest, DumpListsElementsAndPoints) {
+  BUF_NEW();
+  BUF_BEGIN();
+  BUF_ADD(1, 2, 3);
+  BUF_ADD(-4.5f, 0, 10);
+  BUF_END();
+  BUF_DUMP("store.txt");
+  const std::vector<unsigned char> bytes = FileBytes("store.txt");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "1 2\r\n"
+            "        1      1      2\r\n"
+            "     1    1.0000    2.0000    3.0000\r\n"
+            "     2   -4.5000    0.0000   10.0000\r\n"
+            "        1      3     -1\r\n");
+
+  BUF_NEW();
+  BUF_DUMP("empty.txt");
+  const std::vector<unsigned char> empty = FileBytes("empty.txt");
+  EXPECT_EQ(std::string(empty.begin(), empty.end()), "0 0\r\n        1      1      2\r\n");
+}
+
+TEST_F(StoreTest, AReadFailureWhileDumpingDoesNotDumpAgain) {
+  BUF_NEW();
+  BUF_BEGIN();
+  BUF_ADD(1, 1, 1);
+  Store.ElementCount = 1;
+  BUF_PUTNA(2, 2003, 1, 15);  // element 1 claims points up to 2002, which were never written
+  float x = 5, y = 6, z = 7;
+  BUF_GET(2001, x, y, z);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 6);
+  EXPECT_EQ(z, 7);
+  EXPECT_EQ(Rec.keyReads, 1) << "one notice, one wait";
+  EXPECT_FALSE(Store.Dumping);
+
+  std::ifstream in("BUF.ZBF", std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u + 1u + 2002u + 1u);
+  EXPECT_EQ(lines[0], "1 1\r");
+  EXPECT_EQ(lines[1], "        1      1   2002\r");
+  EXPECT_EQ(lines[2003], "  2002    0.0000    0.0000    0.0000\r");
+  EXPECT_EQ(lines[2004].substr(0, 16), "        1   2003");
+}
+
+// [Output]
+
+std::string Pixel(const char* what, int x, int y) {
+  return std::string(what) + " " + std::to_string(x) + " " + std::to_string(y);
+}
+
+TEST_F(StoreTest, ScreenDrawingGoesThroughThePenInElementOrder) {
+  BUF_NEW();
+  BUF_BEGIN();
+  BUF_ADD(1, 2, 3);
+  BUF_ADD(4, 5, 6);
+  BUF_BEGIN();
+  BUF_ADD(10, 0, 0);  // a single point: a marker
+  BUF_BEGIN();        // an element without points: only a move
+  BUF_BEGIN();
+  BUF_ADD(20, 0, 0);
+  BUF_ADD(30, 0, 0);
+  BUF_END();
+  Store.Elements[4].Start = -4;  // a negative start is not drawn as a line
+  Store.BUF_SHOW();
+
+  int sx = 0, sy = 0;
+  ProjectPoint(10, 0, 0, sx, sy);
+  const std::vector<std::string> expected = {
+      "wmove 1 2 3",
+      "wline 4 5 6",
+      Pixel("move", sx - 3, sy),
+      Pixel("line", sx, sy - 3),
+      Pixel("line", sx + 3, sy),
+      Pixel("line", sx, sy + 3),
+      Pixel("line", sx - 3, sy),
+      Pixel("move", sx, sy),
+      "wmove 20 0 0",  // element 3 starts at point 4 and ends before it; element 4 is skipped
+      "style 0 0 1",
+      "style 0 0 1"};
+  EXPECT_EQ(Rec.calls, expected);
+}
+
+TEST_F(StoreTest, TextsAreDrawnAfterTheElements) {
+  BUF_NEW();
+  BUF_BEGIN();
+  BUF_ADD(0, 0, 0);
+  BUF_ADD(1, 0, 0);
+  BUF_TEXT("L", 0, 0, 0, 0, 1, 40, 30, 0);
+  BUF_END();
+  Store.BUF_SHOW();
+  ASSERT_GT(Rec.calls.size(), 4u);
+  EXPECT_EQ(Rec.calls[0], "wmove 0 0 0");
+  EXPECT_EQ(Rec.calls[1], "wline 1 0 0");
+  EXPECT_EQ(Rec.calls[2], "style 0 0 1");
+  EXPECT_EQ(Rec.calls.back(), "style 0 0 1");
+  // The strokes of the letter lie in the projected text box.
+  int x1, y1, x2, y2, x3, y3;
+  ProjectPoint(0, -20, 0, x1, y1);
+  ProjectPoint(30, -20, 0, x2, y2);
+  ProjectPoint(0, 20, 0, x3, y3);
+  int strokes = 0;
+  for (std::size_t k = 3; k + 1 < Rec.calls.size(); ++k) {
+    std::istringstream in(Rec.calls[k]);
+    std::string what;
+    int x, y;
+    in >> what >> x >> y;
+    ASSERT_TRUE(what == "move" || what == "line") << Rec.calls[k];
+    strokes += what == "line";
+    EXPECT_GE(x, x1 - 1);
+    EXPECT_LE(x, x2 + 1);
+    EXPECT_GE(y, y3 - 1);
+    EXPECT_LE(y, y1 + 1);
+  }
+  EXPECT_GT(strokes, 0);
+}
+
+TEST_F(StoreTest, APendingKeyStopsTheDrawing) {
+  BUF_NEW();
+  for (int e = 0; e < 3; ++e) {
+    BUF_BEGIN();
+    BUF_ADD(e, 0, 0);
+    BUF_ADD(e, 1, 0);
+  }
+  BUF_TEXT("text", 0, 0, 0, 0, 1, 5, 4, 0);
+  BUF_END();
+
+  Rec.keyChecksBeforePending = 2;  // the third element finds a key waiting
+  Store.BUF_SHOW();
+  EXPECT_EQ(Rec.calls, (std::vector<std::string>{"wmove 0 0 0", "wline 0 1 0", "wmove 1 0 0",
+                                                 "wline 1 1 0", "style 0 0 1"}));
+
+  InstallRecorder();
+  Rec.keyChecksBeforePending = 3;  // all elements, then the key before the text
+  Store.BUF_SHOW();
+  ASSERT_EQ(Rec.calls.size(), 8u);
+  EXPECT_EQ(Rec.calls[6], "style 0 0 1");
+  EXPECT_EQ(Rec.calls[7], "style 0 0 1");
+}
+
+TEST_F(StoreTest, ExportModesDrawFirstThenHandThePanelOnWithTheDeviceColour) {
+  Store.BUF_PLOT = [](std::int32_t pen) { Rec.exportedPens.push_back(200 + pen); };
+  Store.BUF_GEO = [](std::int32_t pen) { Rec.exportedPens.push_back(300 + pen); };
+  Store.BUF_DXF = [](std::int32_t pen) { Rec.exportedPens.push_back(400 + pen); };
+  BUF_NEW();
+  BUF_BEGIN();
+  BUF_ADD(0, 0, 0);
+  BUF_ADD(1, 0, 0);
+  BUF_END();
+  Rec.colour = 6;
+  for (std::int32_t mode : {kShowOnScreen, kPenPlotOutput, kGeoOutput, kDxfOutput}) {
+    Rec.calls.clear();
+    Store.OutputMode = mode;
+    Store.BUF_SHOW();
+    EXPECT_EQ(Rec.calls.size(), 4u) << mode;
+  }
+  EXPECT_EQ(Rec.exportedPens, (std::vector<int>{206, 306, 406}));
+}
+
+// [Extent]
+
+// Panels of the picture the extent tests measure.
+void PictureWithTwoPanels() {
+  BUF_NEW();
+  BUF_BEGIN();
+  BUF_ADD(10, 20, 0);
+  BUF_ADD(-5, 30, 7);
+  BUF_END();
+  Store.BUF_SHOW();
+  BUF_NEW();  // a panel of one text only: its whole box counts, the fourth corner too
+  BUF_PUTTEXT("t", 50, 0, 0, 60, 5, 0, 45, 10, 0, 0);
+  BUF_END();
+  Store.BUF_SHOW();
+}
+
+TEST_F(StoreTest, ExtentMeasuresEveryPanelInViewPlaneCoordinates) {
+  RedrawChain.PictureHook = PictureWithTwoPanels;
+  float box[4] = {-1, -1, -1, -1};
+  Store.BUF_EXTENT(box[0], box[1], box[2], box[3]);
+  EXPECT_EQ(Store.OutputMode, kShowOnScreen);
+  EXPECT_TRUE(Rec.calls.empty()) << "measuring draws nothing";
+  EXPECT_EQ(box[0], -5);
+  EXPECT_EQ(box[1], 0);
+  EXPECT_EQ(box[2], 60);  // P2 and the fourth corner (55, 15)
+  EXPECT_EQ(box[3], 30);
+
+  // A quarter turn about the line of sight: view x is -y, view y is x.
+  RotateView(3, 1.0, 0.0);
+  Store.BUF_EXTENT(box[0], box[1], box[2], box[3]);
+  EXPECT_NEAR(box[0], -30, 1e-5);
+  EXPECT_NEAR(box[1], -5, 1e-5);
+  EXPECT_NEAR(box[2], 0, 1e-5);
+  EXPECT_NEAR(box[3], 60, 1e-5);
+}
+
+TEST_F(StoreTest, ExtentOfAPictureWithoutPointsIsTheDefaultSheet) {
+  RedrawChain.PictureHook = [] {
+    BUF_NEW();
+    BUF_END();
+    Store.BUF_SHOW();
+  };
+  float box[4] = {-1, -1, -1, -1};
+  Store.BUF_EXTENT(box[0], box[1], box[2], box[3]);
+  EXPECT_EQ(box[0], 0);
+  EXPECT_EQ(box[1], 0);
+  EXPECT_EQ(box[2], 420);
+  EXPECT_EQ(box[3], 300);
+}
+
+TEST_F(StoreTest, ExtentCoversPointsThatSpilled) {
+  RedrawChain.PictureHook = [] {
+    BUF_NEW();
+    BUF_BEGIN();
+    for (int i = 1; i <= 6000; ++i) BUF_ADD(i == 5999 ? 1e4f : 1.0f, i == 2500 ? -7.0f : 0.0f, 0);
+    BUF_END();
+    Store.BUF_SHOW();
+  };
+  float box[4] = {};
+  Store.BUF_EXTENT(box[0], box[1], box[2], box[3]);
+  EXPECT_EQ(box[0], 1);
+  EXPECT_EQ(box[1], -7);
+  EXPECT_EQ(box[2], 1e4f);
+  EXPECT_EQ(box[3], 0);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "support/scripted_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "device/headless_backend.h"
+#include "device/key_script.h"
+#include "device/program_window.h"
+
+void UseKeyScript(std::string_view script, int w, int h) {
+  HeadlessConfig config;
+  config.width = w;
+  config.height = h;
+  KeyScriptError error;
+  if (!ParseKeyScript(script, config.events, error))
+    ADD_FAILURE() << "key script " << DescribeScriptError(error, true);
+  InstallHeadlessBackend(std::move(config));
+  Window.ExitProcess = [](int code) { throw ProgramEnded{code}; };
+  if (Window.created)
+    PaintRequest(w, h);
+  else
+    OpenWindow();
+}
+
+std::vector<KeyCode> ReadKeysToEnd(int* exitCode) {
+  std::vector<KeyCode> keys;
+  try {
+    for (;;) keys.push_back(NextKey());
+  } catch (const ProgramEnded& end) {
+    if (exitCode) *exitCode = end.code;
+  }
+  return keys;
+}
+
+void ScriptedSystem::SetUp() {
+  FreshSystem::SetUp();
+  UseKeyScript("");
+}
