@@ -1,7 +1,7 @@
 // Writes a PNG sheet of the stroke font for a person to read: every glyph drawn large in its
 // grid with its code, then sample lines at the text heights the program uses (7, 13 and 40
-// pixels; 7 pixels both 6 and 7 wide), with the two small sizes repeated four times enlarged so each pixel can be seen.
-// Everything is drawn through the real window device into the framebuffer.
+// pixels; 7 pixels both 6 and 7 wide), with the two small sizes repeated four times enlarged so
+// each pixel can be seen. Everything is drawn through the real window device into the framebuffer.
 //
 //   glyph_sheet [FILE.png]     (default: glyph_sheet.png)
 
@@ -22,9 +22,9 @@ namespace {
 
 constexpr int kSheetW = 1800;
 constexpr int kColumns = 16;
-constexpr int kCellW = 110;       // one glyph box of the table
+constexpr int kCellW = 110;  // one glyph box of the table
 constexpr int kCellH = 150;
-constexpr int kGlyphScale = 70;   // glyphs of the table are drawn 70 pixels high: 1 unit = 1 px
+constexpr int kGlyphScale = 70;  // glyphs of the table are drawn 70 pixels high: 1 unit = 1 px
 constexpr int kTableTop = 10;
 constexpr int kSmallZoom = 4;   // enlargement of the 7-pixel samples
 constexpr int kMediumZoom = 3;  // enlargement of the 13-pixel samples
@@ -127,7 +127,8 @@ int SheetHeight() {
   const int table = kTableTop + ((CoveredCount() + kColumns - 1) / kColumns) * kCellH + 20;
   const int lines = static_cast<int>(std::size(kSamples));
   const int small = (2 * lines + 1) * 7, medium = (2 * lines + 1) * 13;
-  return table + 2 * small * (1 + kSmallZoom) + medium * (1 + kMediumZoom) + (2 * lines + 1) * 40 + 60;
+  return table + 2 * small * (1 + kSmallZoom) + medium * (1 + kMediumZoom) + (2 * lines + 1) * 40 +
+         60;
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ float DiameterAt(float x, const NozzleParams& n) {
 float PositionOfDiameter(float D, const NozzleParams& n) {
   const long double half = D / 2.0L;
   if (half >= n.TangentRadius)
-    return static_cast<float>(n.TangentX + n.CosHalfAngle * (half - n.TangentRadius) /
-                                               n.SinHalfAngle);
+    return static_cast<float>(n.TangentX +
+                              n.CosHalfAngle * (half - n.TangentRadius) / n.SinHalfAngle);
   if (D > n.ThroatDiameter) {
     const long double r = n.FilletRadius;
     const long double below = n.ThroatDiameter / 2.0L + r - half;
@@ -144,8 +144,8 @@ float PositionOfDiameter(float D, const NozzleParams& n) {
 
 void UpdateTangent(NozzleParams& n) {
   n.TangentX = static_cast<float>(static_cast<long double>(n.FilletRadius) * n.SinHalfAngle);
-  n.TangentRadius = static_cast<float>(n.ThroatDiameter / 2.0L +
-                                       n.FilletRadius * (1.0L - n.CosHalfAngle));
+  n.TangentRadius =
+      static_cast<float>(n.ThroatDiameter / 2.0L + n.FilletRadius * (1.0L - n.CosHalfAngle));
 }
 
 void UpdateHalfAngle(NozzleParams& n) {
@@ -157,7 +157,9 @@ void UpdateHalfAngle(NozzleParams& n) {
 
 void UpdateExitFromLength(NozzleParams& n) { n.ExitDiameter = DiameterAt(n.NozzleLength, n); }
 
-void UpdateLengthFromExit(NozzleParams& n) { n.NozzleLength = PositionOfDiameter(n.ExitDiameter, n); }
+void UpdateLengthFromExit(NozzleParams& n) {
+  n.NozzleLength = PositionOfDiameter(n.ExitDiameter, n);
+}
 
 long double ConvergingGap(const NozzleParams& n) {
   const float s = static_cast<float>(static_cast<long double>(n.Radius1) + n.Radius2);
@@ -172,9 +174,11 @@ ConvergingPart UpdateChamberEnd(NozzleParams& n) {
   n.ChamberEndX = static_cast<float>(-std::sqrt(q));
   const float sinBeta = static_cast<float>(-n.ChamberEndX / static_cast<long double>(s));
   // sin(beta) <= 1 holds exactly; the root guards against the last bit of rounding.
-  const float cosBeta = static_cast<float>(RootOrZero(1.0L - static_cast<long double>(sinBeta) * sinBeta));
-  const float beta = cosBeta == 0 ? static_cast<float>(std::numbers::pi_v<long double> / 2)
-                                  : static_cast<float>(std::atan(static_cast<long double>(sinBeta) / cosBeta));
+  const float cosBeta =
+      static_cast<float>(RootOrZero(1.0L - static_cast<long double>(sinBeta) * sinBeta));
+  const float beta =
+      cosBeta == 0 ? static_cast<float>(std::numbers::pi_v<long double> / 2)
+                   : static_cast<float>(std::atan(static_cast<long double>(sinBeta) / cosBeta));
   return {true, beta};
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 // One option: its name, the name of its value (nullptr when it takes none), a line of help,
 // and what it does to the options. apply returns false with a message for a bad value.
-struct OptionSpec {
+struct OptionRow {
   const char* name;
   const char* valueName;
   const char* help;
@@ -29,7 +29,7 @@ bool AddSetting(ProgramOptions& o, const std::string& value, std::string& error)
 }
 
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionSpec, 4> kOptions = {{
+constexpr std::array<OptionRow, 4> kOptions = {{
     {"--report", nullptr, "compute the nozzle and print the results table and every field",
      SetReport},
     {"--set", "FIELD=VALUE", "change an input after the defaults (repeatable; stored units)",
@@ -38,9 +38,9 @@ constexpr std::array<OptionSpec, 4> kOptions = {{
     {"--version", nullptr, "show the program's version and end", SetVersion},
 }};
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
-    if (name == spec.name) return &spec;
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name) return &row;
   return nullptr;
 }
 
@@ -53,19 +53,24 @@ bool ParseOptions(int argc, char** argv, ProgramOptions& options, std::string& e
       options.parameters.push_back(arg);
       continue;
     }
+    if (const int used = ParseBackendOption(argc, argv, i, options.backend, error); used != 0) {
+      if (used < 0) return false;
+      i += used - 1;
+      continue;
+    }
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) {
+    const OptionRow* row = FindOption(name);
+    if (!row) {
       error = "unknown option " + name;
       return false;
     }
     std::string value;
-    if (spec->valueName && eq != std::string::npos) {
+    if (row->valueName && eq != std::string::npos) {
       value = arg.substr(eq + 1);
-    } else if (spec->valueName) {
+    } else if (row->valueName) {
       if (i + 1 >= argc) {
-        error = name + " needs " + spec->valueName;
+        error = name + " needs " + row->valueName;
         return false;
       }
       value = argv[++i];
@@ -73,18 +78,18 @@ bool ParseOptions(int argc, char** argv, ProgramOptions& options, std::string& e
       error = name + " takes no value";
       return false;
     }
-    if (!spec->apply(options, value, error)) return false;
+    if (!row->apply(options, value, error)) return false;
   }
   return true;
 }
 
 std::string OptionsHelp() {
   std::string text;
-  for (const OptionSpec& spec : kOptions) {
-    std::string head = std::string("  ") + spec.name;
-    if (spec.valueName) head += std::string(" ") + spec.valueName;
+  for (const OptionRow& row : kOptions) {
+    std::string head = std::string("  ") + row.name;
+    if (row.valueName) head += std::string(" ") + row.valueName;
     if (head.size() < 24) head.resize(24, ' ');
-    text += head + " " + spec.help + "\n";
+    text += head + " " + row.help + "\n";
   }
-  return text;
+  return text + BackendOptionsHelp();
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "device/backend_options.h"
+
 // One --set FIELD=VALUE, as typed.
 struct FieldSetting {
   std::string field;
@@ -17,6 +19,7 @@ struct ProgramOptions {
   bool version = false;                 // --version
   std::vector<FieldSetting> settings;   // --set, in the order given
   std::vector<std::string> parameters;  // arguments that are not options
+  BackendOptions backend;               // --headless and the options of its key script
 };
 
 // Parses argv[1 ...]. An option's value follows it as the next argument or after "=" in the

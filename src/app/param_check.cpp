@@ -17,13 +17,15 @@ bool AllFieldsFinite(const NozzleParams& n) {
 
 ParamCheck CheckGas(const NozzleParams& n) {
   if (!(n.ChamberPressure > 0))
-    return Refuse("Давление в камере должно быть больше нуля;Chamber pressure must be above zero"_866);
+    return Refuse(
+        "Давление в камере должно быть больше нуля;Chamber pressure must be above zero"_866);
   if (!(n.ChamberTemperature > 0))
     return Refuse(
         "Температура в камере должна быть выше абсолютного нуля;"
         "Chamber temperature must be above absolute zero"_866);
   if (!(n.AmbientPressure > 0))
-    return Refuse("Атмосферное давление должно быть больше нуля;Ambient pressure must be above zero"_866);
+    return Refuse(
+        "Атмосферное давление должно быть больше нуля;Ambient pressure must be above zero"_866);
   // The flow works with the ratio as a float: a ratio that rounds to 1 has no section either.
   if (!(static_cast<float>(static_cast<long double>(n.AmbientPressure) / n.ChamberPressure) < 1))
     return Refuse(
@@ -39,7 +41,8 @@ ParamCheck CheckGeometry(const NozzleParams& n) {
   if (!(n.HalfAngle >= 0.1L))
     return Refuse("Угол полураствора меньше 0.1;Half-angle below 0.1 degrees"_866);
   if (!(n.HalfAngle < 90))
-    return Refuse("Угол полураствора должен быть меньше 90;Half-angle must be below 90 degrees"_866);
+    return Refuse(
+        "Угол полураствора должен быть меньше 90;Half-angle must be below 90 degrees"_866);
   if (n.FilletRadius < 0 || n.Radius1 < 0 || n.Radius2 < 0)
     return Refuse("Радиусы не могут быть отрицательными;Radii must not be negative"_866);
   if (static_cast<long double>(n.Radius1) + n.Radius2 == 0)

@@ -13,6 +13,10 @@
 #include "app/param_check.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "base/codepage.h"
+#include "device/device_table.h"
+#include "device/program_window.h"
+#include "device/window_graphics.h"
 
 namespace {
 
@@ -131,6 +135,22 @@ bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilin
     message = "not a number that a field can hold";
     return false;
   }
+  if (setting.field == "ShowResults" && RoundToInt(value) != 0 && RoundToInt(value) != 1) {
+    message = "ShowResults takes 0 or 1";
+    return false;
+  }
+  const ParamCheck check = ApplyFieldValue(settable->name, value);
+  if (!check.ok) {
+    message = check.reason;
+    bilingual = true;
+    return false;
+  }
+  return true;
+}
+
+ParamCheck ApplyFieldValue(std::string_view name, long double value) {
+  const SettableField* settable = FindSettable(name);
+  if (!settable) return {false, std::string("Нет такого параметра;No such field"_866)};
   const ParamField* field = FindParamField(settable->name);
   NozzleParams candidate = Nozzle;
   if (field->real) {
@@ -138,24 +158,13 @@ bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilin
   } else {
     candidate.*field->integer = RoundToInt(value);
   }
-  if (field->integer == &NozzleParams::ShowResults && candidate.ShowResults != 0 &&
-      candidate.ShowResults != 1) {
-    message = "ShowResults takes 0 or 1";
-    return false;
-  }
   ApplyGeometryRule(settable->rule, candidate);
   const ParamCheck check = CheckParams(candidate);
-  if (!check.ok) {
-    message = check.reason;
-    bilingual = true;
-    return false;
-  }
+  if (!check.ok) return check;
   if (settable->rule == Rederive::Gas) ChamberState(candidate);
   Nozzle = candidate;
-  return true;
+  return check;
 }
-
-int RunInteractive(const ProgramOptions&) { return 0; }
 
 int RunProgram(int argc, char** argv) {
   ProgramOptions options;
@@ -181,6 +190,12 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.report) return RunReport();
+  if (options.report && !options.backend.headless) return RunReport();
+  if (const int status = SelectBackend(options.backend, error); status != 0) {
+    std::fprintf(stderr, "nozzle: %s\n", error.c_str());
+    return status;
+  }
+  // A headless run with --report prints the report of the set in effect when it ends.
+  if (options.report) Window.AtExit = [] { RunReport(); };
   return RunInteractive(options);
 }

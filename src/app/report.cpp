@@ -20,8 +20,7 @@ std::string FloatText(float v) {
 std::string FieldLines(const NozzleParams& n) {
   std::string text;
   for (const ParamField& f : ParamFields()) {
-    const std::string value =
-        f.real ? FloatText(n.*f.real) : std::to_string(n.*f.integer);
+    const std::string value = f.real ? FloatText(n.*f.real) : std::to_string(n.*f.integer);
     text += std::string(f.name) + " " + value + "\n";
   }
   return text;
@@ -53,8 +52,8 @@ Report BuildReport(NozzleParams& n) {
   }
   n = work;
   report.ok = true;
-  report.text = TableLines(n) + "\n" + FieldLines(n) +
-                "BisectionSteps " + std::to_string(flow.bracket.iterations) + "\n";
+  report.text = TableLines(n) + "\n" + FieldLines(n) + "BisectionSteps " +
+                std::to_string(flow.bracket.iterations) + "\n";
   return report;
 }
 

@@ -10,8 +10,10 @@
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "view/key_panel.h"
 #include "view/redraw.h"
+#include "view/view_commands.h"
 
 void StartModules() {
   RegisterWindowClass();
@@ -24,6 +26,8 @@ void StartModules() {
   MenusStart();
   ViewStart();
   KeyPanelStart();
+  ViewCommandsStart();
   DrawingStoreStart();
+  FileMenuSlotsStart();
   NozzleParamsStart();
 }

@@ -203,7 +203,10 @@ void PaintRequest(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
   if (w != Screen.width || h != Screen.height) {
-    if (Window.keyLog) std::fprintf(Window.keyLog, "size %d %d\n", w, h);
+    if (Window.keyLog) {
+      std::fprintf(Window.keyLog, "size %d %d\n", w, h);
+      std::fflush(Window.keyLog);
+    }
     Screen.Resize(w, h);
     Window.RepaintHook();
   }

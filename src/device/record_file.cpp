@@ -76,11 +76,10 @@ void Grow(RecordFile& f, std::int64_t needed) {
   std::int64_t size = std::max(f.mapped * 2, kFirstMapBytes);
   while (size < needed) size *= 2;
   if (posix_fallocate(f.fd, f.mapped, size - f.mapped) != 0) EndWithIoError(kWriteError);
-  void* p = f.bytes == nullptr
-                ? mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
-                       MAP_SHARED, f.fd, 0)
-                : mremap(f.bytes, static_cast<std::size_t>(f.mapped),
-                         static_cast<std::size_t>(size), MREMAP_MAYMOVE);
+  void* p = f.bytes == nullptr ? mmap(nullptr, static_cast<std::size_t>(size),
+                                      PROT_READ | PROT_WRITE, MAP_SHARED, f.fd, 0)
+                               : mremap(f.bytes, static_cast<std::size_t>(f.mapped),
+                                        static_cast<std::size_t>(size), MREMAP_MAYMOVE);
   if (p == MAP_FAILED) EndWithIoError(kWriteError);
   f.bytes = static_cast<unsigned char*>(p);
   f.mapped = size;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "base/codepage.h"
 #include "device/framebuffer.h"
 #include "device/program_window.h"
@@ -17,6 +19,7 @@ struct SdlState {
   bool textBlocked = false;  // the key-down before the next text input had Ctrl or Alt held
   bool sizeChanged = false;  // a size change waits for its paint
   bool exposed = false;
+  Uint32 buttonsHeld = 0;    // mouse buttons down, as of the event being handled
 };
 
 SdlState Sdl;
@@ -112,7 +115,8 @@ void OnKeyDown(const SDL_Keysym& k) {
   // no character of their own (Ctrl+letter is made here from the key).
   Sdl.textBlocked = mods.ctrl || mods.alt;
   char letter = 0;
-  KeyDown(KeyOf(k, letter), letter, mods);
+  const WindowKey key = KeyOf(k, letter);  // sets letter, so it must run first
+  KeyDown(key, letter, mods);
 }
 
 void OnText(const char* utf8) {
@@ -127,7 +131,9 @@ void OnButton(const SDL_MouseButtonEvent& b) {
     case SDL_BUTTON_LEFT: MouseButtonDown(MouseButton::kLeft, b.x, b.y, false); break;
     case SDL_BUTTON_RIGHT: MouseButtonDown(MouseButton::kRight, b.x, b.y, false); break;
     case SDL_BUTTON_MIDDLE: {
-      const bool only = SDL_GetMouseState(nullptr, nullptr) == SDL_BUTTON_MMASK &&
+      // SDL's own button state is that of the newest event already read, so the buttons
+      // are followed event by event here.
+      const bool only = Sdl.buttonsHeld == SDL_BUTTON_MMASK &&
                         (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) == 0;
       MouseButtonDown(MouseButton::kMiddle, b.x, b.y, only);
       break;
@@ -149,7 +155,11 @@ void Handle(const SDL_Event& e) {
     case SDL_KEYUP: Sdl.textBlocked = false; break;
     case SDL_TEXTINPUT: OnText(e.text.text); break;
     case SDL_MOUSEMOTION: MouseMove(e.motion.x, e.motion.y); break;
-    case SDL_MOUSEBUTTONDOWN: OnButton(e.button); break;
+    case SDL_MOUSEBUTTONDOWN:
+      Sdl.buttonsHeld |= SDL_BUTTON(e.button.button);
+      OnButton(e.button);
+      break;
+    case SDL_MOUSEBUTTONUP: Sdl.buttonsHeld &= ~SDL_BUTTON(e.button.button); break;
     case SDL_MOUSEWHEEL: {
       const int away = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       MouseWheel(away);
@@ -203,8 +213,27 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
 }  // namespace
 
 bool InstallSdlBackend(std::string& error) {
+  // Without these SDL would fall back to its invisible offscreen driver and the program would
+  // wait for keys that nobody can type.
+  const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  if (!chosen) {
+    // Only the drivers of a display that the environment names: no invisible fallback.
+    std::string drivers = std::getenv("DISPLAY") ? "x11" : "";
+    if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_Quit();
+    error = "no display answers";
     return false;
   }
   WindowBackend& b = Window.backend;

@@ -54,10 +54,10 @@ namespace {
 // The parallelogram of one string in glyph units, and the pen moving through it.
 struct TextLayout {
   long double origin[3];
-  long double along[3];  // one glyph unit along the baseline
-  long double up[3];     // one glyph unit up the left edge
-  long double advance = 0;  // pen position along the baseline
-  long double offset = 0;   // baseline shift of sub- and superscripts
+  long double along[3];      // one glyph unit along the baseline
+  long double up[3];         // one glyph unit up the left edge
+  long double advance = 0;   // pen position along the baseline
+  long double offset = 0;    // baseline shift of sub- and superscripts
   long double divisor = 70;  // 70 at full size, 100 at sub- and superscript size
 
   void Emit(long double u, long double v, int penUp) const {
@@ -99,13 +99,30 @@ std::span<const MarkPoint> MarkFor(unsigned char t) {
   static constexpr MarkPoint kDotCapital[] = {{30, 75}, {30, 76}};
   static constexpr MarkPoint kSlash[] = {{0, 0}, {50, 70}};
   switch (t) {
-    case 'A': case 'E': case 'a': case 'e': return kHook;
-    case 'c': case 'n': case 'o': case 's': return kAcuteSmall;
-    case 'C': case 'N': case 'O': case 'S': return kAcuteCapital;
-    case 'L': case 'l': return kBar;
-    case 'z': return kDotSmall;
-    case 'Z': return kDotCapital;
-    default: return kSlash;
+    case 'A':
+    case 'E':
+    case 'a':
+    case 'e':
+      return kHook;
+    case 'c':
+    case 'n':
+    case 'o':
+    case 's':
+      return kAcuteSmall;
+    case 'C':
+    case 'N':
+    case 'O':
+    case 'S':
+      return kAcuteCapital;
+    case 'L':
+    case 'l':
+      return kBar;
+    case 'z':
+      return kDotSmall;
+    case 'Z':
+      return kDotCapital;
+    default:
+      return kSlash;
   }
 }
 
@@ -142,8 +159,8 @@ void DrawGlyph(TextLayout& layout, int index) {
 
 }  // namespace
 
-void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1,
-                const TextPoint& p2, int font) {
+void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1, const TextPoint& p2,
+                int font) {
   TextLayout layout = StartLayout(s.size(), p0, p1, p2);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -167,8 +184,7 @@ void ScreenStrokeSink(float x, float y, float, int penUp) {
   }
 }
 
-void DrawTextFrame(std::string_view s, int x0, int y0, int x1, int y1, int x2, int y2,
-                   int font) {
+void DrawTextFrame(std::string_view s, int x0, int y0, int x1, int y1, int x2, int y2, int font) {
   Font.StrokeSink = ScreenStrokeSink;
   const auto f = [](int v) { return static_cast<float>(v); };
   DrawText3D(s, {f(x0), f(y0), 0}, {f(x1), f(y1), 0}, {f(x2), f(y2), 0}, font);

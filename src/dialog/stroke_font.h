@@ -61,15 +61,14 @@ void CopyFont(GlyphStore& store, int from, int to);
 
 // Lays out s (code page 866) in the parallelogram with baseline p0..p1 and left edge p0..p2,
 // sending every point to Font.StrokeSink. font is 0 or 1.
-void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1,
-                const TextPoint& p2, int font);
+void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1, const TextPoint& p2,
+                int font);
 
 // The screen's sink: rounds x and y to pixels (ties to even) and calls Device.MoveTo/LineTo.
 void ScreenStrokeSink(float x, float y, float z, int penUp);
 
 // Draws s on the screen in the parallelogram of the three pixel points.
-void DrawTextFrame(std::string_view s, int x0, int y0, int x1, int y1, int x2, int y2,
-                   int font);
+void DrawTextFrame(std::string_view s, int x0, int y0, int x1, int y1, int x2, int y2, int font);
 
 // Draws s upright from baseline point (x, y), each cell w pixels wide and h pixels high.
 void DrawText(std::string_view s, int x, int y, int h, int w);

@@ -65,15 +65,15 @@ std::int32_t ArcSegments(float r, float a0, float a1, float tol, std::int32_t n)
 }
 
 StorePoint Moved(const StorePoint& p, float dx, float dy, float dz) {
-  return {ToFloat(static_cast<long double>(p[0]) + dx), ToFloat(static_cast<long double>(p[1]) + dy),
+  return {ToFloat(static_cast<long double>(p[0]) + dx),
+          ToFloat(static_cast<long double>(p[1]) + dy),
           ToFloat(static_cast<long double>(p[2]) + dz)};
 }
 
 // P2 + P3 - P1: the fourth corner of a text box.
 StorePoint FourthCorner(const StoreText& t) {
   StorePoint c;
-  for (int k = 0; k < 3; ++k)
-    c[k] = ToFloat(static_cast<long double>(t.P2[k]) + t.P3[k] - t.P1[k]);
+  for (int k = 0; k < 3; ++k) c[k] = ToFloat(static_cast<long double>(t.P2[k]) + t.P3[k] - t.P1[k]);
   return c;
 }
 
@@ -158,8 +158,7 @@ bool DrawElementsAndTexts() {
 
 // Dump lines: CR LF endings, every write tested.
 void DumpLine(std::FILE* f, const char* format, auto... values) {
-  if (std::fprintf(f, format, values...) < 0 || std::fputs("\r\n", f) < 0)
-    EndWithIoError(101);
+  if (std::fprintf(f, format, values...) < 0 || std::fputs("\r\n", f) < 0) EndWithIoError(101);
 }
 
 void DumpElementLine(std::FILE* f, std::int32_t i, std::int32_t range) {
@@ -259,8 +258,8 @@ void BUF_ARC(float ox, float oy, float oz, float ux, float uy, float uz, float v
 
 void BUF_TEXT(std::string_view s, float x, float y, float z, float sinA, float cosA, float h,
               float w, std::int32_t font) {
-  const auto chars = std::clamp<std::int64_t>(static_cast<std::int64_t>(s.size()), 1,
-                                              kMaxLaidOutChars);
+  const auto chars =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(s.size()), 1, kMaxLaidOutChars);
   const long double length = static_cast<long double>(w) * chars;
   const long double half = static_cast<long double>(h) / 2;
   // No text runs from right to left.
@@ -269,8 +268,8 @@ void BUF_TEXT(std::string_view s, float x, float y, float z, float sinA, float c
     cosA = -cosA;
   }
   BUF_PUTTEXT(s, ToFloat(x + half * sinA), ToFloat(y - half * cosA), z,
-              ToFloat(x + length * cosA + half * sinA), ToFloat(y + length * sinA - half * cosA),
-              z, ToFloat(x - half * sinA), ToFloat(y + half * cosA), z, font);
+              ToFloat(x + length * cosA + half * sinA), ToFloat(y + length * sinA - half * cosA), z,
+              ToFloat(x - half * sinA), ToFloat(y + half * cosA), z, font);
 }
 
 void BUF_PUTTEXT(std::string_view s, float p1x, float p1y, float p1z, float p2x, float p2y,

@@ -1,12 +1,83 @@
-// The view commands that every menu obeys.
+// The view commands that every menu obeys: the key reader of the menus, the command table,
+// fit-all, the language and colour-scheme steps, and the slots of the commands whose work lives
+// with the grid, the panes, the zoom window and the saved views.
+//
+// A menu waits through ReadViewKey, so the user can pan, rotate, zoom, fit and recolour the
+// picture while any menu is open; only the keys that are not view commands reach the menu.
 #pragma once
 
-#include "device/device_table.h"
+#include <array>
 
-// Waits for one key of a menu: carries out the view commands itself and hands the other keys
-// back ("0" after a command, 0 after an extended key, which never comes back itself).
-void ReadViewKey(KeyCode& key);
+#include "device/device_table.h"
+#include "view/hook_slots.h"
+#include "view/redraw.h"
+
+// Extended codes (the byte after a 0) that the command keys react to.
+inline constexpr KeyCode kExtUp = 72, kExtPgUp = 73, kExtLeft = 75, kExtRight = 77, kExtDown = 80,
+                         kExtPgDn = 81, kExtCtrlLeft = 115, kExtCtrlRight = 116, kExtCtrlUp = 141,
+                         kExtCtrlDown = 145, kExtShiftUp = 152, kExtShiftLeft = 155,
+                         kExtShiftRight = 157, kExtShiftDown = 160;
+
+// Sine and cosine of the fine rotation step chosen by "<".
+inline constexpr double kRotStep5Sin = 0.08715574352615352;
+inline constexpr double kRotStep5Cos = 0.996194698023636;
+
+// Zooming in stops once XScale has come down to this many drawing units per pixel.
+inline constexpr double kMinXScale = 0.00001;
 
 // Fits the whole picture into the current pane: measures it in the current view, fits the box
 // with SetWindow and redraws.
 void FitAll();
+
+// The zoom window's slot until the zoom window exists: names the missing procedure and leaves
+// the rectangle and the key as the caller set them.
+void ZoomWindowPlaceholder(float& x1, float& y1, float& x2, float& y2, KeyCode& key);
+
+// Slots of the commands that other parts of the view layer carry out, and the cursor position
+// that the "E" command moves. The pane defaults are what the one-pane layout does.
+struct ViewCommandsState {
+  void (*GridStepCommand)() = [] { NotDefined("GridStepCommand"); };  // "X": the grid step
+  void (*OnePaneLayout)() = [] { NotDefined("OnePaneLayout"); };      // "!"
+  void (*TwoPaneLayout)() = [] { NotDefined("TwoPaneLayout"); };      // "@"
+  void (*FourPaneLayout)() = [] { NotDefined("FourPaneLayout"); };    // "$"
+  // Tab: the next pane of the layout; the one-pane layout has no other pane.
+  void (*NextPane)() = NoOperation;
+  // Ctrl-B: fit all in every pane; with one pane that is the current pane alone.
+  void (*FitAllPanes)() = FitAll;
+  // Ctrl-R: redraw every pane; with one pane that is the current pane alone.
+  void (*RedrawAllPanes)() = Redraw;
+  // "Z": asks for two corners; returns the view-plane rectangle (x1 <= x2, y1 <= y2) and the
+  // key that ended the input. The rectangle is applied unless that key cancels.
+  void (*ZoomWindow)(float& x1, float& y1, float& x2, float& y2,
+                     KeyCode& key) = ZoomWindowPlaceholder;
+  void (*SaveView)() = [] { NotDefined("SaveView"); };  // Ctrl-V: store the view in a slot
+  void (*CallView)() = [] { NotDefined("CallView"); };  // "V": load a view; then cleared, redrawn
+  void (*SetDepth)() = [] { NotDefined("SetDepth"); };  // "G": depth of the working plane
+  // Stores the current view into the current pane's slot before a redraw reloads the pane from
+  // it. Pane 1's slot is never read, so the one-pane layout needs nothing here.
+  void (*StorePaneView)() = NoOperation;
+
+  // World position of the cursor, kept between cursor inputs; "E" drops it onto the new
+  // working plane.
+  std::array<float, 3> CursorPos = {0.0f, 0.0f, 0.0f};
+};
+
+// The one set of command slots.
+extern ViewCommandsState ViewCommands;
+
+// Module start: every slot to its default, the cursor at the origin.
+void ViewCommandsStart();
+
+// Waits for one key of a menu: turns a click on the key panel into its key, carries out the
+// view commands itself and hands the other keys back. A command key comes back as "0" (Ctrl-Z
+// as itself, after its hook); an extended key is carried out, redrawn and comes back as 0.
+void ReadViewKey(KeyCode& key);
+
+// Carries out one command key of the table (Ctrl-B ... "z"; "X" is ReadViewKey's).
+void ViewCommand(KeyCode key);
+
+// LanguageIndex one step on: 0, 1, 2, 3, then 1 again.
+void NextLanguage();
+
+// Colour scheme one step on, 0 .. 4 and back to 0, with its colours and background.
+void NextColourScheme();

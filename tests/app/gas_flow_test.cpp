@@ -34,9 +34,10 @@ TEST_F(GasFlowTest, ChamberAndThroatOfTheDefaults) {
 TEST_F(GasFlowTest, PowerHoldsItsStepsAsDoubles) {
   EXPECT_DOUBLE_EQ(Power(2, 10), 1024);
   EXPECT_DOUBLE_EQ(Power(0.25, 0.5), 0.5);
-  const double lnX = static_cast<double>(std::log(0.3L));
-  EXPECT_EQ(Power(0.3, 1.4), static_cast<double>(std::exp(static_cast<long double>(
-                                 static_cast<double>(1.4L * lnX)))));
+  const double y = 1.4;
+  const double lnX = static_cast<double>(std::log(static_cast<long double>(0.3)));
+  const double product = static_cast<double>(static_cast<long double>(y) * lnX);
+  EXPECT_EQ(Power(0.3, y), static_cast<double>(std::exp(static_cast<long double>(product))));
 }
 
 TEST_F(GasFlowTest, SectionAtTheAmbientPressure) {

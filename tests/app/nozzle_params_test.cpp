@@ -21,8 +21,8 @@ TEST(NozzleParamsStartTest, SetIsAllZeroUntilDefaults) {
   Nozzle.GraphPoints = 7;
   NozzleParamsStart();
   for (const ParamField& f : ParamFields()) {
-    if (f.real) EXPECT_EQ(Nozzle.*f.real, 0.0f) << f.name;
-    if (f.integer) EXPECT_EQ(Nozzle.*f.integer, 0) << f.name;
+    const double value = f.real ? Nozzle.*f.real : Nozzle.*f.integer;
+    EXPECT_EQ(value, 0.0) << f.name;
   }
 }
 
@@ -68,11 +68,18 @@ TEST_F(NozzleParamsTest, DiametersAtOrBelowTheThroatLieAtTheThroat) {
 TEST_F(NozzleParamsTest, ShortNozzleEndsOnTheFilletArc) {
   const float x = 1.5f;  // below TangentX = 2.181
   const float onArc = DiameterAt(x);
-  const float cone = static_cast<float>(
-      2 * (Nozzle.TangentRadius + Nozzle.SinHalfAngle * (x - Nozzle.TangentX) / Nozzle.CosHalfAngle));
-  EXPECT_LT(onArc, cone);
   EXPECT_NEAR(onArc, 27 + 100 - 2 * std::sqrt(2500 - 2.25), 1e-5);
+  // Narrower than a cone of the same half-angle from the throat; the convex arc stands above
+  // the cone's line extended back past the tangent point.
+  EXPECT_LT(onArc, 27 + 2 * x * std::tan(2.5 / 57.295779));
+  const long double coneLine =
+      2 *
+      (Nozzle.TangentRadius + Nozzle.SinHalfAngle * (x - Nozzle.TangentX) / Nozzle.CosHalfAngle);
+  EXPECT_GT(onArc, coneLine);
   EXPECT_EQ(DiameterAt(0), 27.0f);
+  Nozzle.NozzleLength = x;
+  UpdateExitFromLength();
+  EXPECT_EQ(Nozzle.ExitDiameter, onArc);
 }
 
 TEST_F(NozzleParamsTest, PositionOfDiameterInvertsDiameterAt) {

@@ -16,9 +16,9 @@ bool Parse(std::initializer_list<const char*> args, ProgramOptions& options, std
 TEST(OptionsTest, OptionsAndParameters) {
   ProgramOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--report", "file.sop", "--set", "HalfAngle=3", "--set=GraphPoints=12.6",
-                     "-x", "second"},
-                    o, error))
+  ASSERT_TRUE(Parse(
+      {"--report", "file.sop", "--set", "HalfAngle=3", "--set=GraphPoints=12.6", "-x", "second"}, o,
+      error))
       << error;
   EXPECT_TRUE(o.report);
   EXPECT_FALSE(o.help);

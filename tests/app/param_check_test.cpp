@@ -134,11 +134,28 @@ TEST_F(ParamCheckTest, BoundaryValuesThatCanBeEvaluated) {
   } kValid[] = {
       {"one graph point", [](NozzleParams& n) { n.GraphPoints = 1; }},
       {"the most graph points", [](NozzleParams& n) { n.GraphPoints = kMaxGraphPoints; }},
-      {"half-angle 0.1", [](NozzleParams& n) { n.HalfAngle = 0.05f; UpdateHalfAngle(n); }},
-      {"half-angle just below 90", [](NozzleParams& n) { n.HalfAngle = 89.9f; UpdateHalfAngle(n); }},
-      {"zero fillet", [](NozzleParams& n) { n.FilletRadius = 0; UpdateTangent(n); UpdateExitFromLength(n); }},
+      {"half-angle 0.1",
+       [](NozzleParams& n) {
+         n.HalfAngle = 0.05f;
+         UpdateHalfAngle(n);
+       }},
+      {"half-angle just below 90",
+       [](NozzleParams& n) {
+         n.HalfAngle = 89.9f;
+         UpdateHalfAngle(n);
+       }},
+      {"zero fillet",
+       [](NozzleParams& n) {
+         n.FilletRadius = 0;
+         UpdateTangent(n);
+         UpdateExitFromLength(n);
+       }},
       {"one transition radius zero", [](NozzleParams& n) { n.Radius1 = 0; }},
-      {"zero length", [](NozzleParams& n) { n.NozzleLength = 0; UpdateExitFromLength(n); }},
+      {"zero length",
+       [](NozzleParams& n) {
+         n.NozzleLength = 0;
+         UpdateExitFromLength(n);
+       }},
       {"chamber as wide as the throat", [](NozzleParams& n) { n.ChamberDiameter = 27; }},
       {"ambient above the throat pressure", [](NozzleParams& n) { n.AmbientPressure = 400000; }},
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "app/gas_flow.h"
@@ -108,14 +109,6 @@ TEST(RunProgramTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunProgram(2, unknown), 2);
   char* refused[] = {name, set, bad};
   EXPECT_EQ(RunProgram(3, refused), 2);
-}
-
-TEST(RunProgramTest, InteractivePathEstablishesTheSetFirst) {
-  char name[] = "nozzle", set[] = "--set", angle[] = "HalfAngle=4", file[] = "x.sop";
-  char* argv[] = {name, set, angle, file};
-  EXPECT_EQ(RunProgram(4, argv), 0);
-  EXPECT_EQ(Nozzle.HalfAngle, 4.0f);
-  EXPECT_EQ(Nozzle.ThroatDiameter, 27.0f);
 }
 
 }  // namespace

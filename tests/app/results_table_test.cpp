@@ -51,7 +51,7 @@ TEST_F(ResultsTableTest, WideNumbersWidenTheirColumn) {
   Nozzle.NozzleLength = 1234567;
   const ResultsTable table = ResultsTableTexts();
   EXPECT_EQ(cp::Cp866ToUtf8(table.rows[0]), " Длинна закритической части, мм 1234567.0");
-  EXPECT_EQ(cp::Cp866ToUtf8(table.rows[4]).substr(0, 29), " Диаметр, мм     123456792.0");
+  EXPECT_EQ(cp::Cp866ToUtf8(table.rows[4]), " Диаметр, мм     123456792.0      27.0      31.3");
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST_F(MenuTest, ARefusedEntryLeavesTheMenuWaiting) {
 
 TEST_F(MenuTest, AnExtendedKeyNeverReachesTheCaller) {
   SetMenuLine(1, "item");
-  gKeys = {0, 71, '1'};
+  gKeys = {0, 71, 'q', '1'};  // the redraw after Home: the picture placeholder takes the 'q'
   EXPECT_EQ(RunMenu(1), '1');
 }
 

@@ -55,13 +55,22 @@ void InstallRecorder() {
     return Rec.keyPending;
   };
   Device.GetColor = [] { return static_cast<std::int16_t>(Rec.colour); };
-  Device.MoveTo = [](int x, int y) { Rec.calls.push_back("move " + std::to_string(x) + " " + std::to_string(y)); };
-  Device.LineTo = [](int x, int y) { Rec.calls.push_back("line " + std::to_string(x) + " " + std::to_string(y)); };
-  Device.SetLineStyle = [](int s, int p, int w) {
-    Rec.calls.push_back("style " + std::to_string(s) + " " + std::to_string(p) + " " + std::to_string(w));
+  Device.MoveTo = [](int x, int y) {
+    Rec.calls.push_back("move " + std::to_string(x) + " " + std::to_string(y));
   };
-  View.WorldMoveTo = [](float x, float y, float z) { Rec.calls.push_back(Point("wmove", x, y, z)); };
-  View.WorldLineTo = [](float x, float y, float z) { Rec.calls.push_back(Point("wline", x, y, z)); };
+  Device.LineTo = [](int x, int y) {
+    Rec.calls.push_back("line " + std::to_string(x) + " " + std::to_string(y));
+  };
+  Device.SetLineStyle = [](int s, int p, int w) {
+    Rec.calls.push_back("style " + std::to_string(s) + " " + std::to_string(p) + " " +
+                        std::to_string(w));
+  };
+  View.WorldMoveTo = [](float x, float y, float z) {
+    Rec.calls.push_back(Point("wmove", x, y, z));
+  };
+  View.WorldLineTo = [](float x, float y, float z) {
+    Rec.calls.push_back(Point("wline", x, y, z));
+  };
 }
 
 // A fresh system in an empty directory of its own (the current directory of the overflow).
@@ -181,11 +190,11 @@ TEST_F(StoreTest, ArcsFollowTheAngleConventionAndTheirPointCount) {
     float r, a0, a1, tol;
     std::int32_t n, points;
   } cases[] = {
-      {16, 0, 1, 0.125f, 0, 13},       // trunc(16 / 2) + 4 = 12 segments
-      {16, 1, 0, 0.125f, 1, 13},       // the sign of the sweep does not count
-      {1000, 0, 6, 0.001f, 0, 301},    // capped at 300 segments
-      {5, 0, 1, 0.0f, 0, 301},         // no tolerance: the cap as well
-      {5, 0, 3, 0.0001f, 2, 2},        // N = 2: just the two ends
+      {16, 0, 1, 0.125f, 0, 13},     // trunc(16 / 2) + 4 = 12 segments
+      {16, 1, 0, 0.125f, 1, 13},     // the sign of the sweep does not count
+      {1000, 0, 6, 0.001f, 0, 301},  // capped at 300 segments
+      {5, 0, 1, 0.0f, 0, 301},       // no tolerance: the cap as well
+      {5, 0, 3, 0.0001f, 2, 2},      // N = 2: just the two ends
   };
   for (const Case& c : cases) {
     BUF_NEW();

@@ -1,8 +1,9 @@
-#include "app/report.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/gas_flow.h"
+#include "app/report.h"
 #include "base/codepage.h"
 #include "support/fresh_system.h"
 

@@ -1,0 +1,15 @@
+// The application's main menu: the file menu, and three submenus in which the user changes the
+// gas state, the nozzle's dimensions and the picture settings.
+//
+// Every new value goes into the parameter set with the re-derivation its field needs, and the
+// picture is redrawn at once. A value with which the set could not be evaluated is refused: the
+// reason stays in the text area until a key is pressed and the set keeps its values. Pressures
+// are shown in MPa and temperatures in degrees Celsius (kelvin minus 273 exactly).
+#pragma once
+
+#include "device/device_table.h"
+
+// Runs the top menu and its submenus. Returns with key = "~" when the file menu ended the
+// program's work, or with any other key that the top menu does not handle ("~" typed at the
+// top menu among them), for the main loop to act on.
+void MainMenu(KeyCode& key);

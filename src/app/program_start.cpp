@@ -1,0 +1,77 @@
+#include "app/program_start.h"
+
+#include "app/main_menu.h"
+#include "app/nozzle_picture.h"
+#include "app/program.h"
+#include "app/splash.h"
+#include "device/device_table.h"
+#include "device/program_window.h"
+#include "device/window_graphics.h"
+#include "dialog/help_screen.h"
+#include "drawing/drawing_store.h"
+#include "view/redraw.h"
+#include "view/view_commands.h"
+#include "view/view_transform.h"
+
+ProgramStartState ProgramStart;
+
+namespace {
+
+// The window caption prepared by the device is cut to the abbreviation and one blank.
+constexpr std::size_t kCaptionLength = 5;
+
+// The drawing units the view shows before the picture is fitted.
+void ShowStartWindow() {
+  View.ArrowMode = 0;  // arrows pan, Ctrl+arrows rotate
+  View.Aspect = 1.0f;
+  SetWindow(-10, -150, 430, 150);
+}
+
+void RunMainLoop() {
+  do {
+    KeyCode key = ProgramStart.MainKey;
+    MainMenu(key);
+    ProgramStart.MainKey = key;
+  } while (ProgramStart.MainKey != '~');
+}
+
+}  // namespace
+
+void ReadCommandLine(const std::vector<std::string>& parameters) {
+  ProgramStart = ProgramStartState{};
+  ProgramStart.parameterCount = static_cast<int>(parameters.size());
+  if (parameters.empty()) return;
+  const std::string first = parameters.front().substr(0, 79);
+  const std::size_t slash = first.find_last_of("/\\:");
+  const std::string file = slash == std::string::npos ? first : first.substr(slash + 1);
+  const std::size_t dot = file.find('.');
+  ProgramStart.parameterName = file.substr(0, std::min<std::size_t>(dot, 8));
+  const std::string ext = dot == std::string::npos ? "." : file.substr(dot, 4);
+  if (ext != ".") ProgramStart.parameterExt = ext;
+}
+
+// The default set is established (and --set applied) before this runs, so it is in effect
+// whatever the first parameter holds: an empty name part must not leave an all-zero set that
+// the calculation cannot evaluate.
+int RunInteractive(const ProgramOptions& options) {
+  InstallWindowDevice();
+  Window.caption.resize(std::min(Window.caption.size(), kCaptionLength));
+  OpenWindow();
+  ReadCommandLine(options.parameters);
+  RedrawChain.InitViewHook();
+  Window.RepaintHook = ShowTitle;
+  ShowTitle();
+  Window.RepaintHook = Redraw;
+  if (ProgramStart.parameterCount == 0) {
+    ShowHelp();
+    Device.ReadKey();
+  }
+  RedrawChain.PictureHook = DrawNozzlePicture;
+  Store.BUF_EXTENT = MeasureExtent;
+  ShowStartWindow();
+  FitAll();
+  RunMainLoop();
+  BUF_DONE();
+  Device.CloseGraph();
+  return 0;
+}

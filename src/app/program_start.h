@@ -1,0 +1,19 @@
+// The interactive start-up of the program and its main loop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the start-up keeps of the command line. The first parameter is only examined: no file
+// is opened because of it.
+struct ProgramStartState {
+  int parameterCount = 0;     // command-line parameters (options not counted)
+  std::string parameterName;  // name part of the first one (at most 8 characters)
+  std::string parameterExt;   // its extension with the dot (at most 4), empty for none
+  unsigned char MainKey = 0;  // the key the main menu returned last; "~" ends the loop
+};
+
+extern ProgramStartState ProgramStart;
+
+// Splits the first command-line parameter (cut to 79 characters) into its name and extension.
+void ReadCommandLine(const std::vector<std::string>& parameters);

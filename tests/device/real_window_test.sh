@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The program in a real window: under Xvfb with openbox (without a window manager SDL cannot
+# maximise and the message box gets no keyboard focus), driven by xdotool as a user would.
+# NOZZLE_KEY_LOG makes the window write every enqueued key code and every new framebuffer size
+# to a file, which is checked against the codes the keys must give.
+# Usage: real_window_test.sh PATH_TO_NOZZLE
+set -u
+bin=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/keys.log" ] && { echo "key log:"; tr '\n' ' ' <"$work/keys.log"; echo; }
+  [ -f "$work/out" ] && { echo "program output:"; cat "$work/out"; }
+  exit 1
+}
+# until SECONDS COMMAND...: retries COMMAND every 0.1 s; false when it never succeeds.
+until_ok() {
+  local end=$((SECONDS + $1))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
+}
+log_codes() { grep -v '^size' "$work/keys.log" | tr '\n' ' ' | sed 's/ $//'; }
+codes_are() { [ "$(log_codes)" = "$1" ]; }
+last_size() { grep '^size' "$work/keys.log" | tail -1; }
+size_is() { [ "$(last_size)" = "$1" ]; }
+size_is_not() { local s; s=$(last_size); [ -n "$s" ] && [ "$s" != "$1" ]; }
+active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
+# openbox names a window of its own "Openbox" once it manages the screen.
+wm_ready() {
+  local w
+  for w in $(xdotool search --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Openbox ] && return 0
+  done
+  return 1
+}
+running() { kill -0 "$nozzle" 2>/dev/null; }
+stopped() { ! running; }
+
+# No display: one line naming --headless, status 1.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin" 2>&1)
+status=$?
+[ $status -eq 1 ] || fail "without a display the status is $status, not 1"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == *--headless* ]] ||
+  fail "without a display the message is not one line naming --headless: $out"
+
+for tool in Xvfb openbox xdotool wmctrl; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+
+# Xvfb picks a free display itself, so parallel tests never collide.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+if ! until_ok 10 test -s "$work/display"; then
+  echo "SKIP: Xvfb cannot start here:"; cat "$work/xvfb.log"; exit 0
+fi
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+until_ok 10 wm_ready || fail "openbox did not start"
+
+# Sanitizer builds: the leak check would count the platform libraries' caches.
+NOZZLE_KEY_LOG="$work/keys.log" ASAN_OPTIONS=detect_leaks=0 "$bin" >"$work/out" 2>&1 &
+nozzle=$!
+pids+=($nozzle)
+window=$(timeout 15 xdotool search --sync --pid "$nozzle" 2>/dev/null | head -1)
+[ -n "$window" ] || fail "the program window did not appear"
+until_ok 10 size_is_not "size 639 479" || fail "the window was not maximised"
+[ "$(xdotool getwindowname "$window")" = "САПР " ] || fail "caption '$(xdotool getwindowname "$window")'"
+xdotool windowactivate --sync "$window" || fail "cannot activate the window"
+
+# Keys, one group at a time, each checked before the next is sent.
+expected=""
+send() {  # send EXPECTED-NEW-CODES XDOTOOL-ARGS...
+  local more=$1
+  shift
+  expected="${expected:+$expected }$more"
+  expected=${expected% }
+  xdotool "$@"
+  until_ok 5 codes_are "$expected" || fail "after 'xdotool $*' the codes are '$(log_codes)', not '$expected'"
+}
+send "97 98 99" type abc
+send "1" key ctrl+a
+send "0 115" key ctrl+Left
+send "" key ctrl+shift+Left
+send "0 152" key shift+Up
+send "0 73" key Page_Up
+send "" key F1
+send "" key alt+f
+send "" mousemove --window "$window" 200 150
+send "32" click 1
+send "66" click 2
+send "13" click 3
+send "0 81" click 4
+send "0 73" click 5
+send "244" type ф
+sleep 0.3
+codes_are "$expected" || fail "keys that give nothing gave codes: '$(log_codes)'"
+
+# An idle program waits on the event queue and uses no processor time.
+read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$nozzle/stat")
+sleep 2
+read -r u2 s2 < <(awk '{print $14, $15}' "/proc/$nozzle/stat")
+[ $((u2 + s2 - u1 - s1)) -le 20 ] || fail "idle for 2 s it used $((u2 + s2 - u1 - s1)) ticks"
+
+# A resize gives the framebuffer the new client size. A maximised window keeps its size, so
+# it is first given back its own size.
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+until_ok 10 size_is "size 639 479" || fail "the window was not restored: '$(last_size)'"
+xdotool windowsize "$window" 800 600
+until_ok 10 size_is "size 800 600" || fail "after a resize the last size is '$(last_size)'"
+
+# The close box asks; No changes nothing, Yes ends with status 0.
+xdotool windowactivate --sync "$window"
+xdotool key alt+F4
+until_ok 10 active_is Exit || fail "the close box did not ask"
+xdotool key Escape
+until_ok 10 active_is "САПР " || fail "No did not return to the window"
+running || fail "No ended the program"
+codes_are "$expected" || fail "the refused close changed the keys: '$(log_codes)'"
+kill -TERM "$nozzle"  # SDL turns it into a close request
+until_ok 10 active_is Exit || fail "the second close did not ask"
+xdotool key Return
+until_ok 10 stopped || fail "Yes did not end the program"
+wait "$nozzle"
+status=$?
+[ $status -eq 0 ] || fail "a confirmed close ended with status $status"
+echo "PASS"

@@ -1,0 +1,195 @@
+#include "dialog/glyph_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "dialog/stroke_font.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+struct Point {
+  int x, y;
+  bool move;
+  bool operator==(const Point&) const = default;
+};
+
+std::vector<Point> PointsOf(const GlyphStore& g, int index) {
+  std::vector<Point> out;
+  for (int k = g.firstStroke[index]; k < g.firstStroke[index] + g.strokeCount[index]; ++k)
+    out.push_back({g.pointX[k], g.pointY[k], g.penUp[k] == 1});
+  return out;
+}
+
+std::vector<Point> PointsOf(int index) { return PointsOf(Font.glyphs, index); }
+
+unsigned char Byte(std::string_view cp866) { return static_cast<unsigned char>(cp866[0]); }
+
+class GlyphTableTest : public FreshSystem {};
+
+TEST_F(GlyphTableTest, EveryCoveredCharacterAndNothingElseHasAGlyph) {
+  int defined = 0;
+  for (int c = 0; c < 256; ++c) {
+    const bool covered = GlyphTableCovers(c);
+    EXPECT_EQ(Font.glyphs.advance[c], covered ? 70 : 0) << "code " << c;
+    if (c != ' ') {
+      EXPECT_EQ(Font.glyphs.strokeCount[c] > 0, covered) << "code " << c;
+    }
+    defined += covered ? 1 : 0;
+  }
+  EXPECT_EQ(defined, 157);
+  EXPECT_EQ(Font.glyphs.strokeCount[' '], 0);
+  for (unsigned c : {0x27u, 0x7Bu, 0x7Du, 0x7Eu, 0x7Fu, 0x1Fu, 0xB0u, 0xDFu, 0xF2u, 0xFFu})
+    EXPECT_EQ(Font.glyphs.advance[c], 0) << "code " << c;
+}
+
+TEST_F(GlyphTableTest, LetterAInBytes) {
+  const std::vector<std::uint8_t> bytes(GlyphTable.begin(), GlyphTable.end());
+  const std::vector<std::uint8_t> a = {0x41, 0xFF, 0xF6, 0x00, 0x28, 0x46,
+                                       0x32, 0x00, 0xEC, 0x14, 0x32, 0x14};
+  bool found = false;
+  for (std::size_t i = 0; i + a.size() + 1 < bytes.size(); i += 2) {
+    if (bytes[i] != 0x41 || bytes[i + 1] != 0xFF) continue;
+    found = std::equal(a.begin(), a.end(), bytes.begin() + i);
+    EXPECT_EQ(bytes[i + a.size() + 1], 0xFF) << "A has more points";
+  }
+  EXPECT_TRUE(found);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);  // the end pair closes the table
+}
+
+TEST_F(GlyphTableTest, TellingGlyphsAreExact) {
+  struct Case {
+    unsigned char code;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {'A', {{10, 0, true}, {40, 70, false}, {50, 0, false}, {20, 20, true}, {50, 20, false}}},
+      {Byte("А"_866),
+       {{10, 0, true}, {40, 70, false}, {50, 0, false}, {20, 20, true}, {50, 20, false}}},
+      {'1', {{30, 50, true}, {40, 70, false}, {40, 0, false}}},
+      {'-', {{10, 40, true}, {50, 40, false}}},
+      {Byte("Ж"_866),
+       {{10, 70, true},
+        {30, 35, false},
+        {50, 70, false},
+        {10, 0, true},
+        {23, 46, false},
+        {37, 46, true},
+        {50, 0, false},
+        {30, 70, true},
+        {30, 0, false}}},
+      {'@',
+       {{10, 20, true},
+        {20, 10, false},
+        {40, 10, false},
+        {50, 20, false},
+        {50, 50, false},
+        {40, 60, false},
+        {20, 60, false},
+        {10, 50, false},
+        {10, 20, false},
+        {10, 0, true},
+        {50, 70, false}}},
+      {'`',
+       {{40, 70, true},
+        {30, 60, false},
+        {30, 50, false},
+        {40, 40, false},
+        {50, 50, false},
+        {50, 60, false},
+        {40, 70, false}}},
+      {'_',
+       {{20, 30, true},
+        {50, 30, false},
+        {20, 45, true},
+        {50, 45, false},
+        {30, 20, true},
+        {40, 55, false}}},
+      {'&', {{2, 0, true}, {30, -70, false}, {70, 70, false}}},
+      {'^', {{10, 80, true}, {50, 127, false}, {110, 20, false}}},
+      {' ', {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PointsOf(c.code), c.points) << "code " << int{c.code};
+}
+
+TEST_F(GlyphTableTest, LatinAndCyrillicTwinsAreIdentical) {
+  const std::pair<char, std::string_view> twins[] = {
+      {'A', "А"_866}, {'B', "В"_866}, {'C', "С"_866}, {'E', "Е"_866}, {'H', "Н"_866},
+      {'K', "К"_866}, {'M', "М"_866}, {'O', "О"_866}, {'P', "Р"_866}, {'T', "Т"_866},
+      {'X', "Х"_866}, {'a', "а"_866}, {'c', "с"_866}, {'e', "е"_866}, {'o', "о"_866},
+      {'p', "р"_866}, {'x', "х"_866}, {'y', "у"_866},
+  };
+  for (const auto& [latin, cyrillic] : twins) {
+    EXPECT_FALSE(PointsOf(latin).empty()) << latin;
+    EXPECT_EQ(PointsOf(latin), PointsOf(Byte(cyrillic))) << latin;
+  }
+  // The accented letters are their base letters with the accent added.
+  const std::pair<std::string_view, std::string_view> accented[] = {
+      {"Е"_866, "Ё"_866}, {"е"_866, "ё"_866}, {"И"_866, "Й"_866}, {"и"_866, "й"_866}};
+  for (const auto& [base, accent] : accented) {
+    const std::vector<Point> b = PointsOf(Byte(base)), a = PointsOf(Byte(accent));
+    ASSERT_GT(a.size(), b.size());
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), a.begin())) << cp::Cp866ToUtf8(accent);
+  }
+}
+
+TEST_F(GlyphTableTest, GlyphsStayInTheirGrid) {
+  // Every glyph begins with a move; letters and digits keep to the cell and to the heights of
+  // capitals, accents and descenders. Only the radical and the roof leave it.
+  for (int c = 0; c < 256; ++c) {
+    const std::vector<Point> points = PointsOf(c);
+    if (points.empty()) continue;
+    EXPECT_TRUE(points.front().move) << "code " << c;
+    if (c == '&' || c == '^') continue;
+    for (const Point& p : points) {
+      EXPECT_TRUE(p.x >= 2 && p.x <= 68) << "code " << c << " x " << p.x;
+      EXPECT_TRUE(p.y >= -20 && p.y <= 92) << "code " << c << " y " << p.y;
+    }
+  }
+  // Small letters without ascenders reach x-height 50, not the capitals' 70.
+  for (unsigned char c : std::string_view("acemnorsuvwxz")) {
+    int top = 0;
+    for (const Point& p : PointsOf(c)) top = std::max(top, p.y);
+    EXPECT_EQ(top, 50) << c;
+  }
+}
+
+TEST_F(GlyphTableTest, FirstDefinitionWinsAndPointsDecode) {
+  // "B" twice, the largest move x and the lowest y, then points after the end pair.
+  const std::uint8_t table[] = {0x42, 0xFF, 0xF6, 0x00, 0x32, 0x46,   // B: M10,0 L50,70
+                                0x43, 0xFF, 0x81, 0x05, 0x00, 0x80,   // C: M127,5 L0,-128
+                                0x42, 0xFF, 0xEC, 0x14,               // B again: skipped
+                                0x44, 0xFF,                           // D: no points
+                                0xFF, 0x00, 0x45, 0xFF, 0xF6, 0x00};  // end; E never read
+  GlyphStore store;
+  BuildFont(store, table, 0);
+  EXPECT_EQ(PointsOf(store, 'B'), (std::vector<Point>{{10, 0, true}, {50, 70, false}}));
+  EXPECT_EQ(PointsOf(store, 'C'), (std::vector<Point>{{127, 5, true}, {0, -128, false}}));
+  EXPECT_EQ(store.advance['D'], 70);
+  EXPECT_EQ(store.advance['E'], 0);
+  EXPECT_EQ(store.pointCount, 4);
+  CopyFont(store, 0, 1);
+  EXPECT_EQ(PointsOf(store, 256 + 'B'), PointsOf(store, 'B'));
+}
+
+TEST_F(GlyphTableTest, FontOneIsACopyOfFontZero) {
+  for (int c = 0; c < 256; ++c) {
+    EXPECT_EQ(Font.glyphs.strokeCount[c + 256], Font.glyphs.strokeCount[c]);
+    EXPECT_EQ(Font.glyphs.firstStroke[c + 256], Font.glyphs.firstStroke[c]);
+    EXPECT_EQ(Font.glyphs.advance[c + 256], Font.glyphs.advance[c]);
+  }
+}
+
+TEST_F(GlyphTableTest, StoreHoldsTheWholeTable) {
+  int points = 0;
+  for (std::size_t i = 0; i + 1 < GlyphTable.size() && GlyphTable[i] != 0xFF; i += 2)
+    points += GlyphTable[i + 1] == 0xFF ? 0 : 1;
+  EXPECT_EQ(Font.glyphs.pointCount, points);
+  EXPECT_LE(points, kGlyphPoints);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "dialog/stroke_font.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device/device_table.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+struct DeviceCall {
+  bool move;
+  int x, y;
+  bool operator==(const DeviceCall&) const = default;
+};
+
+struct Stroke {
+  long double x, y;
+  int penUp;
+};
+
+std::vector<DeviceCall> deviceCalls;
+std::vector<Stroke> strokes;
+
+void RecordStroke(float x, float y, float, int penUp) { strokes.push_back({x, y, penUp}); }
+
+class StrokeFont : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    deviceCalls.clear();
+    strokes.clear();
+    Device.MoveTo = [](int x, int y) { deviceCalls.push_back({true, x, y}); };
+    Device.LineTo = [](int x, int y) { deviceCalls.push_back({false, x, y}); };
+  }
+
+  // Lays s out so that one glyph unit is one unit of x and y: the baseline is 70 units per
+  // byte of s, the left edge 70 units high.
+  static void LayOutInUnits(std::string_view s, int font = 0) {
+    Font.StrokeSink = RecordStroke;
+    const float n = s.empty() ? 1.0f : static_cast<float>(s.size());
+    DrawText3D(s, {0, 0, 0}, {70 * n, 0, 0}, {0, 70, 0}, font);
+  }
+};
+
+// The points of the glyph of c as DrawText3D should place them: at advance a, baseline
+// offset b and the given scale.
+std::vector<Stroke> GlyphAt(unsigned char c, long double a, long double b, long double scale = 1) {
+  const GlyphStore& g = Font.glyphs;
+  std::vector<Stroke> out;
+  for (int k = g.firstStroke[c]; k < g.firstStroke[c] + g.strokeCount[c]; ++k)
+    out.push_back({a + g.pointX[k] * scale, b + g.pointY[k] * scale, g.penUp[k]});
+  return out;
+}
+
+std::vector<Stroke> Mark(long double a, std::vector<std::pair<long double, long double>> points) {
+  std::vector<Stroke> out;
+  for (const auto& [u, v] : points) out.push_back({a + u, v, 0});
+  out.front().penUp = 1;
+  return out;
+}
+
+std::vector<Stroke> Join(std::initializer_list<std::vector<Stroke>> parts) {
+  std::vector<Stroke> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+void ExpectStrokes(const std::vector<Stroke>& expected, const std::string& what) {
+  ASSERT_EQ(strokes.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(strokes[i].x, expected[i].x, 1e-4) << what << " point " << i;
+    EXPECT_NEAR(strokes[i].y, expected[i].y, 1e-4) << what << " point " << i;
+    EXPECT_EQ(strokes[i].penUp, expected[i].penUp) << what << " point " << i;
+  }
+}
+
+TEST_F(StrokeFont, LetterAMakesExactlyItsFiveDeviceCalls) {
+  DrawText("A", 0, 100, 70, 70);
+  const std::vector<DeviceCall> expected = {
+      {true, 10, 100}, {false, 40, 30}, {false, 50, 100}, {true, 20, 80}, {false, 50, 80}};
+  EXPECT_EQ(deviceCalls, expected);
+}
+
+TEST_F(StrokeFont, EmptyTextDrawsNothing) {
+  DrawText("", 0, 100, 70, 70);
+  DrawTextFit("", 0, 100, 70, 70, 10);
+  EXPECT_TRUE(deviceCalls.empty());
+}
+
+TEST_F(StrokeFont, EscapesInTheText) {
+  struct Case {
+    std::string text;
+    int mode;
+    std::vector<Stroke> expected;
+  };
+  const auto sizeSwitch = [](char open, long double offset) {
+    return Case{std::string("x") + open + "2" + open + "y", 0,
+                Join({GlyphAt('x', 0, 0), GlyphAt('2', 70, offset, 0.7L), GlyphAt('y', 119, 0)})};
+  };
+  const Case cases[] = {
+      // Subscript and superscript: 0.7 size, advance 49, the baseline still shared by all
+      // five bytes.
+      sizeSwitch('\\', -17.5L),
+      sizeSwitch('|', 52.5L),
+      // In file names and paths they are characters.
+      {"x\\2\\y", 2,
+       Join({GlyphAt('x', 0, 0), GlyphAt('\\', 70, 0), GlyphAt('2', 140, 0), GlyphAt('\\', 210, 0),
+             GlyphAt('y', 280, 0)})},
+      // A mark goes into the cell of the next character, which then draws there.
+      {"~o", 0, Join({Mark(0, {{20, 55}, {30, 70}}), GlyphAt('o', 0, 0)})},
+      {"~S", 0, Join({Mark(0, {{20, 75}, {30, 90}}), GlyphAt('S', 0, 0)})},
+      {"~e", 0, Join({Mark(0, {{20, 0}, {20, -20}, {30, -20}}), GlyphAt('e', 0, 0)})},
+      {"~l", 0, Join({Mark(0, {{20, 20}, {40, 40}}), GlyphAt('l', 0, 0)})},
+      {"~z", 0, Join({Mark(0, {{20, 70}, {20, 71}}), GlyphAt('z', 0, 0)})},
+      {"~Z", 0, Join({Mark(0, {{30, 75}, {30, 76}}), GlyphAt('Z', 0, 0)})},
+      {"~x", 0, Join({Mark(0, {{0, 0}, {50, 70}}), GlyphAt('x', 0, 0)})},
+      // A mark at full size even inside a subscript, where the pen stands.
+      {"\\~o", 0,
+       Join({Mark(0, {{20, -17.5L + 55}, {30, -17.5L + 70}}), GlyphAt('o', 0, -17.5L, 0.7L)})},
+      // "~" at the end marks the cell after the last character with the slash.
+      {"a~", 0, Join({GlyphAt('a', 0, 0), Mark(70, {{0, 0}, {50, 70}})})},
+      // Characters without a glyph draw nothing and take no room.
+      {"{A", 0, GlyphAt('A', 0, 0)},
+  };
+  for (const Case& c : cases) {
+    strokes.clear();
+    SetTextEscapeMode(c.mode);
+    LayOutInUnits(c.text);
+    ExpectStrokes(c.expected, c.text);
+  }
+}
+
+TEST_F(StrokeFont, TextFollowsAnySlantedFrame) {
+  // Baseline along y, left edge along -x: the glyph is turned a quarter turn.
+  Font.StrokeSink = RecordStroke;
+  DrawText3D("-", {100, 100, 0}, {100, 170, 0}, {30, 100, 0}, 0);
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_NEAR(strokes[0].x, 60, 1e-4);  // "-" is (10,40)-(50,40)
+  EXPECT_NEAR(strokes[0].y, 110, 1e-4);
+  EXPECT_NEAR(strokes[1].x, 60, 1e-4);
+  EXPECT_NEAR(strokes[1].y, 150, 1e-4);
+}
+
+TEST_F(StrokeFont, ScreenSinkRoundsHalvesToEven) {
+  ScreenStrokeSink(2.5f, 3.5f, 9.0f, 1);
+  ScreenStrokeSink(-0.5f, 1.4999f, 0.0f, 0);
+  ScreenStrokeSink(7.5f, -2.5f, 0.0f, 2);
+  const std::vector<DeviceCall> expected = {{true, 2, 4}, {false, 0, 1}, {true, 8, -2}};
+  EXPECT_EQ(deviceCalls, expected);
+}
+
+TEST_F(StrokeFont, DrawTextFitNarrowsOnlyWhenTooLong) {
+  DrawTextFit("AA", 0, 100, 70, 70, 70);  // 140 wide, squeezed into 70
+  ASSERT_EQ(deviceCalls.size(), 10u);
+  EXPECT_EQ(deviceCalls[0], (DeviceCall{true, 5, 100}));
+  EXPECT_EQ(deviceCalls[5], (DeviceCall{true, 40, 100}));
+  deviceCalls.clear();
+  DrawTextFit("AA", 0, 100, 70, 70, 500);
+  ASSERT_EQ(deviceCalls.size(), 10u);
+  EXPECT_EQ(deviceCalls[5], (DeviceCall{true, 80, 100}));
+}
+
+TEST_F(StrokeFont, DrawTextFrameInstallsTheScreenSink) {
+  Font.StrokeSink = RecordStroke;
+  DrawTextFrame("1", 0, 0, 70, 0, 0, -70, 0);
+  EXPECT_TRUE(strokes.empty());
+  const std::vector<DeviceCall> expected = {{true, 30, -50}, {false, 40, -70}, {false, 40, 0}};
+  EXPECT_EQ(deviceCalls, expected);
+}
+
+TEST_F(StrokeFont, FontOneDrawsLikeFontZero) {
+  const std::string all = [] {
+    std::string s;
+    for (int c = 1; c < 256; ++c)
+      if (c != '~' && c != '\\' && c != '|') s += static_cast<char>(c);
+    return s;
+  }();
+  LayOutInUnits(all, 0);
+  const std::vector<Stroke> zero = strokes;
+  strokes.clear();
+  LayOutInUnits(all, 1);
+  ExpectStrokes(zero, "font 1");
+  EXPECT_GT(zero.size(), 1000u);
+}
+
+TEST_F(StrokeFont, FontsOtherThanZeroAndOneDrawNothing) {
+  LayOutInUnits("AB", 2);
+  LayOutInUnits("AB", -1);
+  EXPECT_TRUE(strokes.empty());
+}
+
+TEST_F(StrokeFont, StartResetsSinkAndEscapeMode) {
+  Font.StrokeSink = RecordStroke;
+  SetTextEscapeMode(2);
+  FontStart();
+  EXPECT_EQ(Font.TextEscapeMode, 0);
+  DrawText3D("A", {0, 0, 0}, {70, 0, 0}, {0, 70, 0}, 0);
+  EXPECT_TRUE(strokes.empty());
+}
+
+}  // namespace
