@@ -27,6 +27,7 @@ dialogue() {
   local status=$?
   [ "$status" -eq 0 ] || fail "'$keys' exited $status: $(head -c 500 "$err")"
   if grep -qiwE "nan|inf" "$out"; then fail "'$keys' printed nan or inf"; fi
+  if [ -s "$err" ]; then fail "'$keys' wrote to stderr: $(head -c 500 "$err")"; fi
 }
 
 # field NAME: the value of a field in the last report.
@@ -64,6 +65,11 @@ is OverExpanded 0
 # "~" at the top menu ends at once: nothing typed after it is read.
 run "{Space}~230.3{Enter}{Esc}~"
 is AmbientPressure 100000
+
+# Item 1 and Ctrl-Z reach the file menu, whose placeholder takes a key and hands back; the top
+# menu then goes on.
+run "{Space}1q230.2{Enter}{Esc}{Ctrl+Z}q230.3{Enter}{Esc}~"
+is AmbientPressure 300000
 
 # Gas values in MPa and degrees Celsius; 0.2 MPa ambient over-expands the default nozzle.
 run "{Space}230.2{Enter}{Esc}~"
