@@ -147,9 +147,11 @@ void ClipEndToY(std::int64_t& x, std::int64_t& y, std::int64_t ox, std::int64_t 
 
 // Clips both ends to [L, R] x [T, B], first in x, then in y. False when nothing is left. The
 // test is repeated after the x step: a segment that passes beside a corner can end up wholly
-// above or below the range, and interpolating it in y would divide by zero.
+// above or below the range, and interpolating it in y would divide by zero. A viewport with
+// R < L or B < T (a window lower than its text area) holds no pixel, and clipping an end to
+// both of its edges could divide by zero too.
 bool ClipSegment(Segment& s, const DeviceViewport& v) {
-  if (BothOutside(s, v)) return false;
+  if (v.right < v.left || v.bottom < v.top || BothOutside(s, v)) return false;
   if (s.x1 < v.left) ClipEndToX(s.x1, s.y1, s.x2, s.y2, v.left);
   if (s.x1 > v.right) ClipEndToX(s.x1, s.y1, s.x2, s.y2, v.right);
   if (s.x2 < v.left) ClipEndToX(s.x2, s.y2, s.x1, s.y1, v.left);

@@ -105,7 +105,11 @@ void SetMenuLineValue(int n, std::string_view text, float x, int width, int deci
   const int pad = n == 0 ? 1
                          : TextScreen.MenuWidth / TextScreen.CharW -
                                int(MenuTable.MenuText[n].size()) - int(value.size()) - 3;
-  MenuTable.MenuValueText[n] = (std::string(std::max(pad, 0), ' ') + value).substr(0, kMenuTextMax);
+  // A long item leaves no room for padding; one blank still parts the text from its number,
+  // which would otherwise run into it ("сечения27.000").
+  const int least = n != 0 && !value.empty() && value.front() != ' ' ? 1 : 0;
+  MenuTable.MenuValueText[n] =
+      (std::string(std::max(pad, least), ' ') + value).substr(0, kMenuTextMax);
 }
 
 void SetMenuValue(int n, std::string_view text, float x, int width, int decimals) {

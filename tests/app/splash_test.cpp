@@ -30,8 +30,12 @@ class SplashTest : public ScriptedSystem {
 
 bool Lit(int vx, int vy) { return Screen.At(vx + kInnerOrigin, vy + kInnerOrigin) != 0; }
 
+// The pane's border, three pixels wide, runs along the viewport's edges; the splash keeps clear
+// of it.
+constexpr int kBorder = 3;
+
 bool RowLit(int vy, int width) {
-  for (int x = 0; x < width; ++x)
+  for (int x = kBorder; x < width - kBorder; ++x)
     if (Lit(x, vy)) return true;
   return false;
 }
@@ -42,7 +46,7 @@ struct LitRun {
 
 std::vector<LitRun> RunsOfRow(int vy, int width) {
   std::vector<LitRun> runs;
-  for (int x = 0; x < width; ++x) {
+  for (int x = kBorder; x < width - kBorder; ++x) {
     if (!Lit(x, vy)) continue;
     if (runs.empty() || runs.back().last != x - 1) runs.push_back({x, x});
     runs.back().last = x;
@@ -59,7 +63,7 @@ struct MetricsCase {
 // 800 x 600 is the plain case; 1020 x 625 makes both divisions end in .5, which goes to the even
 // neighbour (12), not up (13).
 TEST_F(SplashTest, BannerCellsFollowThePictureArea) {
-  const MetricsCase cases[] = {{800, 688, 800, 600, 10, 12}, {1020, 721, 1020, 625, 12, 12}};
+  const MetricsCase cases[] = {{800, 689, 800, 600, 10, 12}, {1020, 722, 1020, 625, 12, 12}};
   for (const MetricsCase& c : cases) {
     SCOPED_TRACE(c.clientW);
     Open(c.clientW, c.clientH);
@@ -127,7 +131,7 @@ TEST_F(SplashTest, TitleIsCentredOnlyWhileItIsShorterThanTheLine) {
   } cases[] = {{51, 2}, {53, 1}, {54, 0}, {55, 0}, {56, 0}, {57, 0}, {120, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    Open(800, 688);
+    Open(800, 689);
     std::string title(static_cast<std::size_t>(c.length), 'W');
     title.front() = 'A';  // a left edge that a shift by one cell would move
     RecordStrokes();
@@ -156,7 +160,7 @@ void InstallDelayLog(int keyAfter) {
 }
 
 TEST_F(SplashTest, AKeyShortensTheWaitAndStaysForTheNextReader) {
-  Open(800, 688);
+  Open(800, 689);
   InstallDelayLog(0);
   ShowTitle();
   EXPECT_EQ(delayLog.delays, std::vector<int>(9, 10));

@@ -47,6 +47,25 @@ class WindowGraphics : public FreshSystem {
   }
 };
 
+class DeviceDefaults : public FreshSystem {};
+
+TEST_F(DeviceDefaults, SlotsAreHarmlessBeforeTheWindowDeviceIsInstalled) {
+  EXPECT_EQ(Device.GetColor(), 0);
+  EXPECT_EQ(Device.GetMaxX(), 0);
+  EXPECT_EQ(Device.GetMaxY(), 0);
+  EXPECT_FALSE(Device.KeyPressed());
+  EXPECT_FALSE(Device.MousePresent());
+  EXPECT_EQ(Device.ReadKey(), ' ');
+  Screen.Resize(4, 4);
+  Screen.pixels.assign(Screen.pixels.size(), 0x123456);
+  Device.DrawingOn();
+  Device.SetColor(15);
+  Device.MoveTo(1, 1);
+  Device.LineTo(3, 3);
+  Device.ClearViewPort();
+  for (std::uint32_t p : Screen.pixels) EXPECT_EQ(p, 0x123456u);
+}
+
 TEST_F(WindowGraphics, LinesPlotTheirInteriorWithTruncatingDivision) {
   struct Case {
     int x1, y1, x2, y2;
@@ -176,6 +195,21 @@ TEST_F(WindowGraphics, FarOffLinesAreClippedInIntegers) {
   Device.Line(-10, 5, 5, -10);       // passes beside the top-left corner
   Device.Line(-8, -8, 0, 13);        // clipped in x to the single point (0, 13), below B
   Device.Line(INT_MAX, 0, INT_MAX, 5);
+  EXPECT_TRUE(Changed().empty());
+}
+
+TEST_F(WindowGraphics, AnInvertedViewportDrawsNothing) {
+  // A window lower than its text area gives the picture a viewport whose bottom lies above its
+  // top (and a narrow one, right left of left); clipping into it must not divide by zero.
+  Paint(0);
+  Device.SetViewPort(10, 0, 5, 12);
+  Device.Line(-7, 3, 0, 3);
+  Device.SetViewPort(0, 8, 20, 4);
+  Device.Line(3, -9, 3, 0);
+  Device.MoveTo(1, -1);
+  Device.LineTo(2, 9);
+  const DevicePoint box[4] = {{-9, -9}, {0, -9}, {0, 0}, {-9, 0}};
+  Device.FillPoly(-4, box);
   EXPECT_TRUE(Changed().empty());
 }
 

@@ -128,7 +128,8 @@ TEST_F(MenuTest, ValuesAreRightAlignedInTheMenuColumn) {
       {5, std::string(20, 't'), 123456.0f, 8, 0, "  123456"},  // no room: no padding
       {6, "x", 1.0f, 0, 2, ""},                                // width 0: no value
       {7, "x", 1.0f, 30, 0, std::string(20, ' ') + "1"},       // at most 16 characters of value
-      {8, "x", 1e20f, 8, 3, "100000002004087734272.000"},      // a longer number stays whole
+      {8, "x", 1e20f, 8, 3, " 100000002004087734272.000"},     // a longer number stays whole
+      {9, std::string(22, 't'), 27.0f, 6, 3, " 27.000"},       // no room: one blank parts them
   };
   for (const auto& c : cases) {
     SetMenuValue(c.n, c.text, c.x, c.width, c.decimals);
