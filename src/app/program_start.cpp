@@ -62,12 +62,15 @@ int RunInteractive(const ProgramOptions& options) {
   Window.RepaintHook = ShowTitle;
   ShowTitle();
   Window.RepaintHook = Redraw;
+  // The picture is in its slot before the help waits for its key: a repaint served during that
+  // wait redraws, and with the placeholder still there it would name the missing picture and
+  // swallow the user's key in a wait of its own.
+  RedrawChain.PictureHook = DrawNozzlePicture;
+  Store.BUF_EXTENT = MeasureExtent;
   if (ProgramStart.parameterCount == 0) {
     ShowHelp();
     Device.ReadKey();
   }
-  RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
   ShowStartWindow();
   FitAll();
   RunMainLoop();

@@ -63,6 +63,12 @@ run help --keys '{Snap help.png}{Enter}{Snap main.png}'
 same_report help "start without a parameter"
 different_png help.png main.png "help screen, then the picture"
 
+# A repaint while the help waits (here a resize) finds the picture in its slot: the key then
+# still reaches the help, and the "~" after it reaches the main menu, which ends the program.
+run resized --keys '{Resize 900 700}{Enter}{Snap resized.png}~{Snap resized-never.png}'
+[ -s resized.png ] || fail "no snapshot after a repaint on the help screen"
+[ -e resized-never.png ] && fail "a repaint on the help screen swallowed a key"
+
 # With a parameter the help is skipped: the first snapshot is already the main screen.
 run param --keys '{Snap param.png}' NOZZLE
 same_report param "start with a parameter"
@@ -103,7 +109,12 @@ no_leftovers "the runs with the default picture"
 # A picture that spills the store to its files leaves nothing behind, whether the program ends
 # with "~" or because the window is closed (the key script runs out).
 tracer=()
-if strace -f -o /dev/null true 2>/dev/null; then tracer=(strace -f -e trace=openat -o spill.trace); fi
+# When strace can run, it shows that the store did spill. The leak checker of a sanitizer build
+# cannot work under a tracer, so it is off for the traced runs only.
+if strace -f -o /dev/null true 2>/dev/null; then
+  tracer=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+          strace -f -e trace=openat -o spill.trace)
+fi
 for keys in '~' ''; do
   "${tracer[@]}" "$bin" --headless --keys "$keys" --set GraphPoints=50000 NOZZLE >/dev/null \
     2>spill.err || fail "spilling run ('$keys') failed: $(cat spill.err)"

@@ -55,9 +55,9 @@ std::vector<LitRun> RunsOfRow(int vy, int width) {
 }
 
 struct MetricsCase {
-  int clientW, clientH;   // client size giving this picture area
+  int clientW, clientH;  // client size giving this picture area
   int pictureW, pictureH;
-  int cw, rh;             // the cell width and row height it must give
+  int cw, rh;  // the cell width and row height it must give
 };
 
 // 800 x 600 is the plain case; 1020 x 625 makes both divisions end in .5, which goes to the even
@@ -138,8 +138,8 @@ TEST_F(SplashTest, TitleIsCentredOnlyWhileItIsShorterThanTheLine) {
     ShowSplash(title, 2.2f, 2010);
     const std::vector<Stroke> drawn = OnLine(strokes, 18);
     RecordStrokes();
-    DrawText(std::string(static_cast<std::size_t>(13 + c.extraBlanks), ' ') + title, 1, 24 * 18,
-             12, 10);
+    DrawText(std::string(static_cast<std::size_t>(13 + c.extraBlanks), ' ') + title, 1, 24 * 18, 12,
+             10);
     ASSERT_FALSE(strokes.empty());
     EXPECT_EQ(drawn, strokes);
   }

@@ -43,7 +43,8 @@ std::vector<Stroke> StrokesOfLine(std::string_view line, int x0, int cw, int y) 
 }
 
 bool Contains(const std::vector<Stroke>& all, const std::vector<Stroke>& part) {
-  return !part.empty() && std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
+  return !part.empty() &&
+         std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
 }
 
 class HelpScreenTest : public ScriptedSystem {
@@ -65,8 +66,7 @@ struct LanguageCase {
 // block's left edge x0 and takes cw per character, leading blanks included.
 TEST_F(HelpScreenTest, LinesStandInTheCentredBlock) {
   const LanguageCase languages[] = {
-      {1, "           Exit: Press Ctrl-Z, and then - key 0.",
-       " T - text, U - knot of polyline."},
+      {1, "           Exit: Press Ctrl-Z, and then - key 0.", " T - text, U - knot of polyline."},
       // Several words hold the Latin "p" in place of the Cyrillic one.
       {0, "           Выход из пpогpаммы: Нажать Ctrl-Z, а затем - цифpу 0."_866,
        "       K - ввести кооpдинаты,  D - задать смещение от пpедыдущей точки,"_866},
