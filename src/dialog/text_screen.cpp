@@ -69,16 +69,7 @@ void CentreViewInPicture() {
 
 // Frame of the empty picture, one pixel inside the edges of the picture area.
 void DrawPictureFrame() {
-  const int w = TextScreen.PictureW;
-  const int h = TextScreen.PictureH;
-  SetDrawColor(TextScreen.FrameColor);
-  Device.SetLineStyle(0, 0, 3);
-  Device.MoveTo(0, 0);
-  Device.LineTo(w - 2, 0);
-  Device.LineTo(w - 2, h - 3);
-  Device.LineTo(0, h - 3);
-  Device.LineTo(0, 0);
-  Device.SetLineStyle(0, 0, 1);
+  DrawFrameOutline(0, 0, TextScreen.PictureW - 2, TextScreen.PictureH - 3);
 }
 
 void HorizontalLine(int x1, int x2, int y) {
@@ -96,6 +87,17 @@ void ComputeTextLayout() {
   TextScreen.TextBaseline = 2 * TextScreen.CharH - 1;
   TextScreen.TextAreaH = 8 * TextScreen.CharH;
   TextScreen.MenuWidth = (screenW - TextScreen.TextAreaH) / 3;
+}
+
+void DrawFrameOutline(int x1, int y1, int x2, int y2) {
+  SetDrawColor(TextScreen.FrameColor);
+  Device.SetLineStyle(0, 0, 3);
+  Device.MoveTo(x1, y1);
+  Device.LineTo(x2, y1);
+  Device.LineTo(x2, y2);
+  Device.LineTo(x1, y2);
+  Device.LineTo(x1, y1);
+  Device.SetLineStyle(0, 0, 1);
 }
 
 void RedrawScreenFrame() {

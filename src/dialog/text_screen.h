@@ -105,6 +105,10 @@ void DrawViewBadge();
 // The dialog layer's colour call: makes palette colour c current on the device.
 void SetDrawColor(int c);
 
+// Outlines the rectangle (x1, y1)-(x2, y2) in the frame colour with the frame's pen, corners
+// included (the picture's frame and the pane borders).
+void DrawFrameOutline(int x1, int y1, int x2, int y2);
+
 // Cyrillic letters from code page 866 to code page 1251 and back; other bytes pass unchanged.
 std::string ToCp1251(std::string_view text);
 std::string ToCp866(std::string_view text);

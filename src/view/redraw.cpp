@@ -123,16 +123,7 @@ void ClearPane() {
   Device.ClearDepth();
 
   // The border lies one pixel inside the screen frame's.
-  const int w = s.PictureW;
-  const int h = s.PictureH;
-  SetDrawColor(s.FrameColor);
-  Device.SetLineStyle(0, 0, 3);
-  Device.MoveTo(1, 1);
-  Device.LineTo(w - 1, 1);
-  Device.LineTo(w - 1, h - 2);
-  Device.LineTo(1, h - 2);
-  Device.LineTo(1, 1);
-  Device.SetLineStyle(0, 0, 1);
+  DrawFrameOutline(1, 1, s.PictureW - 1, s.PictureH - 2);
 
   SetInnerViewPort();
   DrawViewBadge();

@@ -16,6 +16,7 @@
 #include "device/device_table.h"
 #include "dialog/menus.h"
 #include "drawing/file_menu_slots.h"
+#include "support/device_keys.h"
 #include "support/fresh_system.h"
 #include "view/redraw.h"
 
@@ -24,23 +25,11 @@ namespace {
 constexpr std::string_view kEnter = "\r";
 constexpr std::string_view kEsc = "\x1b";
 
-// Keys typed by the test, read by ReadKey and ReadKeyRaw alike. Every read also records the
-// menu table as it stands, so a test can look at what a menu showed while it waited.
-std::deque<KeyCode> gKeys;
+// The menu table as it stood at every key read, so a test can look at what a menu showed while
+// it waited.
 std::vector<MenuTableState> gTables;
 int gRedraws = 0;
 std::vector<KeyCode> gFileMenuKeys;  // the key FILE_MENU was called with, per call
-
-KeyCode NextScriptedKey() {
-  gTables.push_back(MenuTable);
-  if (gKeys.empty()) {
-    ADD_FAILURE() << "the main menu read more keys than the script holds";
-    return 27;
-  }
-  const KeyCode k = gKeys.front();
-  gKeys.pop_front();
-  return k;
-}
 
 // Bitwise equality of two sets: a refused value must leave every field as it was.
 bool SameSet(const NozzleParams& a, const NozzleParams& b) {
@@ -51,12 +40,11 @@ class MainMenuTest : public FreshSystem {
  protected:
   void SetUp() override {
     FreshSystem::SetUp();
-    gKeys.clear();
+    ReadKeysFromList();
+    BeforeScriptedKey = [] { gTables.push_back(MenuTable); };
     gTables.clear();
     gFileMenuKeys.clear();
     gRedraws = 0;
-    Device.ReadKey = NextScriptedKey;
-    Device.ReadKeyRaw = NextScriptedKey;
     // The real picture, so that the redraw computes what the screen would show.
     RedrawChain.PictureHook = [] {
       ++gRedraws;
@@ -64,11 +52,11 @@ class MainMenuTest : public FreshSystem {
     };
     SetDefaultParams();
   }
-  void TearDown() override { EXPECT_TRUE(gKeys.empty()) << gKeys.size() << " keys left unread"; }
+  void TearDown() override { EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread"; }
 
   // Types the script into the main menu and returns the key it ends with.
   static KeyCode Run(std::string_view script) {
-    for (char c : script) gKeys.push_back(static_cast<KeyCode>(c));
+    for (char c : script) ScriptedKeys.push_back(static_cast<KeyCode>(c));
     KeyCode key = 0;
     MainMenu(key);
     return key;
@@ -341,11 +329,11 @@ TEST_F(MainMenuTest, NoTypedValueBreaksTheSet) {
       // Esc then comes back from the top menu.
       const std::string script =
           item + value + std::string(kEnter) + "q" + std::string(kEsc) + "~";
-      for (char c : script) gKeys.push_back(static_cast<KeyCode>(c));
+      for (char c : script) ScriptedKeys.push_back(static_cast<KeyCode>(c));
       KeyCode key = 0;
       MainMenu(key);
-      EXPECT_TRUE(key == '~' || (key == 27 && gKeys.size() == 1)) << item << " " << value;
-      gKeys.clear();
+      EXPECT_TRUE(key == '~' || (key == 27 && ScriptedKeys.size() == 1)) << item << " " << value;
+      ScriptedKeys.clear();
       EXPECT_TRUE(CheckParams().ok) << item << " " << value << ": " << CheckParams().reason;
     }
   }

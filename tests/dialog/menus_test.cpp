@@ -11,34 +11,13 @@
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
+#include "support/device_keys.h"
 #include "support/fresh_system.h"
 #include "view/key_panel.h"
 
 namespace {
 
-// Keys typed by the test, read by both ReadKey and ReadKeyRaw. An exhausted script answers
-// Esc, which ends every menu and entry instead of waiting for ever.
-std::deque<KeyCode> gKeys;
 int gClears = 0;  // text area clears: one per menu screen and one per number entry
-
-KeyCode NextScriptedKey() {
-  if (gKeys.empty()) {
-    ADD_FAILURE() << "the menu read more keys than the script holds";
-    return 27;
-  }
-  const KeyCode k = gKeys.front();
-  gKeys.pop_front();
-  return k;
-}
-
-struct PenMove {
-  int color;
-  bool line;  // LineTo; otherwise MoveTo
-  int x, y;
-  bool operator==(const PenMove&) const = default;
-};
-std::vector<PenMove> gMoves;
-int gColor = 0;
 
 // Sets the layout of a 1024 x 768 client area.
 void UseLayout1024x768() {
@@ -59,29 +38,22 @@ class MenuTest : public FreshSystem {
   void SetUp() override {
     FreshSystem::SetUp();
     UseLayout1024x768();
-    gKeys.clear();
-    gMoves.clear();
+    ReadKeysFromList();
+    RecordPenMoves();
     gClears = 0;
-    Device.ReadKey = NextScriptedKey;
-    Device.ReadKeyRaw = NextScriptedKey;
     Device.ClearViewPort = [] { ++gClears; };
-    Device.SetColor = [](int c) { gColor = c; };
-    Device.MoveTo = [](int x, int y) { gMoves.push_back({gColor, false, x, y}); };
-    Device.LineTo = [](int x, int y) { gMoves.push_back({gColor, true, x, y}); };
   }
-  void TearDown() override { EXPECT_TRUE(gKeys.empty()) << gKeys.size() << " keys left unread"; }
+  void TearDown() override { EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread"; }
 
-  static void Type(std::string_view s) {
-    for (char c : s) gKeys.push_back(static_cast<KeyCode>(c));
-  }
+  static void Type(std::string_view s) { TypeKeys(s); }
   static KeyCode RunMenu(int n) {
     KeyCode key = 0;
     Menu(n, key);
     return key;
   }
   static bool Drawn(const std::vector<PenMove>& part) {
-    for (std::size_t i = 0; i + part.size() <= gMoves.size(); ++i)
-      if (std::equal(part.begin(), part.end(), gMoves.begin() + long(i))) return true;
+    for (std::size_t i = 0; i + part.size() <= PenMoves.size(); ++i)
+      if (std::equal(part.begin(), part.end(), PenMoves.begin() + long(i))) return true;
     return false;
   }
   static std::vector<PenMove> Polyline(int color, int xa, int ya, int xb, int yb, int xc, int yc) {
@@ -183,7 +155,7 @@ TEST_F(MenuTest, OtherKeysComeBackUnchanged) {
   SetMenuLine(1, "item");
   for (KeyCode key : {KeyCode{'F'}, KeyCode{']'}, KeyCode{'['}, KeyCode{13}, KeyCode{27},
                       KeyCode{'q'}, KeyCode{'1'}}) {
-    gKeys = {key};
+    ScriptedKeys = {key};
     gClears = 0;
     EXPECT_EQ(RunMenu(3), key);
     EXPECT_EQ(gClears, 1);
@@ -222,7 +194,7 @@ TEST_F(MenuTest, ARefusedEntryLeavesTheMenuWaiting) {
 
 TEST_F(MenuTest, AnExtendedKeyNeverReachesTheCaller) {
   SetMenuLine(1, "item");
-  gKeys = {0, 71, 'q', '1'};  // the redraw after Home: the picture placeholder takes the 'q'
+  ScriptedKeys = {0, 71, 'q', '1'};  // the redraw after Home: the picture placeholder takes the 'q'
   EXPECT_EQ(RunMenu(1), '1');
 }
 
@@ -244,7 +216,7 @@ TEST_F(MenuTest, MenuScreenDrawsTheNavigationArrows) {
   EXPECT_TRUE(Drawn(Polyline(c, 994, 42, 1012, 50, 994, 60)));  // right
   EXPECT_TRUE(Drawn(Polyline(c, 960, 26, 968, 8, 978, 26)));    // up
   EXPECT_TRUE(Drawn(Polyline(c, 960, 76, 968, 94, 978, 76)));   // down
-  EXPECT_EQ(gColor, 15);
+  EXPECT_EQ(PenColor, 15);
 }
 
 TEST_F(MenuTest, ButtonsAreBevelledBoxes) {
@@ -252,7 +224,7 @@ TEST_F(MenuTest, ButtonsAreBevelledBoxes) {
   DrawButton(5);  // item 5: second column, middle row
   EXPECT_TRUE(Drawn(Polyline(9, 306, 77, 306, 51, 612, 51)));
   EXPECT_TRUE(Drawn(Polyline(9, 612, 51, 612, 77, 306, 77)));
-  gMoves.clear();
+  PenMoves.clear();
   SetColorScheme(2);  // from scheme 2 on the bevel moves one pixel inwards
   DrawButton(5);
   EXPECT_TRUE(Drawn(Polyline(0, 307, 76, 307, 52, 611, 52)));
@@ -267,11 +239,11 @@ TEST_F(MenuTest, ItemTextsSitInTheirBoxes) {
   DrawMenuScreen();
   auto trace = [](std::string_view s, int x, int y, bool fit) {
     std::vector<PenMove> saved;
-    saved.swap(gMoves);
+    saved.swap(PenMoves);
     const int h = TextScreen.CharH, w = TextScreen.CharW;
-    gColor = TextScreen.TextColor;
+    PenColor = TextScreen.TextColor;
     fit ? DrawTextFit(s, x, y, h, w, TextScreen.MenuWidth - w) : DrawText(s, x, y, h, w);
-    saved.swap(gMoves);
+    saved.swap(PenMoves);
     return saved;
   };
   EXPECT_TRUE(Drawn(trace("Title", 70, 22, false)));

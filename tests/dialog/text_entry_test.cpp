@@ -11,60 +11,32 @@
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
+#include "support/device_keys.h"
 #include "support/fresh_system.h"
 
 namespace {
 
-// Keys typed by the test, read by both ReadKey and ReadKeyRaw. An exhausted script answers
-// Esc, so that a wrong editor ends instead of waiting for ever.
-std::deque<KeyCode> gKeys;
 std::vector<int> gDelays;
-
-KeyCode NextScriptedKey() {
-  if (gKeys.empty()) {
-    ADD_FAILURE() << "the editor read more keys than the script holds";
-    return 27;
-  }
-  const KeyCode k = gKeys.front();
-  gKeys.pop_front();
-  return k;
-}
-
-// One pen move on the device, with the colour it was drawn in.
-struct PenMove {
-  int color;
-  bool line;  // LineTo; otherwise MoveTo
-  int x, y;
-  bool operator==(const PenMove&) const = default;
-};
-std::vector<PenMove> gMoves;
-int gColor = 0;
-
-void RecordPen() {
-  Device.SetColor = [](int c) { gColor = c; };
-  Device.MoveTo = [](int x, int y) { gMoves.push_back({gColor, false, x, y}); };
-  Device.LineTo = [](int x, int y) { gMoves.push_back({gColor, true, x, y}); };
-}
 
 // The pen moves of one text drawn in one colour at the text area's cell size.
 std::vector<PenMove> TextTrace(std::string_view s, int x, int y, int color) {
   std::vector<PenMove> saved;
-  saved.swap(gMoves);
-  const int savedColor = gColor;
-  gColor = color;
+  saved.swap(PenMoves);
+  const int savedColor = PenColor;
+  PenColor = color;
   DrawText(s, x, y, TextScreen.CharH, TextScreen.CharW);
   std::vector<PenMove> trace;
-  trace.swap(gMoves);
-  gMoves.swap(saved);
-  gColor = savedColor;
+  trace.swap(PenMoves);
+  PenMoves.swap(saved);
+  PenColor = savedColor;
   return trace;
 }
 
-// Index just past the first occurrence of `part` in gMoves at or after `from`; npos if none.
+// Index just past the first occurrence of `part` in PenMoves at or after `from`; npos if none.
 std::size_t FindTrace(const std::vector<PenMove>& part, std::size_t from = 0) {
   if (part.empty()) return std::string::npos;
-  for (std::size_t i = from; i + part.size() <= gMoves.size(); ++i)
-    if (std::equal(part.begin(), part.end(), gMoves.begin() + long(i))) return i + part.size();
+  for (std::size_t i = from; i + part.size() <= PenMoves.size(); ++i)
+    if (std::equal(part.begin(), part.end(), PenMoves.begin() + long(i))) return i + part.size();
   return std::string::npos;
 }
 
@@ -72,22 +44,15 @@ class EntryTest : public FreshSystem {
  protected:
   void SetUp() override {
     FreshSystem::SetUp();
-    gKeys.clear();
+    ReadKeysFromList();
     gDelays.clear();
-    gMoves.clear();
-    Device.ReadKey = NextScriptedKey;
-    Device.ReadKeyRaw = NextScriptedKey;
+    PenMoves.clear();
     Device.Delay = [](int ms) { gDelays.push_back(ms); };
   }
-  void TearDown() override { EXPECT_TRUE(gKeys.empty()) << gKeys.size() << " keys left unread"; }
+  void TearDown() override { EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread"; }
 
-  static void Type(std::string_view s) {
-    for (char c : s) gKeys.push_back(static_cast<KeyCode>(c));
-  }
-  static void Extended(KeyCode code) {
-    gKeys.push_back(0);
-    gKeys.push_back(code);
-  }
+  static void Type(std::string_view s) { TypeKeys(s); }
+  static void Extended(KeyCode code) { TypeExtendedKey(code); }
 };
 
 constexpr KeyCode kLeft = 75, kRight = 77, kHome = 71;
@@ -184,7 +149,7 @@ TEST_F(EntryTest, NumberEntryIgnoresExtendedKeysWithTheirCode) {
 }
 
 TEST_F(EntryTest, NumberEntryDrawsAndErasesTypedCharactersInPlace) {
-  RecordPen();
+  RecordPenMoves();
   Type("7\b\r");
   float x = 0;
   std::int32_t result = 0;
@@ -248,7 +213,7 @@ TEST_F(EntryTest, CyrillicFromTheKeyboardLayoutIsStoredInCodePage866) {
   // Keys arrive in code page 1251: "а" 0xE0, "Я" 0xDF, "Ё" 0xA8.
   for (std::int32_t mode : {kLatinInput, kRussianInput}) {
     TextEntry.InputMode = mode;
-    gKeys = {0xE0, 0xDF, 0xA8, 13};
+    ScriptedKeys = {0xE0, 0xDF, 0xA8, 13};
     std::string text;
     EditText("x", text);
     EXPECT_EQ(text, "аЯЁ"_866) << "mode " << mode;
@@ -285,17 +250,17 @@ TEST_F(EntryTest, EditTextKeepsTheTextWithinTheProgramsLimit) {
 }
 
 TEST_F(EntryTest, EditTextRestoresColourAndEscapeMode) {
-  Device.SetColor = [](int c) { gColor = c; };
+  Device.SetColor = [](int c) { PenColor = c; };
   Device.GetColor = [] { return std::int16_t{5}; };
   Type("ab\r");
   std::string text;
   EditText("Name", text);
-  EXPECT_EQ(gColor, 5);
+  EXPECT_EQ(PenColor, 5);
   EXPECT_EQ(Font.TextEscapeMode, 0);
 }
 
 TEST_F(EntryTest, CtrlASwitchesTheModeHelp) {
-  RecordPen();
+  RecordPenMoves();
   const int y = 3 * TextScreen.TextBaseline + 1;
   const int fore = TextScreen.TextColor, back = TextScreen.TextBackColor;
   Type("\x01\r");
@@ -309,7 +274,7 @@ TEST_F(EntryTest, CtrlASwitchesTheModeHelp) {
 }
 
 TEST_F(EntryTest, CursorIsDrawnUnderTheCharacterAtItsPosition) {
-  RecordPen();
+  RecordPenMoves();
   Extended(kLeft);
   Type("\r");
   std::string text = "ab";

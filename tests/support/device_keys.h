@@ -1,0 +1,36 @@
+// Test support without a window: keys handed to Device.ReadKey and ReadKeyRaw straight from a
+// list, and the pen moves of the device recorded with their colours.
+#pragma once
+
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "device/device_table.h"
+
+// Keys still to be read, oldest first.
+extern std::deque<KeyCode> ScriptedKeys;
+// Runs before every key read (a test may look at the screen state the reader waits on).
+extern void (*BeforeScriptedKey)();
+
+// Empties the list and makes it both key readers. A read from an empty list fails the test and
+// answers Esc, so that a reader that wants too many keys ends instead of waiting for ever.
+void ReadKeysFromList();
+// Appends the bytes of s to the list.
+void TypeKeys(std::string_view s);
+// Appends an extended key: 0, then its code.
+void TypeExtendedKey(KeyCode code);
+
+// One pen move on the device, with the colour it was drawn in.
+struct PenMove {
+  int color;
+  bool line;  // LineTo; otherwise MoveTo
+  int x, y;
+  bool operator==(const PenMove&) const = default;
+};
+
+extern std::vector<PenMove> PenMoves;
+extern int PenColor;
+
+// Empties PenMoves and routes SetColor, MoveTo and LineTo of the device into it.
+void RecordPenMoves();
