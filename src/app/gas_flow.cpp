@@ -67,8 +67,10 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   const float f = Store(static_cast<long double>(n.MassFlow) / w);
   if (!PositiveFinite(f)) return false;
   const float d = Store(kMillimetresPerMetre * std::sqrt(4 * static_cast<long double>(f) / kPi));
-  const float c = Store(Power(r, static_cast<double>((k - 1) / k)));
-  const long double v2 = (1 - static_cast<long double>(c)) * expansion * (p0 / n.ChamberDensity);
+  // C is not kept, so it stays as Power returns it: near the chamber pressure 1 - C is small
+  // and a float would cost it most of its digits.
+  const long double c = Power(r, static_cast<double>((k - 1) / k));
+  const long double v2 = (1 - c) * expansion * (p0 / n.ChamberDensity);
   if (!(v2 > 0)) return false;
   const float v = Store(std::sqrt(v2));
   const long double dm = d / kMillimetresPerMetre;

@@ -162,23 +162,21 @@ void UpdateLengthFromExit(NozzleParams& n) {
 }
 
 long double ConvergingGap(const NozzleParams& n) {
-  const float s = static_cast<float>(static_cast<long double>(n.Radius1) + n.Radius2);
-  const float h = static_cast<float>(s - n.ChamberDiameter / 2.0L + n.ThroatDiameter / 2.0L);
-  return static_cast<float>(static_cast<long double>(s) * s - static_cast<long double>(h) * h);
+  const long double s = static_cast<long double>(n.Radius1) + n.Radius2;
+  const long double h = s - n.ChamberDiameter / 2.0L + n.ThroatDiameter / 2.0L;
+  return s * s - h * h;
 }
 
 ConvergingPart UpdateChamberEnd(NozzleParams& n) {
-  const float s = static_cast<float>(static_cast<long double>(n.Radius1) + n.Radius2);
+  const long double s = static_cast<long double>(n.Radius1) + n.Radius2;
   const long double q = ConvergingGap(n);
   if (!(s > 0) || q < 0) return {};
   n.ChamberEndX = static_cast<float>(-std::sqrt(q));
-  const float sinBeta = static_cast<float>(-n.ChamberEndX / static_cast<long double>(s));
-  // sin(beta) <= 1 holds exactly; the root guards against the last bit of rounding.
-  const float cosBeta =
-      static_cast<float>(RootOrZero(1.0L - static_cast<long double>(sinBeta) * sinBeta));
-  const float beta =
-      cosBeta == 0 ? static_cast<float>(std::numbers::pi_v<long double> / 2)
-                   : static_cast<float>(std::atan(static_cast<long double>(sinBeta) / cosBeta));
+  const long double sinBeta = -n.ChamberEndX / s;
+  // The stored ChamberEndX may round a hair beyond S; the root guards against that last bit.
+  const long double cosBeta = RootOrZero(1.0L - sinBeta * sinBeta);
+  const long double beta =
+      cosBeta == 0 ? std::numbers::pi_v<long double> / 2 : std::atan(sinBeta / cosBeta);
   return {true, beta};
 }
 

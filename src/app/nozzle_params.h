@@ -98,7 +98,7 @@ void UpdateLengthFromExit(NozzleParams& n = Nozzle);
 // Where the Radius1 and Radius2 arcs of the converging part meet.
 struct ConvergingPart {
   bool defined = false;  // false when the radii cannot bridge chamber and throat
-  float beta = 0;        // angle at which the two arcs meet, radians in [0, pi/2]
+  long double beta = 0;  // angle at which the two arcs meet, radians in [0, pi/2]
 };
 
 // Computes ChamberEndX and the meeting angle. When the arcs cannot meet (q < 0) ChamberEndX

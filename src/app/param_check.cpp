@@ -63,13 +63,16 @@ ParamCheck CheckGraphPoints(const NozzleParams& n) {
   return {};
 }
 
-// The widest section the graphs reach is the one at the ambient pressure; if it and its
-// position are representable, every sample and bisection midpoint is.
+// The graphs and the exit bisection evaluate sections between the throat pressure and the
+// ambient pressure. The widest section and the smallest intermediates lie at the ambient end,
+// the largest intermediate (the flow's energy term) at the throat end; if both ends and the
+// widest section's position are representable, every sample and bisection midpoint is.
 ParamCheck CheckFlowRange(const NozzleParams& n) {
   NozzleParams trial = n;
   float d = 0, t = 0, v = 0;
   if (!SectionState(trial.AmbientPressure, d, t, v, trial) ||
-      !std::isfinite(PositionOfDiameter(d, trial)))
+      !std::isfinite(PositionOfDiameter(d, trial)) ||
+      !SectionState(trial.CriticalPressure, d, t, v, trial))
     return Refuse(
         "Расчет невозможен: значения вне допустимого диапазона;"
         "Cannot evaluate: values out of range"_866);

@@ -8,6 +8,8 @@
 #include "device/program_window.h"
 #include "device/window_graphics.h"
 #include "dialog/help_screen.h"
+#include "dialog/menus.h"
+#include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
@@ -27,6 +29,21 @@ void ShowStartWindow() {
   SetWindow(-10, -150, 430, 150);
 }
 
+// A window that changed size has a new layout and an empty text area: the picture is redrawn,
+// and a waiting menu is shown again with its key panel at the new size.
+void RepaintScreen() {
+  Redraw();
+  RepaintMenu();
+}
+
+// The help at the window's current size, for a repaint while it waits for its key.
+void RepaintHelp() {
+  TextScreen.ScreenW = Device.GetMaxX();
+  TextScreen.ScreenH = Device.GetMaxY();
+  ComputeTextLayout();
+  ShowHelp();
+}
+
 void RunMainLoop() {
   do {
     KeyCode key = ProgramStart.MainKey;
@@ -44,10 +61,17 @@ void ReadCommandLine(const std::vector<std::string>& parameters) {
   const std::string first = parameters.front().substr(0, 79);
   const std::size_t slash = first.find_last_of("/\\:");
   const std::string file = slash == std::string::npos ? first : first.substr(slash + 1);
-  const std::size_t dot = file.find('.');
+  // The extension runs from the last dot, without blanks and zero bytes.
+  const std::size_t dot = file.rfind('.');
+  std::string ext = ".";
+  if (dot != std::string::npos) {
+    ext.clear();
+    for (const char c : file.substr(dot))
+      if (c != ' ' && c != '\0') ext += c;
+  }
   ProgramStart.parameterName = file.substr(0, std::min<std::size_t>(dot, 8));
-  const std::string ext = dot == std::string::npos ? "." : file.substr(dot, 4);
-  if (ext != ".") ProgramStart.parameterExt = ext;
+  ext = ext.substr(0, 4);
+  if (ext != "." && !ext.empty()) ProgramStart.parameterExt = ext;
 }
 
 // The default set is established (and --set applied) before this runs, so it is in effect
@@ -61,15 +85,19 @@ int RunInteractive(const ProgramOptions& options) {
   RedrawChain.InitViewHook();
   Window.RepaintHook = ShowTitle;
   ShowTitle();
-  Window.RepaintHook = Redraw;
+  Window.RepaintHook = RepaintScreen;
   // The picture is in its slot before the help waits for its key: a repaint served during that
   // wait redraws, and with the placeholder still there it would name the missing picture and
   // swallow the user's key in a wait of its own.
   RedrawChain.PictureHook = DrawNozzlePicture;
   Store.BUF_EXTENT = MeasureExtent;
   if (ProgramStart.parameterCount == 0) {
+    // While the help waits for its key, a repaint draws the help again, so that a resized
+    // window keeps showing what the user is reading.
+    Window.RepaintHook = RepaintHelp;
     ShowHelp();
     Device.ReadKey();
+    Window.RepaintHook = RepaintScreen;
   }
   ShowStartWindow();
   FitAll();

@@ -50,8 +50,12 @@ void DrawBannerRow(const SplashMetrics& m, int n, std::string_view row) {
 
 std::string Blanks(int n) { return std::string(n > 0 ? n : 0, ' '); }
 
+// Each delay is followed by a poll, which also serves a repaint request within the delay.
 void WaitBriefly() {
-  for (int i = 0; i < 9 && !Device.KeyPressed(); ++i) Device.Delay(10);
+  int delays = 0;
+  do {
+    Device.Delay(10);
+  } while (!Device.KeyPressed() && ++delays < 9);
 }
 
 }  // namespace

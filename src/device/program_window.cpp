@@ -7,6 +7,7 @@
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
+#include "device/window_graphics.h"
 
 WindowState Window;
 
@@ -208,6 +209,10 @@ void PaintRequest(int w, int h) {
       std::fflush(Window.keyLog);
     }
     Screen.Resize(w, h);
+    // The new size has a new layout: the platform erases the client area before the repaint,
+    // so no piece of the old screen is left where the new one draws nothing.
+    std::fill(Screen.pixels.begin(), Screen.pixels.end(),
+              kBackgroundShades[std::clamp(WindowDevice.backgroundMode, 0, 4)]);
     Window.RepaintHook();
   }
   Window.presentPending = true;

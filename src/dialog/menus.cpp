@@ -151,16 +151,22 @@ void DrawMenuScreen() {
   SetDrawColor(15);
 }
 
+void RepaintMenu() {
+  if (MenuTable.Waiting == 1) DrawMenuScreen();
+}
+
 void Menu(int n, KeyCode& key) {
   n = std::clamp(n, 0, kMenuLines - 1);
   MenuTable.MenuCount = n;
   BuildKeyPanel();
   for (;;) {
     DrawMenuScreen();
+    MenuTable.Waiting = 1;
     for (;;) {
       ReadViewKey(key);
       if (key != 0) break;  // an extended key was carried out and redrawn already
     }
+    MenuTable.Waiting = 0;
     const int d = key - '0';
     if (d == 0 || (d > n && d <= 9)) continue;  // no such item: show the menu again
     if (d >= 1 && d <= n && MenuTable.HasValue[d] == 1 && !EditItemValue(d)) continue;

@@ -25,6 +25,7 @@ struct MenuTableState {
   std::array<float, kMenuLines> MenuValue{};          // the line's value
   std::array<std::int32_t, kMenuLines> HasValue{};    // 1: choosing the item edits MenuValue
   std::int32_t MenuCount = 0;                         // items shown by the current Menu call
+  std::int32_t Waiting = 0;  // 1 while Menu waits for its key with the menu screen shown
 };
 
 // The one menu table of the program. Lines keep their contents until they are set again.
@@ -57,6 +58,10 @@ void Menu(int n, KeyCode& key);
 // Draws the whole menu screen for MenuCount items: the key panel, title and item texts and the
 // navigation pad. The viewport is left on the picture's interior.
 void DrawMenuScreen();
+
+// Draws the menu screen again (and so the key panel at the current layout) when a menu waits
+// for its key; nothing otherwise. A window that changed size calls it after the redraw.
+void RepaintMenu();
 
 // Draws entry r of the key panel as a bevelled box with its label.
 void DrawButton(int r);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "support/fresh_system.h"
 
@@ -47,6 +48,46 @@ TEST_F(GasFlowTest, SectionAtTheAmbientPressure) {
   EXPECT_NEAR(PositionOfDiameter(d), 51.16, 5e-3);
   EXPECT_GT(v, 600);
   EXPECT_LT(t, 320);
+}
+
+// The section state worked out step by step, rounding to a float exactly where the calculation
+// keeps a value (e1, e2, G, r, A, B, W, F, D, V, rho, T); everything else stays extended.
+struct Section {
+  float g, d, t, v;
+};
+Section ReferenceSection(float p, const NozzleParams& n) {
+  const long double pi = std::numbers::pi_v<long double>;
+  const long double k = n.HeatRatio, p0 = n.ChamberPressure, rho0 = n.ChamberDensity;
+  const float e1 = static_cast<float>(2 / k), e2 = static_cast<float>((k + 1) / k);
+  const long double dt = n.ThroatDiameter / 1000.0L;
+  const float g =
+      static_cast<float>(static_cast<long double>(n.CriticalDensity) * n.CriticalVelocity * pi *
+                         (dt * dt) / 4);
+  const float r = static_cast<float>(p / p0);
+  const float a = static_cast<float>(Power(r, e1)), b = static_cast<float>(Power(r, e2));
+  const float w = static_cast<float>(std::sqrt(static_cast<long double>(
+      static_cast<float>(2 * k / (k - 1) * p0 * rho0 * (static_cast<long double>(a) - b)))));
+  const float f = static_cast<float>(static_cast<long double>(g) / w);
+  const float d = static_cast<float>(1000 * std::sqrt(4 * static_cast<long double>(f) / pi));
+  const long double c = Power(r, static_cast<double>((k - 1) / k));
+  const float v = static_cast<float>(std::sqrt((1 - c) * (2 * k / (k - 1)) * (p0 / rho0)));
+  const long double dm = d / 1000.0L;
+  const float rho = static_cast<float>(static_cast<long double>(g) / v / (pi * (dm * dm) / 4));
+  const float t = static_cast<float>((p / static_cast<long double>(n.GasConstant)) / rho);
+  return {g, d, t, v};
+}
+
+TEST_F(GasFlowTest, SectionRoundsOnlyWhereItStores) {
+  Nozzle.HeatRatio = 1.3f;  // exponents that are not round numbers
+  for (float p : {100000.0f, 101391.36f, 150000.0f, 263999.0f, 499000.0f, 12.5f}) {
+    float d = 0, t = 0, v = 0;
+    ASSERT_TRUE(SectionState(p, d, t, v)) << p;
+    const Section ref = ReferenceSection(p, Nozzle);
+    EXPECT_EQ(Nozzle.MassFlow, ref.g) << p;
+    EXPECT_EQ(d, ref.d) << p;
+    EXPECT_EQ(v, ref.v) << p;
+    EXPECT_EQ(t, ref.t) << p;
+  }
 }
 
 TEST_F(GasFlowTest, SectionUndefinedAtOrAboveTheChamberPressure) {

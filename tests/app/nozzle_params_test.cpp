@@ -112,6 +112,27 @@ TEST_F(NozzleParamsTest, ConvergingPartOfTheDefaults) {
   EXPECT_NEAR(part.beta * 57.295779, 27.75, 5e-3);
 }
 
+TEST_F(NozzleParamsTest, ConvergingPartKeepsOnlyChamberEndXAsAFloat) {
+  struct Case {
+    float r1, r2, d0, d;
+  };
+  for (const Case c : {Case{33.3f, 17.7f, 50.3f, 27.1f}, Case{0.7f, 0.1f, 28.1f, 27.3f},
+                       Case{12.34f, 56.78f, 91.1f, 13.7f}, Case{50, 50, 50, 27}}) {
+    Nozzle.Radius1 = c.r1;
+    Nozzle.Radius2 = c.r2;
+    Nozzle.ChamberDiameter = c.d0;
+    Nozzle.ThroatDiameter = c.d;
+    const long double s = static_cast<long double>(c.r1) + c.r2;
+    const long double h = s - c.d0 / 2.0L + c.d / 2.0L;
+    EXPECT_EQ(ConvergingGap(), s * s - h * h) << c.r1;
+    const ConvergingPart part = UpdateChamberEnd();
+    ASSERT_TRUE(part.defined) << c.r1;
+    EXPECT_EQ(Nozzle.ChamberEndX, static_cast<float>(-std::sqrt(s * s - h * h))) << c.r1;
+    const long double sinBeta = -Nozzle.ChamberEndX / s;
+    EXPECT_EQ(part.beta, std::atan(sinBeta / std::sqrt(1 - sinBeta * sinBeta))) << c.r1;
+  }
+}
+
 TEST_F(NozzleParamsTest, ConvergingPartEdges) {
   // h = 0: the arcs stand side by side and meet at a right angle.
   Nozzle.ChamberDiameter = 2 * (100 + 13.5f);

@@ -101,6 +101,8 @@ const InvalidCase kInvalid[] = {
      "Cannot evaluate: values out of range"},
     {"chamber pressure overflows the flow", [](NozzleParams& n) { n.ChamberPressure = 3e38f; },
      "Cannot evaluate: values out of range"},
+    {"chamber pressure overflows the flow near the throat only",
+     [](NozzleParams& n) { n.ChamberPressure = 1e28f; }, "Cannot evaluate: values out of range"},
 };
 
 TEST_F(ParamCheckTest, DefaultsCanBeEvaluated) {

@@ -172,11 +172,11 @@ TEST_F(SplashTest, AKeyShortensTheWaitAndStaysForTheNextReader) {
   ASSERT_TRUE(Device.KeyPressed());
   EXPECT_EQ(Device.ReadKey(), 'q');
 
-  // A key already waiting: no wait at all.
+  // A key already waiting: the poll follows the first delay.
   Enqueue('r');
   InstallDelayLog(0);
   ShowTitle();
-  EXPECT_TRUE(delayLog.delays.empty());
+  EXPECT_EQ(delayLog.delays, std::vector<int>(1, 10));
   EXPECT_EQ(Device.ReadKey(), 'r');
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
+#include "device/window_graphics.h"
 #include "support/fresh_system.h"
 #include "support/scripted_keys.h"
 
@@ -181,6 +183,17 @@ TEST_F(ProgramWindowTest, PaintAfterSizeChangeResizesAndRepaints) {
   EXPECT_EQ(Screen.width, 1);
   EXPECT_EQ(Screen.height, 1);
   EXPECT_EQ(repaints, 2);
+}
+
+TEST_F(ProgramWindowTest, ASizeChangeLeavesNothingOfTheOldScreen) {
+  Window.RepaintHook = [] { Screen.At(0, 0) = 0x123456; };  // draws one pixel only
+  Screen.Resize(40, 30);
+  std::fill(Screen.pixels.begin(), Screen.pixels.end(), 0xFFFFFF);
+  WindowDevice.backgroundMode = 2;
+  PaintRequest(20, 10);
+  EXPECT_EQ(Screen.At(0, 0), 0x123456u);
+  EXPECT_EQ(Screen.At(19, 9), kBackgroundShades[2]);  // erased in the background shade
+  EXPECT_EQ(Screen.At(1, 0), kBackgroundShades[2]);
 }
 
 std::vector<std::string> calls;
