@@ -6,17 +6,9 @@
 # A blank completes a number entry, so values are typed without blanks. After a refused value
 # the reason waits for a key; "q" is that key in these scripts.
 set -u
-bin=$1
-failures=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/script_common.sh" "$1"
 out=$work/out
 err=$work/err
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # dialogue KEYS [ARGS...]: runs the program headless on the key script, output in $out. The
 # run must end by itself with status 0 well within the time limit.
@@ -132,5 +124,4 @@ done
 run "${script}46{Esc}~"
 [ -n "$(field OverExpanded)" ] || fail "the sweep of values did not end with a report"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "main menu dialogues: all passed"
+finish "main menu dialogues"

@@ -4,16 +4,7 @@
 # with --report, its exit status and what it leaves in its directory. Runs in a fresh temporary
 # directory so that leftover files are its own.
 set -u
-bin=$(realpath "$1")
-failures=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_common.sh" "$1"
 
 # run NAME ARGS...: runs the program headless with --report; the report goes to NAME.report,
 # the exit status to $status. A run that opens a named pipe as a file would hang: the timeout
@@ -138,5 +129,4 @@ run graphs --keys '{Snap graphs.png}' "${graphs[@]}" NOZZLE
 different_png param.png graphs.png "graph settings with results shown"
 
 no_leftovers "the whole test"
-[ "$failures" -eq 0 ] && echo "program start: all passed"
-exit $((failures > 0))
+finish "program start"

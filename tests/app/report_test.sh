@@ -2,16 +2,9 @@
 # Runs the program ($1) in report mode with and without --set and checks its output and exit
 # statuses.
 set -u
-bin=$1
-failures=0
-out=$(mktemp)
-err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_common.sh" "$1"
+out=$work/out
+err=$work/err
 
 # run EXPECTED_STATUS ARGS...: runs the program, output in $out and $err.
 run() {
@@ -126,8 +119,4 @@ grep -qF "ExitDiameter" "$out" || fail "--help does not list the --set fields"
 run 0 --version
 grep -qE '^nozzle [0-9]+\.[0-9]+\.[0-9]+$' "$out" || fail "--version printed '$(cat "$out")'"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "report: all cases passed"
+finish report

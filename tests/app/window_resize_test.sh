@@ -3,16 +3,7 @@
 # picture and the menu at the new layout at once, with nothing of the old screen left over, and
 # the key panel's buttons must answer at their new places.
 set -u
-bin=$(realpath "$1")
-failures=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_common.sh" "$1"
 
 snap() {  # snap NAME SCRIPT: runs the script from the start (help skipped) and snaps NAME.png
   timeout 20 "$bin" --headless --keys "$2{Snap $1.png}" NOZZLE >"$1.out" 2>&1 ||
@@ -48,5 +39,4 @@ snap click "2{Resize 900 600}{Click 885 590}"
 snap pgdn "2{Resize 900 600}{PgDn}"
 same click pgdn "a click on the moved \"Dn\" button is not PgDn"
 
-[ $failures -eq 0 ] && echo "PASS"
-exit $((failures > 0))
+finish "window resize"
