@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr const char* kVersion = "nozzle 0.1.0";
+// The version of the build, from the project's version in CMakeLists.txt.
+constexpr const char* kVersion = "nozzle " NOZZLE_VERSION;
 
 // What the main menu does after a field changes.
 enum class Rederive { None, Gas, TangentAndExit, HalfAngle, ExitFromLength, LengthFromExit };
