@@ -102,7 +102,17 @@ send "66" click 2
 send "13" click 3
 send "0 81" click 4
 send "0 73" click 5
-send "244" type ф
+# xdotool types a letter outside the keymap by remapping a spare key for a moment; on a loaded
+# machine the window can see the key before the new mapping and drop it. The letter is typed
+# again (three times at most) until its code arrives; every code that arrives must be 244.
+typed_prefix=$expected
+cyrillic_arrived() { [[ "$(log_codes)" =~ ^"$typed_prefix"( 244)+$ ]]; }
+for attempt in 1 2 3; do
+  xdotool type ф
+  until_ok 5 cyrillic_arrived && break
+done
+cyrillic_arrived || fail "after 'xdotool type ф' the codes are '$(log_codes)', not '$typed_prefix 244'"
+expected=$(log_codes)
 sleep 0.3
 codes_are "$expected" || fail "keys that give nothing gave codes: '$(log_codes)'"
 
