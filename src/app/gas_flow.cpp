@@ -9,7 +9,8 @@ namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-float Store(long double v) { return static_cast<float>(v); }
+// A value as a float field or named intermediate keeps it.
+float Stored(long double v) { return static_cast<float>(v); }
 
 bool PositiveFinite(float v) { return v > 0 && std::isfinite(v); }
 
@@ -26,11 +27,11 @@ bool ChamberState(NozzleParams& n) {
   const long double p0 = n.ChamberPressure, t0 = n.ChamberTemperature;
   const long double r = n.GasConstant, k = n.HeatRatio;
   if (!(p0 > 0 && t0 > 0 && r > 0 && k > 0)) return false;
-  const float rho0 = Store((p0 / t0) / r);
-  const float aStar = Store(std::sqrt(r * t0 * 2 * k / (k + 1)));
-  const float rhoStar = Store(kCriticalDensityRatio * rho0);
-  const float pStar = Store(kCriticalPressureRatio * p0);
-  const float tStar = Store(kCriticalTemperatureRatio * t0);
+  const float rho0 = Stored((p0 / t0) / r);
+  const float aStar = Stored(std::sqrt(r * t0 * 2 * k / (k + 1)));
+  const float rhoStar = Stored(kCriticalDensityRatio * rho0);
+  const float pStar = Stored(kCriticalPressureRatio * p0);
+  const float tStar = Stored(kCriticalTemperatureRatio * t0);
   if (!PositiveFinite(rho0) || !PositiveFinite(aStar) || !PositiveFinite(rhoStar)) return false;
   n.ChamberDensity = rho0;
   n.CriticalVelocity = aStar;
@@ -50,33 +51,33 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   if (!ChamberState(n)) return false;
   const long double k = n.HeatRatio, p0 = n.ChamberPressure;
   if (!(k > 1) || !(p > 0)) return false;
-  const float e1 = Store(2 / k);
-  const float e2 = Store((k + 1) / k);
+  const float e1 = Stored(2 / k);
+  const float e2 = Stored((k + 1) / k);
   const long double throat = n.ThroatDiameter / kMillimetresPerMetre;
-  const float g = Store(static_cast<long double>(n.CriticalDensity) * n.CriticalVelocity * kPi *
+  const float g = Stored(static_cast<long double>(n.CriticalDensity) * n.CriticalVelocity * kPi *
                         (throat * throat) / 4);
   if (!PositiveFinite(g)) return false;
   n.MassFlow = g;
-  const float r = Store(p / p0);
-  const float a = Store(Power(r, e1));
-  const float b = Store(Power(r, e2));
+  const float r = Stored(p / p0);
+  const float a = Stored(Power(r, e1));
+  const float b = Stored(Power(r, e2));
   const long double expansion = 2 * k / (k - 1);
-  float w = Store(expansion * p0 * n.ChamberDensity * (static_cast<long double>(a) - b));
+  float w = Stored(expansion * p0 * n.ChamberDensity * (static_cast<long double>(a) - b));
   if (!PositiveFinite(w)) return false;
-  w = Store(std::sqrt(static_cast<long double>(w)));
-  const float f = Store(static_cast<long double>(n.MassFlow) / w);
+  w = Stored(std::sqrt(static_cast<long double>(w)));
+  const float f = Stored(static_cast<long double>(n.MassFlow) / w);
   if (!PositiveFinite(f)) return false;
-  const float d = Store(kMillimetresPerMetre * std::sqrt(4 * static_cast<long double>(f) / kPi));
+  const float d = Stored(kMillimetresPerMetre * std::sqrt(4 * static_cast<long double>(f) / kPi));
   // C is not kept, so it stays as Power returns it: near the chamber pressure 1 - C is small
   // and a float would cost it most of its digits.
   const long double c = Power(r, static_cast<double>((k - 1) / k));
   const long double v2 = (1 - c) * expansion * (p0 / n.ChamberDensity);
   if (!(v2 > 0)) return false;
-  const float v = Store(std::sqrt(v2));
+  const float v = Stored(std::sqrt(v2));
   const long double dm = d / kMillimetresPerMetre;
-  const float rho = Store(static_cast<long double>(n.MassFlow) / v / (kPi * (dm * dm) / 4));
+  const float rho = Stored(static_cast<long double>(n.MassFlow) / v / (kPi * (dm * dm) / 4));
   if (!PositiveFinite(d) || !PositiveFinite(v) || !PositiveFinite(rho)) return false;
-  const float t = Store((p / static_cast<long double>(n.GasConstant)) / rho);
+  const float t = Stored((p / static_cast<long double>(n.GasConstant)) / rho);
   if (!std::isfinite(t)) return false;
   D = d;
   T = t;
@@ -86,7 +87,7 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
 
 float AxisPressure(int i, const NozzleParams& n) {
   const long double pStar = n.CriticalPressure;
-  return Store(pStar + i * (n.AmbientPressure - pStar) / n.GraphPoints);
+  return Stored(pStar + i * (n.AmbientPressure - pStar) / n.GraphPoints);
 }
 
 bool AxisSamples(std::vector<AxisSample>& out, NozzleParams& n) {
@@ -115,7 +116,7 @@ bool FindExitState(ExitBracket& bracket, NozzleParams& n) {
   ExitBracket b{0, n.CriticalPressure, n.NozzleLength, n.AmbientPressure, 0};
   float p = 0, d = 0, t = 0, v = 0;
   do {
-    p = Store((static_cast<long double>(b.lo) + b.hi) / 2);
+    p = Stored((static_cast<long double>(b.lo) + b.hi) / 2);
     if (!SectionState(p, d, t, v, n)) return false;
     const float x = PositionOfDiameter(d, n);
     if (n.NozzleLength > x) {
