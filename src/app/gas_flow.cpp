@@ -55,7 +55,7 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   const float e2 = Stored((k + 1) / k);
   const long double throat = n.ThroatDiameter / kMillimetresPerMetre;
   const float g = Stored(static_cast<long double>(n.CriticalDensity) * n.CriticalVelocity * kPi *
-                        (throat * throat) / 4);
+                         (throat * throat) / 4);
   if (!PositiveFinite(g)) return false;
   n.MassFlow = g;
   const float r = Stored(p / p0);

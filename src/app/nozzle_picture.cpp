@@ -13,15 +13,14 @@
 namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
-constexpr long double kAxisOverhang = 10;    // axis beyond the chamber and the exit
-constexpr int kArcPoints = 9;                // points of every arc of the contour
-constexpr float kArcTolerance = 0.2f;        // unused with a fixed point count
-constexpr float kLabelX = -5;                // graph labels stand left of the throat
-constexpr float kLabelH = 5, kLabelW = 4;    // graph labels and the table title
+constexpr long double kAxisOverhang = 10;          // axis beyond the chamber and the exit
+constexpr int kArcPoints = 9;                      // points of every arc of the contour
+constexpr float kArcTolerance = 0.2f;              // unused with a fixed point count
+constexpr float kLabelX = -5;                      // graph labels stand left of the throat
+constexpr float kLabelH = 5, kLabelW = 4;          // graph labels and the table title
 constexpr long double kPressureAxisHeight = 1.2L;  // times the throat pressure
 
-void Text(std::string_view s, long double x, long double y, float h = kLabelH,
-          float w = kLabelW) {
+void Text(std::string_view s, long double x, long double y, float h = kLabelH, float w = kLabelW) {
   BUF_TEXT(s, static_cast<float>(x), static_cast<float>(y), 0, 0, 1, h, w, 0);
 }
 
@@ -165,7 +164,7 @@ void DrawResultsTable(float dx, float dy) {
   Segment(-30, 10, -29, 10);
   Text(table.title, 20, 0);
   for (int k = 1; k <= 9; ++k)
-    Text(table.rows[k - 1], 0, -k * static_cast<long double>(n.TableRowPitch),
-         n.TableTextHeight, n.TableCharWidth);
+    Text(table.rows[k - 1], 0, -k * static_cast<long double>(n.TableRowPitch), n.TableTextHeight,
+         n.TableCharWidth);
   ShowPanel(dx, dy);
 }

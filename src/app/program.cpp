@@ -109,8 +109,7 @@ void ApplyGeometryRule(Rederive rule, NozzleParams& n) {
 
 void PrintSettingError(const FieldSetting& s, const std::string& message, bool bilingual) {
   const std::string text = bilingual ? ReasonForTerminal(message) : message;
-  std::fprintf(stderr, "nozzle: --set %s=%s: %s\n", s.field.c_str(), s.value.c_str(),
-               text.c_str());
+  std::fprintf(stderr, "nozzle: --set %s=%s: %s\n", s.field.c_str(), s.value.c_str(), text.c_str());
 }
 
 void PrintHelp() {

@@ -16,6 +16,8 @@
 namespace cp {
 
 // Unicode code points of the bytes 0x80..0xFF; 0 where the code page has no character.
+// Eight code points a row, as code page tables are printed.
+// clang-format off
 inline constexpr std::array<char16_t, 128> kCp866High = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
     0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
@@ -53,6 +55,7 @@ inline constexpr std::array<char16_t, 128> kCp1251High = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 // The byte of code point u in a code page given by its high half; -1 when it has none.
 constexpr int FromUnicode(const std::array<char16_t, 128>& high, char32_t u) {

@@ -99,8 +99,8 @@ int SelectBackend(const BackendOptions& o, std::string& error) {
     error = std::string("cannot write the key log ") + log;
     return 2;
   }
-  const bool headlessOnly = o.sizeGiven || o.keysGiven || !o.keysFile.empty() ||
-                            !o.screenshot.empty();
+  const bool headlessOnly =
+      o.sizeGiven || o.keysGiven || !o.keysFile.empty() || !o.screenshot.empty();
   if (headlessOnly && !o.headless) {
     error = "--size, --keys, --keys-file and --screenshot work only with --headless";
     return 2;
@@ -112,8 +112,7 @@ int SelectBackend(const BackendOptions& o, std::string& error) {
   if (o.headless) return InstallHeadless(o, error);
   std::string reason;
   if (!InstallSdlBackend(reason)) {
-    error = "no display can be opened (" + reason +
-            "); start with --headless to run without one";
+    error = "no display can be opened (" + reason + "); start with --headless to run without one";
     return 1;
   }
   return 0;

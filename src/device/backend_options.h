@@ -7,21 +7,20 @@
 
 struct BackendOptions {
   bool headless = false;
-  int width = 1024;          // --size, headless only
+  int width = 1024;  // --size, headless only
   int height = 768;
   bool sizeGiven = false;
-  bool keysGiven = false;    // --keys
-  std::string keys;          // the script of --keys (UTF-8)
-  std::string keysFile;      // --keys-file
-  std::string screenshot;    // --screenshot
+  bool keysGiven = false;  // --keys
+  std::string keys;        // the script of --keys (UTF-8)
+  std::string keysFile;    // --keys-file
+  std::string screenshot;  // --screenshot
 };
 
 // Messages are one line without the program's name; the caller prefixes it.
 // If argv[i] is a backend option, takes it and its value and returns how many arguments it
 // used; 0 when it is not one; -1 with a one-line message in error when its value is missing
 // or malformed.
-int ParseBackendOption(int argc, char** argv, int i, BackendOptions& options,
-                       std::string& error);
+int ParseBackendOption(int argc, char** argv, int i, BackendOptions& options, std::string& error);
 // The help lines of these options, in the layout of the program's --help.
 std::string BackendOptionsHelp();
 // Installs the backend the options ask for (call after StartModules). Returns 0 when the

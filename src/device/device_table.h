@@ -20,10 +20,10 @@ struct DevicePoint {
 
 // One directory entry as the file dialog sees it.
 struct DirEntry {
-  std::string name;   // full name as on disk (code page 866)
-  std::string base;   // name part without the extension
-  std::string ext;    // extension with its dot; "." when the name has none
-  int attr = 0;       // kDirAttr for directories
+  std::string name;       // full name as on disk (code page 866)
+  std::string base;       // name part without the extension
+  std::string ext;        // extension with its dot; "." when the name has none
+  int attr = 0;           // kDirAttr for directories
   std::int64_t time = 0;  // modification time, seconds since the epoch
 };
 
@@ -52,7 +52,7 @@ struct DeviceTable {
   void (*PutPixel)(int x, int y, int c) = [](int, int, int) {};
   void (*ClearDepth)() = [] {};
   void (*Line3D)(int x1, int y1, int z1, int x2, int y2, int z2) = [](int, int, int, int, int,
-                                                                       int) {};
+                                                                      int) {};
   void (*MoveTo3D)(int x, int y, int z) = [](int, int, int) {};
   void (*LineTo3D)(int x, int y, int z) = [](int, int, int) {};
   void (*PutPixel3D)(int x, int y, int z, int c) = [](int, int, int, int) {};

@@ -6,16 +6,14 @@
 #include <vector>
 
 struct Framebuffer {
-  int width = 1;                        // client width in pixels, at least 1
-  int height = 1;                       // client height in pixels, at least 1
+  int width = 1;   // client width in pixels, at least 1
+  int height = 1;  // client height in pixels, at least 1
   std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(1, 0);  // 0x00RRGGBB
 
   // New size (at least 1 x 1); the old picture is kept where it overlaps, the rest is black.
   void Resize(int w, int h);
   std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  std::uint32_t At(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * width + x];
-  }
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
 // The one framebuffer of the program window.

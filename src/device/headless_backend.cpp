@@ -16,9 +16,15 @@ void WriteScreen(const std::string& file) {
 
 void Deliver(const ScriptEvent& ev) {
   switch (ev.kind) {
-    case ScriptEventKind::kType: Enqueue(ev.byte); break;
-    case ScriptEventKind::kKey: KeyDown(ev.key, ev.letter, ev.mods); break;
-    case ScriptEventKind::kClick: MouseButtonDown(MouseButton::kLeft, ev.x, ev.y, true); break;
+    case ScriptEventKind::kType:
+      Enqueue(ev.byte);
+      break;
+    case ScriptEventKind::kKey:
+      KeyDown(ev.key, ev.letter, ev.mods);
+      break;
+    case ScriptEventKind::kClick:
+      MouseButtonDown(MouseButton::kLeft, ev.x, ev.y, true);
+      break;
     case ScriptEventKind::kRightClick:
       MouseButtonDown(MouseButton::kRight, ev.x, ev.y, true);
       break;
@@ -27,9 +33,15 @@ void Deliver(const ScriptEvent& ev) {
       MouseMove(ev.x, ev.y);
       MouseButtonDown(MouseButton::kMiddle, ev.x, ev.y, true);
       break;
-    case ScriptEventKind::kMove: MouseMove(ev.x, ev.y); break;
-    case ScriptEventKind::kWheelUp: MouseWheel(1); break;
-    case ScriptEventKind::kWheelDown: MouseWheel(-1); break;
+    case ScriptEventKind::kMove:
+      MouseMove(ev.x, ev.y);
+      break;
+    case ScriptEventKind::kWheelUp:
+      MouseWheel(1);
+      break;
+    case ScriptEventKind::kWheelDown:
+      MouseWheel(-1);
+      break;
     case ScriptEventKind::kResize:
       Headless.config.width = ev.x;
       Headless.config.height = ev.y;
@@ -39,7 +51,9 @@ void Deliver(const ScriptEvent& ev) {
       Headless.answer = ev.yes;
       CloseRequest();
       break;
-    case ScriptEventKind::kSnap: WriteScreen(ev.file); break;
+    case ScriptEventKind::kSnap:
+      WriteScreen(ev.file);
+      break;
   }
 }
 

@@ -11,7 +11,7 @@
 #include "device/key_script.h"
 
 struct HeadlessConfig {
-  int width = 1024;                 // client size in pixels
+  int width = 1024;  // client size in pixels
   int height = 768;
   std::vector<ScriptEvent> events;  // the script, in order
   std::string screenshot;           // PNG written when the program ends; empty for none
@@ -19,8 +19,8 @@ struct HeadlessConfig {
 
 struct HeadlessState {
   HeadlessConfig config;
-  std::size_t next = 0;   // index of the next event to deliver
-  bool answer = false;    // the scripted answer of the close request being delivered
+  std::size_t next = 0;  // index of the next event to deliver
+  bool answer = false;   // the scripted answer of the close request being delivered
 };
 
 extern HeadlessState Headless;

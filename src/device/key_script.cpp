@@ -14,13 +14,20 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 15> kNamedKeys = {{
-    {"Enter", WindowKey::kEnter},     {"Esc", WindowKey::kEscape},
-    {"Tab", WindowKey::kTab},         {"Backspace", WindowKey::kBackspace},
-    {"Space", WindowKey::kSpace},     {"Left", WindowKey::kLeft},
-    {"Right", WindowKey::kRight},     {"Up", WindowKey::kUp},
-    {"Down", WindowKey::kDown},       {"PgUp", WindowKey::kPageUp},
-    {"PgDn", WindowKey::kPageDown},   {"Home", WindowKey::kHome},
-    {"End", WindowKey::kEnd},         {"Insert", WindowKey::kOther},
+    {"Enter", WindowKey::kEnter},
+    {"Esc", WindowKey::kEscape},
+    {"Tab", WindowKey::kTab},
+    {"Backspace", WindowKey::kBackspace},
+    {"Space", WindowKey::kSpace},
+    {"Left", WindowKey::kLeft},
+    {"Right", WindowKey::kRight},
+    {"Up", WindowKey::kUp},
+    {"Down", WindowKey::kDown},
+    {"PgUp", WindowKey::kPageUp},
+    {"PgDn", WindowKey::kPageDown},
+    {"Home", WindowKey::kHome},
+    {"End", WindowKey::kEnd},
+    {"Insert", WindowKey::kOther},
     {"Delete", WindowKey::kOther},
 }};
 
@@ -58,10 +65,14 @@ bool ParseKeyName(std::string_view name, ScriptEvent& ev) {
     const std::size_t plus = name.find('+');
     if (plus == std::string_view::npos || plus + 1 == name.size()) break;
     const std::string_view mod = name.substr(0, plus);
-    if (SameName(mod, "Ctrl")) ev.mods.ctrl = true;
-    else if (SameName(mod, "Shift")) ev.mods.shift = true;
-    else if (SameName(mod, "Alt")) ev.mods.alt = true;
-    else return false;
+    if (SameName(mod, "Ctrl"))
+      ev.mods.ctrl = true;
+    else if (SameName(mod, "Shift"))
+      ev.mods.shift = true;
+    else if (SameName(mod, "Alt"))
+      ev.mods.alt = true;
+    else
+      return false;
     name.remove_prefix(plus + 1);
   }
   for (const NamedKey& k : kNamedKeys)
@@ -109,8 +120,7 @@ std::string ParseBraced(std::string_view body, ScriptEvent& ev, bool& isAnswer) 
     ev.kind = p.kind;
     if (words.size() != 3 || !ParseNumber(words[1], 0, 0xFFFF, ev.x) ||
         !ParseNumber(words[2], 0, 0xFFFF, ev.y))
-      return shown + " needs two client pixel coordinates, as {" + std::string(p.name) +
-             " X Y}";
+      return shown + " needs two client pixel coordinates, as {" + std::string(p.name) + " X Y}";
     return {};
   }
   if (SameName(name, "Resize")) {
@@ -130,13 +140,17 @@ std::string ParseBraced(std::string_view body, ScriptEvent& ev, bool& isAnswer) 
     return {};
   }
   if (words.size() != 1) return "unknown name " + shown;
-  if (SameName(name, "WheelUp")) ev.kind = ScriptEventKind::kWheelUp;
-  else if (SameName(name, "WheelDown")) ev.kind = ScriptEventKind::kWheelDown;
-  else if (SameName(name, "Close")) ev.kind = ScriptEventKind::kClose;
+  if (SameName(name, "WheelUp"))
+    ev.kind = ScriptEventKind::kWheelUp;
+  else if (SameName(name, "WheelDown"))
+    ev.kind = ScriptEventKind::kWheelDown;
+  else if (SameName(name, "Close"))
+    ev.kind = ScriptEventKind::kClose;
   else if (SameName(name, "Yes") || SameName(name, "No")) {
     isAnswer = true;
     ev.yes = SameName(name, "Yes");
-  } else if (!ParseKeyName(name, ev)) return "unknown name " + shown;
+  } else if (!ParseKeyName(name, ev))
+    return "unknown name " + shown;
   return {};
 }
 
@@ -189,7 +203,6 @@ class Parser {
     Advance(len);
     return Type(static_cast<KeyCode>(b), at);
   }
-
 
   bool Braced(const Where& at);
 
@@ -253,7 +266,8 @@ bool Parser::Braced(const Where& at) {
   if (!message.empty()) return Fail(at, std::move(message));
   if (isAnswer) {
     if (!awaitingAnswer_)
-      return Fail(at, "{" + std::string(body) + "} answers a close request and must follow {Close}");
+      return Fail(at,
+                  "{" + std::string(body) + "} answers a close request and must follow {Close}");
     // The answer completes the close request that precedes it.
     awaitingAnswer_ = false;
     events_.back().yes = ev.yes;
@@ -278,7 +292,7 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptEvent>& events,
 std::string DescribeScriptError(const KeyScriptError& error, bool multiline) {
   std::string out = "position " + std::to_string(error.position);
   if (multiline)
-    out += " (line " + std::to_string(error.line) + ", column " + std::to_string(error.column) +
-           ")";
+    out +=
+        " (line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ")";
   return out + ": " + error.message;
 }

@@ -20,17 +20,17 @@
 #include "device/program_window.h"
 
 enum class ScriptEventKind {
-  kType,         // a character: byte
-  kKey,          // a key-down: key, letter, mods
-  kClick,        // mouse buttons at x, y
+  kType,   // a character: byte
+  kKey,    // a key-down: key, letter, mods
+  kClick,  // mouse buttons at x, y
   kRightClick,
   kMiddleClick,
-  kMove,         // mouse movement to x, y
-  kWheelUp,      // rotation away from the user
-  kWheelDown,    // rotation towards the user
-  kResize,       // new client size x by y
-  kClose,        // a close request answered by yes
-  kSnap,         // the screen written to file
+  kMove,       // mouse movement to x, y
+  kWheelUp,    // rotation away from the user
+  kWheelDown,  // rotation towards the user
+  kResize,     // new client size x by y
+  kClose,      // a close request answered by yes
+  kSnap,       // the screen written to file
 };
 
 struct ScriptEvent {

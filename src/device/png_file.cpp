@@ -11,7 +11,8 @@ bool WritePng(const Framebuffer& fb, const std::string& path) {
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < fb.height; ++y)
-    std::memcpy(data + static_cast<std::size_t>(y) * stride, &fb.pixels[static_cast<std::size_t>(y) * fb.width],
+    std::memcpy(data + static_cast<std::size_t>(y) * stride,
+                &fb.pixels[static_cast<std::size_t>(y) * fb.width],
                 static_cast<std::size_t>(fb.width) * 4);
   cairo_surface_mark_dirty(surface);
   const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;

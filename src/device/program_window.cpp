@@ -41,36 +41,49 @@ struct ExtendedRow {
 
 // Searched from the top; Ctrl and Shift must match a row exactly.
 constexpr std::array<ExtendedRow, 18> kExtendedTable = {{
-    {WindowKey::kLeft, false, false, 75},     {WindowKey::kRight, false, false, 77},
-    {WindowKey::kUp, false, false, 72},       {WindowKey::kDown, false, false, 80},
-    {WindowKey::kLeft, true, false, 115},     {WindowKey::kRight, true, false, 116},
-    {WindowKey::kUp, true, false, 141},       {WindowKey::kDown, true, false, 145},
-    {WindowKey::kLeft, false, true, 155},     {WindowKey::kRight, false, true, 157},
-    {WindowKey::kUp, false, true, 152},       {WindowKey::kDown, false, true, 160},
-    {WindowKey::kPageUp, false, false, 73},   {WindowKey::kPageDown, false, false, 81},
-    {WindowKey::kHome, false, false, 71},     {WindowKey::kEnd, false, false, 79},
-    {WindowKey::kHome, true, false, 119},     {WindowKey::kEnd, true, false, 117},
+    {WindowKey::kLeft, false, false, 75},
+    {WindowKey::kRight, false, false, 77},
+    {WindowKey::kUp, false, false, 72},
+    {WindowKey::kDown, false, false, 80},
+    {WindowKey::kLeft, true, false, 115},
+    {WindowKey::kRight, true, false, 116},
+    {WindowKey::kUp, true, false, 141},
+    {WindowKey::kDown, true, false, 145},
+    {WindowKey::kLeft, false, true, 155},
+    {WindowKey::kRight, false, true, 157},
+    {WindowKey::kUp, false, true, 152},
+    {WindowKey::kDown, false, true, 160},
+    {WindowKey::kPageUp, false, false, 73},
+    {WindowKey::kPageDown, false, false, 81},
+    {WindowKey::kHome, false, false, 71},
+    {WindowKey::kEnd, false, false, 79},
+    {WindowKey::kHome, true, false, 119},
+    {WindowKey::kEnd, true, false, 117},
 }};
 
 // The byte a key gives through character translation (control keys and Ctrl+letter), or -1.
 int ControlByte(WindowKey key, char letter, bool ctrl) {
   switch (key) {
-    case WindowKey::kEnter: return 13;
-    case WindowKey::kEscape: return 27;
-    case WindowKey::kBackspace: return 8;
-    case WindowKey::kTab: return 9;
+    case WindowKey::kEnter:
+      return 13;
+    case WindowKey::kEscape:
+      return 27;
+    case WindowKey::kBackspace:
+      return 8;
+    case WindowKey::kTab:
+      return 9;
     case WindowKey::kLetter:
       if (ctrl && letter >= 'A' && letter <= 'Z') return letter - 'A' + 1;
       return -1;
-    default: return -1;
+    default:
+      return -1;
   }
 }
 
 }  // namespace
 
 void NoKeySource(int) {
-  std::fputs("nozzle: a key is awaited, but no window and no key script can deliver one\n",
-             stderr);
+  std::fputs("nozzle: a key is awaited, but no window and no key script can deliver one\n", stderr);
   EndProgram(3);
 }
 

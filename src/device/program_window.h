@@ -29,7 +29,7 @@ struct KeyQueue {
 };
 
 struct MouseState {
-  int x = 0;        // last position in client pixels
+  int x = 0;  // last position in client pixels
   int y = 0;
   int buttons = 0;  // 0 after a move, 1 after a left press, 2 after a right press
 };
@@ -67,12 +67,12 @@ struct WindowBackend {
 struct WindowState {
   KeyQueue queue;
   MouseState mouse;
-  std::string caption;          // code page 1251
+  std::string caption;  // code page 1251
   bool created = false;
-  int cursorCounter = 0;        // the cursor is visible while >= 0
-  bool presentPending = false;  // the framebuffer may differ from what the screen shows
+  int cursorCounter = 0;           // the cursor is visible while >= 0
+  bool presentPending = false;     // the framebuffer may differ from what the screen shows
   std::int64_t lastPresentMs = 0;  // steady clock time of the last present
-  std::FILE* keyLog = nullptr;  // when set, every enqueued code is written to it, one a line
+  std::FILE* keyLog = nullptr;     // when set, every enqueued code is written to it, one a line
   void (*RepaintHook)() = [] {};
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
@@ -113,8 +113,19 @@ inline constexpr int kPollPresentMs = 16;
 // The keys that produce codes on key-down; everything else comes as text or not at all.
 enum class WindowKey {
   kOther,  // function keys, Insert, Delete and the rest: no code
-  kLeft, kRight, kUp, kDown, kPageUp, kPageDown, kHome, kEnd,
-  kEnter, kEscape, kBackspace, kTab, kSpace,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kPageUp,
+  kPageDown,
+  kHome,
+  kEnd,
+  kEnter,
+  kEscape,
+  kBackspace,
+  kTab,
+  kSpace,
   kLetter,  // A..Z by position, for Ctrl+letter
 };
 

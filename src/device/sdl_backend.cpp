@@ -19,7 +19,7 @@ struct SdlState {
   bool textBlocked = false;  // the key-down before the next text input had Ctrl or Alt held
   bool sizeChanged = false;  // a size change waits for its paint
   bool exposed = false;
-  Uint32 buttonsHeld = 0;    // mouse buttons down, as of the event being handled
+  Uint32 buttonsHeld = 0;  // mouse buttons down, as of the event being handled
 };
 
 SdlState Sdl;
@@ -69,32 +69,54 @@ void Destroy() {
 WindowKey KeyOf(const SDL_Keysym& k, char& letter) {
   const bool numLock = (k.mod & KMOD_NUM) != 0;
   switch (k.sym) {
-    case SDLK_LEFT: return WindowKey::kLeft;
-    case SDLK_RIGHT: return WindowKey::kRight;
-    case SDLK_UP: return WindowKey::kUp;
-    case SDLK_DOWN: return WindowKey::kDown;
-    case SDLK_PAGEUP: return WindowKey::kPageUp;
-    case SDLK_PAGEDOWN: return WindowKey::kPageDown;
-    case SDLK_HOME: return WindowKey::kHome;
-    case SDLK_END: return WindowKey::kEnd;
+    case SDLK_LEFT:
+      return WindowKey::kLeft;
+    case SDLK_RIGHT:
+      return WindowKey::kRight;
+    case SDLK_UP:
+      return WindowKey::kUp;
+    case SDLK_DOWN:
+      return WindowKey::kDown;
+    case SDLK_PAGEUP:
+      return WindowKey::kPageUp;
+    case SDLK_PAGEDOWN:
+      return WindowKey::kPageDown;
+    case SDLK_HOME:
+      return WindowKey::kHome;
+    case SDLK_END:
+      return WindowKey::kEnd;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return WindowKey::kEnter;
-    case SDLK_ESCAPE: return WindowKey::kEscape;
-    case SDLK_BACKSPACE: return WindowKey::kBackspace;
-    case SDLK_TAB: return WindowKey::kTab;
-    default: break;
+    case SDLK_KP_ENTER:
+      return WindowKey::kEnter;
+    case SDLK_ESCAPE:
+      return WindowKey::kEscape;
+    case SDLK_BACKSPACE:
+      return WindowKey::kBackspace;
+    case SDLK_TAB:
+      return WindowKey::kTab;
+    default:
+      break;
   }
   if (!numLock) {
     switch (k.sym) {
-      case SDLK_KP_4: return WindowKey::kLeft;
-      case SDLK_KP_6: return WindowKey::kRight;
-      case SDLK_KP_8: return WindowKey::kUp;
-      case SDLK_KP_2: return WindowKey::kDown;
-      case SDLK_KP_9: return WindowKey::kPageUp;
-      case SDLK_KP_3: return WindowKey::kPageDown;
-      case SDLK_KP_7: return WindowKey::kHome;
-      case SDLK_KP_1: return WindowKey::kEnd;
-      default: break;
+      case SDLK_KP_4:
+        return WindowKey::kLeft;
+      case SDLK_KP_6:
+        return WindowKey::kRight;
+      case SDLK_KP_8:
+        return WindowKey::kUp;
+      case SDLK_KP_2:
+        return WindowKey::kDown;
+      case SDLK_KP_9:
+        return WindowKey::kPageUp;
+      case SDLK_KP_3:
+        return WindowKey::kPageDown;
+      case SDLK_KP_7:
+        return WindowKey::kHome;
+      case SDLK_KP_1:
+        return WindowKey::kEnd;
+      default:
+        break;
     }
   }
   if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
@@ -128,8 +150,12 @@ void OnText(const char* utf8) {
 
 void OnButton(const SDL_MouseButtonEvent& b) {
   switch (b.button) {
-    case SDL_BUTTON_LEFT: MouseButtonDown(MouseButton::kLeft, b.x, b.y, false); break;
-    case SDL_BUTTON_RIGHT: MouseButtonDown(MouseButton::kRight, b.x, b.y, false); break;
+    case SDL_BUTTON_LEFT:
+      MouseButtonDown(MouseButton::kLeft, b.x, b.y, false);
+      break;
+    case SDL_BUTTON_RIGHT:
+      MouseButtonDown(MouseButton::kRight, b.x, b.y, false);
+      break;
     case SDL_BUTTON_MIDDLE: {
       // SDL's own button state is that of the newest event already read, so the buttons
       // are followed event by event here.
@@ -138,7 +164,8 @@ void OnButton(const SDL_MouseButtonEvent& b) {
       MouseButtonDown(MouseButton::kMiddle, b.x, b.y, only);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -146,26 +173,39 @@ void Handle(const SDL_Event& e) {
   switch (e.type) {
     // The close box (after its window event) and SIGTERM both arrive as SDL_QUIT; handling
     // only this one asks once per request.
-    case SDL_QUIT: CloseRequest(); break;
+    case SDL_QUIT:
+      CloseRequest();
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Sdl.sizeChanged = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Sdl.exposed = true;
       break;
-    case SDL_KEYDOWN: OnKeyDown(e.key.keysym); break;
-    case SDL_KEYUP: Sdl.textBlocked = false; break;
-    case SDL_TEXTINPUT: OnText(e.text.text); break;
-    case SDL_MOUSEMOTION: MouseMove(e.motion.x, e.motion.y); break;
+    case SDL_KEYDOWN:
+      OnKeyDown(e.key.keysym);
+      break;
+    case SDL_KEYUP:
+      Sdl.textBlocked = false;
+      break;
+    case SDL_TEXTINPUT:
+      OnText(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      MouseMove(e.motion.x, e.motion.y);
+      break;
     case SDL_MOUSEBUTTONDOWN:
       Sdl.buttonsHeld |= SDL_BUTTON(e.button.button);
       OnButton(e.button);
       break;
-    case SDL_MOUSEBUTTONUP: Sdl.buttonsHeld &= ~SDL_BUTTON(e.button.button); break;
+    case SDL_MOUSEBUTTONUP:
+      Sdl.buttonsHeld &= ~SDL_BUTTON(e.button.button);
+      break;
     case SDL_MOUSEWHEEL: {
       const int away = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       MouseWheel(away);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -202,8 +242,8 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
   };
-  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, Sdl.window, title.c_str(),
-                                   message.c_str(), 2, buttons, nullptr};
+  const SDL_MessageBoxData data = {
+      SDL_MESSAGEBOX_INFORMATION, Sdl.window, title.c_str(), message.c_str(), 2, buttons, nullptr};
   int pressed = 0;
   // A box that cannot be shown counts as No: the program goes on as it was.
   if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;

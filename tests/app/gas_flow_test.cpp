@@ -60,9 +60,8 @@ Section ReferenceSection(float p, const NozzleParams& n) {
   const long double k = n.HeatRatio, p0 = n.ChamberPressure, rho0 = n.ChamberDensity;
   const float e1 = static_cast<float>(2 / k), e2 = static_cast<float>((k + 1) / k);
   const long double dt = n.ThroatDiameter / 1000.0L;
-  const float g =
-      static_cast<float>(static_cast<long double>(n.CriticalDensity) * n.CriticalVelocity * pi *
-                         (dt * dt) / 4);
+  const float g = static_cast<float>(static_cast<long double>(n.CriticalDensity) *
+                                     n.CriticalVelocity * pi * (dt * dt) / 4);
   const float r = static_cast<float>(p / p0);
   const float a = static_cast<float>(Power(r, e1)), b = static_cast<float>(Power(r, e2));
   const float w = static_cast<float>(std::sqrt(static_cast<long double>(

@@ -51,7 +51,9 @@ class MainMenuTest : public FreshSystem {
     };
     SetDefaultParams();
   }
-  void TearDown() override { EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread"; }
+  void TearDown() override {
+    EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread";
+  }
 
   // Types the script into the main menu and returns the key it ends with.
   static KeyCode Run(std::string_view script) {
@@ -63,8 +65,8 @@ class MainMenuTest : public FreshSystem {
   // Chooses submenu s and item i, types the value, completes it, leaves the submenu and the
   // main menu.
   static KeyCode Enter(char s, char i, std::string_view value) {
-    return Run(std::string{s, i} + std::string(value) + std::string(kEnter) +
-               std::string(kEsc) + "~");
+    return Run(std::string{s, i} + std::string(value) + std::string(kEnter) + std::string(kEsc) +
+               "~");
   }
 };
 
@@ -106,8 +108,8 @@ TEST_F(MainMenuTest, TheFileMenuPlaceholderTakesAKeyAndTheMenuGoesOn) {
 
 TEST_F(MainMenuTest, SubmenusShowTheirValuesInTheUsersUnits) {
   Nozzle.ChamberTemperature = 293.5f;
-  Run(std::string("2") + std::string(kEsc) + "3" + std::string(kEsc) + "4" +
-      std::string(kEsc) + "~");
+  Run(std::string("2") + std::string(kEsc) + "3" + std::string(kEsc) + "4" + std::string(kEsc) +
+      "~");
   ASSERT_EQ(gTables.size(), 7u);
   const MenuTableState& gas = gTables[1];
   EXPECT_EQ(gas.MenuText[0], "Параметры"_866);
@@ -274,20 +276,15 @@ TEST_F(MainMenuTest, ValuesTheCalculationCannotEvaluateAreRefused) {
     char menu, item;
     const char* typed;
   } cases[] = {
-      {'2', '3', "0.5"},   // ambient = chamber pressure
-      {'2', '3', "0.6"},   // ambient above it
-      {'2', '1', "0.05"},  // chamber below ambient
-      {'2', '1', "0"},
-      {'2', '2', "-300"},  // below absolute zero
-      {'2', '2', "-273"},  // exactly zero kelvin
-      {'3', '6', "500"},   // the radii cannot bridge chamber and throat
-      {'3', '7', "-1"},
-      {'3', '1', "0"},
-      {'3', '2', "90"},
+      {'2', '3', "0.5"},                       // ambient = chamber pressure
+      {'2', '3', "0.6"},                       // ambient above it
+      {'2', '1', "0.05"},                      // chamber below ambient
+      {'2', '1', "0"},    {'2', '2', "-300"},  // below absolute zero
+      {'2', '2', "-273"},                      // exactly zero kelvin
+      {'3', '6', "500"},                       // the radii cannot bridge chamber and throat
+      {'3', '7', "-1"},   {'3', '1', "0"},    {'3', '2', "90"},
       {'4', '4', "0"},  // no graph points
-      {'4', '4', "0.4"},
-      {'4', '4', "-5"},
-      {'4', '4', "999999999999"},
+      {'4', '4', "0.4"},  {'4', '4', "-5"},   {'4', '4', "999999999999"},
   };
   for (const auto& c : cases) {
     SetDefaultParams();
@@ -308,26 +305,25 @@ TEST_F(MainMenuTest, TheRefusalTakesAnExtendedKeyWhole) {
   // If only the 0 were taken, the "1" after it would open the entry of item 1.
   DrawNozzlePicture();
   const NozzleParams before = Nozzle;
-  EXPECT_EQ(Run("22-300" + std::string(kEnter) + std::string(1, '\0') + "1" +
-                std::string(kEsc) + "~"),
-            '~');
+  EXPECT_EQ(
+      Run("22-300" + std::string(kEnter) + std::string(1, '\0') + "1" + std::string(kEsc) + "~"),
+      '~');
   EXPECT_TRUE(SameSet(Nozzle, before));
 }
 
 TEST_F(MainMenuTest, NoTypedValueBreaksTheSet) {
   // Every value item of every submenu, with values at and beyond the edges: the set in effect
   // can always be evaluated afterwards, and the picture is drawn from it.
-  const char* typed[] = {"0", "-1", "0.0000001", "1000", "99999999999999999999999999999999999999999",
-                         "abc"};
-  const std::string items[] = {"21", "22", "23", "31", "32", "33", "34", "35", "36",
-                               "37", "38", "41", "42", "43", "44", "45"};
+  const char* typed[] = {
+      "0", "-1", "0.0000001", "1000", "99999999999999999999999999999999999999999", "abc"};
+  const std::string items[] = {"21", "22", "23", "31", "32", "33", "34", "35",
+                               "36", "37", "38", "41", "42", "43", "44", "45"};
   for (const std::string& item : items) {
     for (const char* value : typed) {
       SetDefaultParams();
       // A refusal waits for "q"; an accepted value lets "q" leave the submenu instead, and the
       // Esc then comes back from the top menu.
-      const std::string script =
-          item + value + std::string(kEnter) + "q" + std::string(kEsc) + "~";
+      const std::string script = item + value + std::string(kEnter) + "q" + std::string(kEsc) + "~";
       for (char c : script) ScriptedKeys.push_back(static_cast<KeyCode>(c));
       KeyCode key = 0;
       MainMenu(key);

@@ -121,7 +121,7 @@ TEST(CommandLineTest, FirstParameterSplitsIntoNameAndExtension) {
   const Case cases[] = {
       {"NOZZLE12.SOP", "NOZZLE12", ".SOP"},
       {"/work/dir.d/nozzle.set.sop", "nozzle.s", ".sop"},  // the last dot, the name cut to 8
-      {"C:\\WORK\\README", "README", ""},                 // no dot: "." is not kept
+      {"C:\\WORK\\README", "README", ""},                  // no dot: "." is not kept
       {"longername.SOPX", "longerna", ".SOP"},
       {"run.", "run", ""},
       {"dir/.SOP", "", ".SOP"},  // an empty name part

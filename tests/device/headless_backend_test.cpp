@@ -138,8 +138,8 @@ int Select(std::vector<std::string> args, std::string& error) {
   for (std::string& a : args) argv.push_back(a.data());
   BackendOptions options;
   for (int i = 0; i < static_cast<int>(argv.size());) {
-    const int used = ParseBackendOption(static_cast<int>(argv.size()), argv.data(), i,
-                                        options, error);
+    const int used =
+        ParseBackendOption(static_cast<int>(argv.size()), argv.data(), i, options, error);
     if (used < 0) return -1;
     EXPECT_GT(used, 0) << argv[i];
     i += used > 0 ? used : 1;

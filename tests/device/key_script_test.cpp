@@ -27,8 +27,8 @@ TEST(KeyScript, PlainCharactersAreTypedInCodePage1251) {
   for (const ScriptEvent& e : events)
     bytes.push_back(e.kind == ScriptEventKind::kType ? e.byte : -static_cast<int>(e.key));
   // Line breaks are layout only; a tab is the Tab key.
-  EXPECT_EQ(bytes, (std::vector<int>{'a', 0xD4, '{', '}', -static_cast<int>(WindowKey::kTab),
-                                     ' '}));
+  EXPECT_EQ(bytes,
+            (std::vector<int>{'a', 0xD4, '{', '}', -static_cast<int>(WindowKey::kTab), ' '}));
   EXPECT_EQ(events[2].position, 3);
   EXPECT_EQ(events[3].position, 5);
 }

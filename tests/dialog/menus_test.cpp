@@ -42,7 +42,9 @@ class MenuTest : public FreshSystem {
     gClears = 0;
     Device.ClearViewPort = [] { ++gClears; };
   }
-  void TearDown() override { EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread"; }
+  void TearDown() override {
+    EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread";
+  }
 
   static void Type(std::string_view s) { TypeKeys(s); }
   static KeyCode RunMenu(int n) {

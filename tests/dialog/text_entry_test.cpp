@@ -48,7 +48,9 @@ class EntryTest : public FreshSystem {
     PenMoves.clear();
     Device.Delay = [](int ms) { gDelays.push_back(ms); };
   }
-  void TearDown() override { EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread"; }
+  void TearDown() override {
+    EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread";
+  }
 
   static void Type(std::string_view s) { TypeKeys(s); }
   static void Extended(KeyCode code) { TypeExtendedKey(code); }
