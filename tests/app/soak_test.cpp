@@ -1,0 +1,41 @@
+// A long random session through the headless program: menus, number and text entry, view
+// commands, mouse, resizes and close requests, with files written into a scratch directory.
+// The program must take every event, end normally and keep every field of the parameter set
+// finite; under AddressSanitizer the run must also end without a leak report.
+//
+// NOZZLE_SOAK_EVENTS sets the number of events (20 000 by default); the long runs are
+//   NOZZLE_SOAK_EVENTS=100000 build/asan/soak_test
+//   NOZZLE_SOAK_EVENTS=20000 valgrind --error-exitcode=1 build/release/soak_test
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/random_session.h"
+
+namespace {
+
+std::size_t SoakEvents() {
+  const char* text = std::getenv("NOZZLE_SOAK_EVENTS");
+  const long n = text ? std::atol(text) : 20000;
+  return n > 0 ? static_cast<std::size_t>(n) : 20000;
+}
+
+// A session that the user ends through the menus (the file menu's exit, a confirmed close)
+// is followed by the next one, until all events have been delivered.
+TEST(Soak, EveryEventIsTakenAndTheSetStaysFinite) {
+  const std::size_t total = SoakEvents();
+  std::size_t delivered = 0;
+  int runs = 0;
+  while (delivered < total) {
+    const SessionOutcome outcome = RunSession(SessionFromSeed(20261220 + runs, total - delivered));
+    ++runs;
+    EXPECT_EQ(outcome.exitCode, 0) << "run " << runs;
+    EXPECT_TRUE(outcome.setStayedFinite) << "run " << runs;
+    if (outcome.exitCode != 0 || !outcome.setStayedFinite) break;
+    delivered += outcome.eventsDelivered > 0 ? outcome.eventsDelivered : 1;
+  }
+  std::printf("%zu events in %d run(s)\n", delivered, runs);
+}
+
+}  // namespace

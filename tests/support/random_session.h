@@ -1,0 +1,37 @@
+// Random sessions: key, mouse, resize and close events as a user at the keyboard might make
+// them, built from a byte string (the fuzzers) or from a seeded generator (the soak run), and a
+// whole program run with them in a scratch directory of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "device/key_script.h"
+
+struct RandomSession {
+  int width = 640;  // client size at the start
+  int height = 480;
+  std::vector<ScriptEvent> events;
+};
+
+// Reads data as a size choice followed by events of one to three bytes each, at most
+// maxEvents of them.
+RandomSession SessionFromBytes(const std::uint8_t* data, std::size_t size, std::size_t maxEvents);
+// count events from a generator started with seed; "~" and confirmed closes are left out, so
+// the session runs through all of them.
+RandomSession SessionFromSeed(std::uint64_t seed, std::size_t count);
+
+struct SessionOutcome {
+  int exitCode = 0;
+  bool setStayedFinite = true;  // after every event, every field of the parameter set
+  std::size_t eventsDelivered = 0;
+};
+
+// Starts a fresh system, runs the program's start-up and main loop headless with the session's
+// events inside a new empty directory under /tmp (removed afterwards with what the program
+// wrote), and checks the parameter set after each event.
+SessionOutcome RunSession(const RandomSession& session);
+
+// Every real field of the parameter set is finite.
+bool ParamSetIsFinite();
