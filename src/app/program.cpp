@@ -190,12 +190,13 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.report && !options.backend.headless) return RunReport();
+  ReportRun = {options.report, options.stations, options.contour};
+  if (ReportRequested() && !options.backend.headless) return RunReport();
   if (const int status = SelectBackend(options.backend, error); status != 0) {
     std::fprintf(stderr, "nozzle: %s\n", error.c_str());
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  if (options.report) Window.AtExit = [] { RunReport(); };
+  if (ReportRequested()) Window.AtExit = [] { RunReport(); };
   return RunInteractive(options);
 }
