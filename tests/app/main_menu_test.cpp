@@ -285,6 +285,9 @@ TEST_F(MainMenuTest, ValuesTheCalculationCannotEvaluateAreRefused) {
       {'3', '7', "-1"},   {'3', '1', "0"},    {'3', '2', "90"},
       {'4', '4', "0"},  // no graph points
       {'4', '4', "0.4"},  {'4', '4', "-5"},   {'4', '4', "999999999999"},
+      // Ambient 1e-14 Pa: the last axis sample rounds to zero against 0.5 MPa.
+      {'2', '3', "0.00000000000000000001"},
+      {'3', '5', "20"},   {'3', '5', "0"},    {'3', '5', "-31"},  // exit below the throat
   };
   for (const auto& c : cases) {
     SetDefaultParams();
