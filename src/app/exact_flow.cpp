@@ -1,6 +1,7 @@
 #include "app/exact_flow.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -11,6 +12,7 @@ constexpr long double kMmPerMetre = 1000.0L;
 // pressure falls below about 0.4 of the ambient pressure.
 constexpr long double kSummerfieldRatio = 0.4L;
 constexpr int kSolverSteps = 400;
+constexpr long double kStepEpsilon = std::numeric_limits<long double>::epsilon();
 
 bool PositiveFinite(long double v) { return v > 0 && std::isfinite(v); }
 
@@ -43,7 +45,8 @@ long double SolveAreaRatio(long double lo, long double hi, long double k, long d
     const long double slope = AreaRatioSlope(M, k);
     long double next = slope != 0 ? M - gap / slope : lo;
     if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
-    if (next == M || next == lo || next == hi) return M;
+    // Converged: the step is down to the last bits of the extended precision.
+    if (std::fabs(next - M) <= 4 * kStepEpsilon * M) return next;
     M = next;
   }
   return M;
@@ -81,8 +84,7 @@ void ShockInside(ExactFlow& f, const Chamber& c, long double pa, const NozzlePar
     (NormalShockOf(mid, k).stagnationRatio > loss ? lo : hi) = mid;
   }
   f.shockMach = lo + (hi - lo) / 2;
-  const long double shockDiameter =
-      n.ThroatDiameter * std::sqrt(AreaRatioOfMach(f.shockMach, k));
+  const long double shockDiameter = n.ThroatDiameter * std::sqrt(AreaRatioOfMach(f.shockMach, k));
   f.shockX = PositionOfDiameter(static_cast<float>(shockDiameter), n);
   SetExit(f, c, exitMach, pa);
 }
@@ -94,8 +96,7 @@ void DesignAndBounds(ExactFlow& f, const Chamber& c) {
   f.designTemperature = c.t0 * TemperatureRatioOfMach(f.designMach, k);
   f.designVelocity = f.designMach * SoundSpeed(c, f.designTemperature);
   f.shockAtExitAmbient = f.designPressure * NormalShockOf(f.designMach, k).pressureRatio;
-  f.subsonicExitAmbient =
-      c.p0 * PressureRatioOfMach(SubsonicMachOfAreaRatio(f.areaRatio, k), k);
+  f.subsonicExitAmbient = c.p0 * PressureRatioOfMach(SubsonicMachOfAreaRatio(f.areaRatio, k), k);
   f.separationAmbient = f.designPressure / kSummerfieldRatio;
 }
 
@@ -125,11 +126,26 @@ void Performance(ExactFlow& f, const Chamber& c, long double pa, long double thr
 }
 
 bool AllFinite(const ExactFlow& f) {
-  for (long double v :
-       {f.areaRatio, f.chokedMassFlow, f.designMach, f.designPressure, f.designTemperature,
-        f.designVelocity, f.shockAtExitAmbient, f.subsonicExitAmbient, f.separationAmbient,
-        f.shockX, f.shockMach, f.exitMach, f.exitPressure, f.exitTemperature, f.exitVelocity,
-        f.massFlow, f.thrust, f.vacuumThrust, f.thrustCoefficient, f.specificImpulse})
+  for (long double v : {f.areaRatio,
+                        f.chokedMassFlow,
+                        f.designMach,
+                        f.designPressure,
+                        f.designTemperature,
+                        f.designVelocity,
+                        f.shockAtExitAmbient,
+                        f.subsonicExitAmbient,
+                        f.separationAmbient,
+                        f.shockX,
+                        f.shockMach,
+                        f.exitMach,
+                        f.exitPressure,
+                        f.exitTemperature,
+                        f.exitVelocity,
+                        f.massFlow,
+                        f.thrust,
+                        f.vacuumThrust,
+                        f.thrustCoefficient,
+                        f.specificImpulse})
     if (!std::isfinite(v)) return false;
   return true;
 }

@@ -26,9 +26,9 @@ long double MachOfPressureRatio(long double r, long double k);
 
 // Across a normal shock standing in a flow of Mach number M1 > 1.
 struct NormalShock {
-  long double pressureRatio = 1;     // p2/p1
-  long double mach2 = 1;             // Mach number behind the shock
-  long double stagnationRatio = 1;   // p02/p01: what the shock costs in stagnation pressure
+  long double pressureRatio = 1;    // p2/p1
+  long double mach2 = 1;            // Mach number behind the shock
+  long double stagnationRatio = 1;  // p02/p01: what the shock costs in stagnation pressure
 };
 NormalShock NormalShockOf(long double M1, long double k);
 
@@ -46,7 +46,7 @@ const char* FlowRegimeName(FlowRegime regime);
 
 // SI units (Pa, K, m/s, kg/s, N, s), positions in mm along the axis from the throat.
 struct ExactFlow {
-  long double areaRatio = 0;     // exit area over throat area
+  long double areaRatio = 0;  // exit area over throat area
   long double chokedMassFlow = 0;
   // The design exit state: the supersonic branch of the area ratio.
   long double designMach = 0, designPressure = 0, designTemperature = 0, designVelocity = 0;
@@ -59,8 +59,8 @@ struct ExactFlow {
   long double shockX = 0, shockMach = 0;  // ShockInside only: position and Mach number ahead
   // The actual exit flow at the ambient pressure (behind the shock where there is one).
   long double exitMach = 0, exitPressure = 0, exitTemperature = 0, exitVelocity = 0;
-  long double massFlow = 0;  // actual: the choked flow unless the regime is Subsonic
-  long double thrust = 0;    // momentum plus pressure term at the ambient pressure
+  long double massFlow = 0;           // actual: the choked flow unless the regime is Subsonic
+  long double thrust = 0;             // momentum plus pressure term at the ambient pressure
   long double vacuumThrust = 0;       // the nozzle flowing full at design into vacuum
   long double thrustCoefficient = 0;  // thrust over chamber pressure times throat area
   long double specificImpulse = 0;    // thrust over actual mass flow and standard gravity

@@ -36,9 +36,10 @@ std::string StationRow(const AxisSample& s, const NozzleParams& n) {
   const long double mach = s.V / std::sqrt(k * n.GasConstant * s.T);
   const long double exactMach = SupersonicMachOfAreaRatio(ratio, k);
   const long double exactPressure = n.ChamberPressure * PressureRatioOfMach(exactMach, k);
-  return Row({NumberText(s.x), NumberText(s.D), NumberText(static_cast<double>(ratio)), NumberText(s.p),
-              NumberText(s.T), NumberText(s.V), NumberText(SectionDensity(s.D, s.V, n)),
-              NumberText(static_cast<double>(mach)), NumberText(static_cast<double>(exactPressure)),
+  return Row({NumberText(s.x), NumberText(s.D), NumberText(static_cast<double>(ratio)),
+              NumberText(s.p), NumberText(s.T), NumberText(s.V),
+              NumberText(SectionDensity(s.D, s.V, n)), NumberText(static_cast<double>(mach)),
+              NumberText(static_cast<double>(exactPressure)),
               NumberText(static_cast<double>(exactMach))});
 }
 
@@ -52,8 +53,7 @@ bool StationsCsv(const NozzleParams& n, std::string& csv) {
   FlowResults flow;
   if (!ComputeFlow(flow, work)) return false;
   csv = Row({"x_mm", "diameter_mm", "area_ratio", "pressure_Pa", "temperature_K",
-             "velocity_m_per_s", "density_kg_per_m3", "mach", "exact_pressure_Pa",
-             "exact_mach"});
+             "velocity_m_per_s", "density_kg_per_m3", "mach", "exact_pressure_Pa", "exact_mach"});
   for (const AxisSample& s : flow.samples) csv += StationRow(s, work);
   return true;
 }

@@ -48,12 +48,11 @@ bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
 
 // New options: add a field to ProgramOptions and a row here.
 constexpr std::array<OptionRow, 6> kOptions = {{
-    {"--report", nullptr, "compute the nozzle and print the results table and every field",
-     SetReport},
+    {"--report", nullptr,
+     "compute the nozzle; print the results table, every field and the exact theory", SetReport},
     {"--stations", "FILE.csv", "write the axis samples as a table (-: standard output)",
      SetStations},
-    {"--contour", "FILE.csv", "write the wall contour as a table (-: standard output)",
-     SetContour},
+    {"--contour", "FILE.csv", "write the wall contour as a table (-: standard output)", SetContour},
     {"--set", "FIELD=VALUE", "change an input after the defaults (repeatable; stored units)",
      AddSetting},
     {"--help", nullptr, "show this help and end", SetHelp},

@@ -91,7 +91,8 @@ std::string ExactFlowLines(const NozzleParams& n) {
                      Line("SeparationAmbient", f.separationAmbient);
   text += std::string("FlowRegime ") + FlowRegimeName(f.regime) + "\n";
   if (f.regime == FlowRegime::ShockInside)
-    text += std::string("ShockX ") + NumberText(static_cast<float>(f.shockX)) + "\n" + Line("ShockMach", f.shockMach);
+    text += std::string("ShockX ") + NumberText(static_cast<float>(f.shockX)) + "\n" +
+            Line("ShockMach", f.shockMach);
   text += std::string("SeparationLikely ") + (f.separationLikely ? "1" : "0") + "\n";
   return text + Line("ExactExitMach", f.exitMach) + Line("ExactExitPressure", f.exitPressure) +
          Line("ExactExitTemperature", f.exitTemperature) +

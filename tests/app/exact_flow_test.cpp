@@ -217,8 +217,9 @@ TEST_F(ExactFlowTest, RandomSetsKeepTheRegimesInOrder) {
     }
     EXPECT_EQ(f.separationLikely, pa > f.designPressure / 0.4L);
   }
-  for (int count : regimes) EXPECT_GT(count, 0) << regimes[0] << " " << regimes[1] << " "
-                                                << regimes[2] << " " << regimes[3];
+  for (int count : regimes)
+    EXPECT_GT(count, 0) << regimes[0] << " " << regimes[1] << " " << regimes[2] << " "
+                        << regimes[3];
 }
 
 TEST_F(ExactFlowTest, UndefinedSetsAreRefused) {

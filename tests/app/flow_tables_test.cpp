@@ -85,8 +85,7 @@ TEST_F(FlowTablesTest, StationsAreTheGraphSamplesReadBackExactly) {
       const long double exactMach = Real(r[9]);
       EXPECT_GE(exactMach, 1) << i;
       EXPECT_NEAR(AreaRatioOfMach(exactMach, k) / ratio, 1, 1e-12L) << i;
-      EXPECT_NEAR(Real(r[8]) / (n.ChamberPressure * PressureRatioOfMach(exactMach, k)), 1,
-                  1e-12L)
+      EXPECT_NEAR(Real(r[8]) / (n.ChamberPressure * PressureRatioOfMach(exactMach, k)), 1, 1e-12L)
           << i;
     }
     // The last sample is the ambient pressure.
