@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/exact_flow.h"
 #include "app/gas_flow.h"
 #include "app/nozzle_picture.h"
+#include "app/param_check.h"
 #include "drawing/drawing_store.h"
 #include "support/fresh_system.h"
 
@@ -152,6 +154,46 @@ TEST_F(FlowTablesTest, ContourIsTheDrawnUpperWall) {
     EXPECT_EQ(Float(rows.back()[1]), Nozzle.ExitDiameter / 2);
     EXPECT_EQ(Store.PointCount, 0);  // the store is left empty
   }
+}
+
+// Random sets over every input, far beyond sensible values: whatever the validity check
+// accepts, the graphs, the exact theory and both tables can compute.
+TEST_F(FlowTablesTest, EveryAcceptedSetGivesItsTables) {
+  std::mt19937 random(1016);
+  std::uniform_real_distribution<double> unit(0, 1);
+  auto spread = [&](double decades) {
+    return static_cast<float>(std::pow(10.0, decades * (2 * unit(random) - 1)));
+  };
+  int accepted = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    SetDefaultParams();
+    NozzleParams& n = Nozzle;
+    n.ChamberPressure *= spread(12);
+    n.AmbientPressure = n.ChamberPressure * spread(20) / 2;
+    n.ChamberTemperature *= spread(6);
+    n.ThroatDiameter *= spread(6);
+    n.ChamberDiameter = n.ThroatDiameter * (1 + spread(1));
+    n.Radius1 = n.Radius2 = n.ChamberDiameter * spread(1);
+    n.FilletRadius *= spread(3);
+    n.HalfAngle = static_cast<float>(90 * unit(random));
+    n.NozzleLength *= spread(4);
+    n.GraphPoints = 1 + static_cast<int>(200 * unit(random));
+    UpdateHalfAngle(n);
+    if (!CheckParams(n).ok) continue;
+    ++accepted;
+    NozzleParams work = n;
+    FlowResults flow;
+    ExactFlow exact;
+    std::string stations, contour;
+    ASSERT_TRUE(ComputeFlow(flow, work)) << trial;
+    ASSERT_TRUE(ComputeExactFlow(n, exact)) << trial;
+    ASSERT_TRUE(StationsCsv(n, stations)) << trial;
+    ASSERT_TRUE(ContourCsv(n, contour)) << trial;
+    EXPECT_EQ(stations.find("nan"), std::string::npos) << trial;
+    EXPECT_EQ(stations.find("inf"), std::string::npos) << trial;
+    EXPECT_EQ(contour.find("nan"), std::string::npos) << trial;
+  }
+  EXPECT_GT(accepted, 300);
 }
 
 TEST_F(FlowTablesTest, NumbersReadBackAndKeepPointDecimals) {
