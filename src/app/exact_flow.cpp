@@ -52,7 +52,7 @@ long double SolveAreaRatio(long double lo, long double hi, long double k, long d
   return M;
 }
 
-// A pressure of the nozzle, with its chamber state as the stagnation state.
+// The stagnation state of the flow (the chamber) and the gas.
 struct Chamber {
   long double p0, t0, r, k;
 };
