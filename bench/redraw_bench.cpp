@@ -35,7 +35,6 @@ bool StartFittedPicture(std::int32_t graphPoints, benchmark::State& state) {
     return false;
   }
   RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
   View.ArrowMode = 0;
   View.Aspect = 1.0f;
   SetWindow(-10, -150, 430, 150);

@@ -90,7 +90,6 @@ int RunInteractive(const ProgramOptions& options) {
   // wait redraws, and with the placeholder still there it would name the missing picture and
   // swallow the user's key in a wait of its own.
   RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
   if (ProgramStart.parameterCount == 0) {
     // While the help waits for its key, a repaint draws the help again, so that a resized
     // window keeps showing what the user is reading.

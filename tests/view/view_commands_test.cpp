@@ -42,7 +42,7 @@ class FitAllTest : public FreshSystem {
 };
 
 TEST_F(FitAllTest, FitsTheMeasuredBoxAndRedraws) {
-  Store.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
+  RedrawChain.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
     xmin = -10.0f;
     ymin = -150.0f;
     xmax = 430.0f;
@@ -76,7 +76,7 @@ TEST_F(FitAllTest, MeasuresWhatThePictureShows) {
 }
 
 TEST_F(FitAllTest, WithoutAStoreTheMissingProcedureIsNamed) {
-  HookSlotsStart();
+  RedrawChain.BUF_EXTENT = RedrawState{}.BUF_EXTENT;  // the slot as the store's start found it
   FitAll();
   EXPECT_EQ(Keys, 1);  // the placeholder waited for its key
   EXPECT_EQ(Pictures, 1);
@@ -430,7 +430,7 @@ class CommandKeysTest : public ViewKeysTest {
     v.SetDepth = [] { ++Calls["SetDepth"]; };
     HookSlots.DeleteLastHook = [] { ++Calls["DeleteLast"]; };
     RedrawChain.DecorationsHook = [] { ++Calls["Decorations"]; };
-    Store.BUF_EXTENT = [](float&, float&, float&, float&) { ++Calls["Extent"]; };
+    RedrawChain.BUF_EXTENT = [](float&, float&, float&, float&) { ++Calls["Extent"]; };
   }
 };
 
@@ -583,7 +583,7 @@ TEST_F(ViewKeysTest, MissingProceduresNameThemselvesAndTheKeysGoOn) {
   EXPECT_EQ(Next(), '0');
   EXPECT_EQ(Redraws, 1);
   EXPECT_EQ(Next(), '7');
-  Store.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
+  RedrawChain.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
     xmin = 0.0f;
     ymin = 0.0f;
     xmax = 200.0f;
