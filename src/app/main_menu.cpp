@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr KeyCode kCtrlZ = 26;
-
 // One item of a submenu that shows a field and edits it. The user sees
 // stored / unit - offset and enters it the same way, so the field gets (value + offset) * unit.
 struct ValueItem {

@@ -11,9 +11,6 @@ TextEntryState TextEntry;
 
 namespace {
 
-constexpr KeyCode kCtrlA = 1, kBackspace = 8, kEnter = 13, kEsc = 27;
-constexpr KeyCode kExtLeft = 75, kExtRight = 77;
-
 // Draws s with the text area's character cell, baseline at y.
 void DrawCell(std::string_view s, int x, int y) {
   DrawText(s, x, y, TextScreen.CharH, TextScreen.CharW);

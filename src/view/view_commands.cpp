@@ -35,9 +35,6 @@ void NextColourScheme() {
 
 namespace {
 
-constexpr KeyCode kCtrlB = 2, kCtrlD = 4, kCtrlE = 5, kTab = 9, kCtrlK = 11, kEnter = 13,
-                  kCtrlN = 14, kCtrlQ = 17, kCtrlR = 18, kCtrlV = 22, kCtrlZ = 26, kEsc = 27;
-
 // The keys that ReadViewKey carries out through ViewCommand. Ctrl-E is not among them: only
 // the cursor passes it on as a command.
 constexpr std::string_view kCommandKeys =

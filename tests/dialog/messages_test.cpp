@@ -78,7 +78,7 @@ TEST_F(MessagesTest, ShowDoneWaitsForExactlyOneKey) {
 }
 
 TEST_F(MessagesTest, AskOverwriteWritesTwoLinesAndReturnsTheKey) {
-  for (KeyCode key : {KeyCode{'Y'}, KeyCode{'n'}, kEscKey}) {
+  for (KeyCode key : {KeyCode{'Y'}, KeyCode{'n'}, kEsc}) {
     InstallScript({key, 'x'});
     KeyCode answer = 0;
     AskOverwrite("NOZZLE.SOP", answer);
@@ -97,7 +97,7 @@ TEST_F(MessagesTest, AskQuestionShowsTheTextAndReadsOneKey) {
 TEST(MessagesQuestion, OnlyYAnswersYes) {
   EXPECT_TRUE(IsYes('Y'));
   EXPECT_TRUE(IsYes('y'));
-  for (KeyCode no : {KeyCode{'N'}, KeyCode{'n'}, kEscKey, KeyCode{13}, KeyCode{'1'}, KeyCode{0xCD},
+  for (KeyCode no : {KeyCode{'N'}, KeyCode{'n'}, kEsc, kEnter, KeyCode{'1'}, KeyCode{0xCD},
                      KeyCode{0xED}, KeyCode{0}})
     EXPECT_FALSE(IsYes(no)) << int{no};
 }

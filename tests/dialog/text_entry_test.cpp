@@ -55,9 +55,6 @@ class EntryTest : public FreshSystem {
   static void Type(std::string_view s) { TypeKeys(s); }
   static void Extended(KeyCode code) { TypeExtendedKey(code); }
 };
-
-constexpr KeyCode kLeft = 75, kRight = 77, kHome = 71;
-
 }  // namespace
 
 TEST(ParseReal, ReadsTheLeadingNumberOfTheText) {
@@ -138,9 +135,9 @@ TEST_F(EntryTest, NumberEntryResults) {
 }
 
 TEST_F(EntryTest, NumberEntryIgnoresExtendedKeysWithTheirCode) {
-  Extended(kLeft);  // 75 is also "K": it must not be typed
+  Extended(kExtLeft);  // 75 is also "K": it must not be typed
   Type("4");
-  Extended(kRight);
+  Extended(kExtRight);
   Type("\r");
   float x = 0;
   std::int32_t result = 0;
@@ -223,14 +220,14 @@ TEST_F(EntryTest, CyrillicFromTheKeyboardLayoutIsStoredInCodePage866) {
 
 TEST_F(EntryTest, CursorMovesWithinTheTextOnly) {
   std::string text = "abc";
-  Extended(kRight);  // already after the last character: nothing
+  Extended(kExtRight);  // already after the last character: nothing
   Type("d");
-  for (int k = 0; k < 6; ++k) Extended(kLeft);  // stops at the first position
-  Type("\b");                                   // nothing before the cursor: nothing
+  for (int k = 0; k < 6; ++k) Extended(kExtLeft);  // stops at the first position
+  Type("\b");                                      // nothing before the cursor: nothing
   Type("x");
-  Extended(kRight);
-  Type("\b");       // removes the "a" before the cursor
-  Extended(kHome);  // other extended keys are ignored with their code (71 is "G")
+  Extended(kExtRight);
+  Type("\b");          // removes the "a" before the cursor
+  Extended(kExtHome);  // other extended keys are ignored with their code (71 is "G")
   Type("\r");
   EditText("Name", text);
   EXPECT_EQ(text, "xbcd");
@@ -276,7 +273,7 @@ TEST_F(EntryTest, CtrlASwitchesTheModeHelp) {
 
 TEST_F(EntryTest, CursorIsDrawnUnderTheCharacterAtItsPosition) {
   RecordPenMoves();
-  Extended(kLeft);
+  Extended(kExtLeft);
   Type("\r");
   std::string text = "ab";
   EditText("Name", text);  // c0 = 4 + 5; the cursor starts at u = 3, then moves to 2

@@ -392,7 +392,7 @@ TEST_F(ViewKeysTest, AClickOnAPanelButtonActsAsItsKey) {
   EXPECT_EQ(Next(), '0');
   EXPECT_EQ(TextScreen.ColorScheme, 1);
 
-  Keys(ClickOn(key('3')) + ClickOn(label("F")) + ClickOn(key(13)) + "{Click 5 5}", 800, 600);
+  Keys(ClickOn(key('3')) + ClickOn(label("F")) + ClickOn(key(kEnter)) + "{Click 5 5}", 800, 600);
   EXPECT_EQ(Next(), '3');
   EXPECT_EQ(Next(), 'F');
   EXPECT_EQ(Next(), ' ');  // the title row is drawn as a button but never hit
@@ -534,7 +534,7 @@ TEST_F(ViewKeysTest, ZoomWindowRectangleFillsThePaneUnlessCancelled) {
     y2 = 15.0f;
     key = ending;
   };
-  for (KeyCode cancel : {KeyCode{13}, KeyCode{27}, KeyCode{'['}, KeyCode{']'}}) {
+  for (KeyCode cancel : {kEnter, kEsc, KeyCode{'['}, KeyCode{']'}}) {
     ending = cancel;
     const ViewState before = View;
     ViewCommand('Z');
