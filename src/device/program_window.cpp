@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
@@ -86,6 +88,19 @@ void NoKeySource(int) {
   std::fputs("nozzle: a key is awaited, but no window and no key script can deliver one\n", stderr);
   EndProgram(3);
 }
+
+long RealTimeOfDayMs() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const long ms =
+      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms;
+}
+
+void RealSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void RegisterWindowClass() {
   if (Window.keyLog) std::fclose(Window.keyLog);

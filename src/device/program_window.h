@@ -38,6 +38,11 @@ struct MouseState {
 // so it says so and ends the program (status 3) instead of hanging.
 void NoKeySource(int timeoutMs);
 
+// The real clock: the local time of day in milliseconds (0 .. 86 399 999).
+long RealTimeOfDayMs();
+// A real pause of ms milliseconds.
+void RealSleep(int ms);
+
 // What a platform provides to the window. Filled at start with a backend that has no screen
 // and no key source.
 struct WindowBackend {
@@ -62,6 +67,11 @@ struct WindowBackend {
       [](const std::string&, const std::string&) { return false; };
   // Last work of the backend before the process ends (the headless screenshot).
   void (*Finish)() = [] {};
+  // The clock that every delay watches (time of day in milliseconds) and the pause between its
+  // looks. A window keeps real time; the headless backend's clock is virtual and a pause
+  // advances it at once, so a key script runs as fast as the machine can draw.
+  long (*TimeOfDayMs)() = RealTimeOfDayMs;
+  void (*Sleep)(int ms) = RealSleep;
 };
 
 struct WindowState {

@@ -10,11 +10,8 @@
 #include "device/window_graphics.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
-#include <thread>
 
 #include "base/codepage.h"
 #include "device/device_table.h"
@@ -376,27 +373,17 @@ void InitGraph() {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Timing
 
-long TimeOfDayMs() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const long ms =
-      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms / 10 * 10;
-}
+long TimeOfDayMs() { return Window.backend.TimeOfDayMs() / 10 * 10; }
 
 bool DelayOver(long t0, long t, int ms) { return t < t0 ? t > ms : t > t0 + ms; }
 
 namespace {
 
-// Watches the clock without processing window messages, sleeping between looks so that a
-// wait costs no processor time.
+// Watches the backend's clock without processing window messages, sleeping between looks so
+// that a wait costs no processor time (and, on the headless backend's virtual clock, no time).
 void Delay(int ms) {
   const long t0 = TimeOfDayMs();
-  while (!DelayOver(t0, TimeOfDayMs(), ms))
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!DelayOver(t0, TimeOfDayMs(), ms)) Window.backend.Sleep(1);
 }
 
 // ---------------------------------------------------------------------------------------------
