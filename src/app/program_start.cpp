@@ -38,9 +38,7 @@ void RepaintScreen() {
 
 // The help at the window's current size, for a repaint while it waits for its key.
 void RepaintHelp() {
-  TextScreen.ScreenW = Device.GetMaxX();
-  TextScreen.ScreenH = Device.GetMaxY();
-  ComputeTextLayout();
+  PlacePictureArea();
   ShowHelp();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/codepage.h"
 #include "dialog/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
