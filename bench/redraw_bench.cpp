@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "app/field_changes.h"
 #include "app/nozzle_params.h"
 #include "app/nozzle_picture.h"
-#include "app/program.h"
 #include "app/startup.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"

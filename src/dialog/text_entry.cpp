@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/codepage.h"
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 
@@ -175,15 +175,6 @@ float ParseReal(std::string_view text) {
     }
   }
   return static_cast<float>(sign * v);
-}
-
-std::int32_t RoundToInt32(long double x) {
-  using Limits = std::numeric_limits<std::int32_t>;
-  if (std::isnan(x)) return 0;
-  const long double r = std::nearbyint(x);
-  if (r <= Limits::min()) return Limits::min();
-  if (r >= Limits::max()) return Limits::max();
-  return static_cast<std::int32_t>(r);
 }
 
 void InputReal(std::string_view prompt, float& x, std::int32_t& result) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
@@ -76,14 +77,6 @@ TEST(ParseReal, TooManyDigitsOverflowToInfinity) {
   EXPECT_EQ(RoundToInt32(ParseReal(std::string(60, '9'))),
             std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(RoundToInt32(-1e20L), std::numeric_limits<std::int32_t>::min());
-}
-
-TEST(RoundToInt32, TiesGoToTheEvenNeighbour) {
-  const struct {
-    long double x;
-    std::int32_t i;
-  } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-0.5L, 0}, {2.51L, 3}};
-  for (const auto& c : cases) EXPECT_EQ(RoundToInt32(c.x), c.i) << double(c.x);
 }
 
 TEST(RussianKeys, FollowTheRussianLayoutOnAUsKeyboard) {
