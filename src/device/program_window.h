@@ -2,9 +2,9 @@
 // procedure that turns platform events into key codes, and the backend slots through which a
 // platform (an SDL window or the headless key script) feeds it.
 //
-// [SECTION] State and backend slots
-// [SECTION] Window lifecycle and key reading
-// [SECTION] Window procedure: what a backend calls for each platform event
+// [State and backend slots]
+// [Window lifecycle and key reading]
+// [Window procedure: what a backend calls for each platform event]
 //
 // Events are handled only inside PumpMessages and NextKey, in the caller's thread, so nothing
 // here needs a lock.
@@ -18,8 +18,7 @@
 
 #include "device/device_table.h"
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] State and backend slots
+// [State and backend slots]
 
 inline constexpr int kKeyQueueSize = 64;
 
@@ -93,8 +92,7 @@ struct WindowState {
 
 extern WindowState Window;
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Window lifecycle and key reading
+// [Window lifecycle and key reading]
 
 // Module start: the window class, the mouse state and the repaint hook take their defaults.
 void RegisterWindowClass();
@@ -117,8 +115,7 @@ bool StartKeyLog(const std::string& path);
 
 inline constexpr int kPollPresentMs = 16;
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Window procedure: what a backend calls for each platform event
+// [Window procedure: what a backend calls for each platform event]
 
 // The keys that produce codes on key-down; everything else comes as text or not at all.
 enum class WindowKey {

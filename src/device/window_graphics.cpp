@@ -1,12 +1,12 @@
-// [SECTION] State and start
-// [SECTION] Colour
-// [SECTION] The plot step
-// [SECTION] Lines: clipping and the interior walk
-// [SECTION] Fills
-// [SECTION] Viewport and drawing area
-// [SECTION] Timing
-// [SECTION] Keys, mouse and window
-// [SECTION] Installation
+// [State and start]
+// [Colour]
+// [The plot step]
+// [Lines: clipping and the interior walk]
+// [Fills]
+// [Viewport and drawing area]
+// [Timing]
+// [Keys, mouse and window]
+// [Installation]
 #include "device/window_graphics.h"
 
 #include <algorithm>
@@ -22,16 +22,14 @@
 
 WindowDeviceState WindowDevice;
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] State and start
+// [State and start]
 
 void WindowDeviceStart() {
   WindowDevice = WindowDeviceState{};
   Window.caption = cp::Cp866ToCp1251("САПР \"Zelvina\""_866);
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Colour
+// [Colour]
 
 namespace {
 
@@ -70,8 +68,7 @@ void SetBackground(int mode) { WindowDevice.backgroundMode = mode; }
 void SetWriteMode(std::int16_t mode) { WindowDevice.writeMode = mode; }
 void SetLineStyle(int style, int, int) { WindowDevice.lineStyle = style != 0; }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] The plot step
+// [The plot step]
 
 // The pixels that may change: the viewport, and never outside the framebuffer (a viewport set
 // before a shrinking resize may reach past it).
@@ -112,8 +109,7 @@ Plotter CurrentPlotter() {
   return PlotterFor(WindowDevice.colorValue, WindowDevice.writeMode != 0);
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Lines: clipping and the interior walk
+// [Lines: clipping and the interior walk]
 
 // a·b / c truncated toward zero; far-off coordinates make the product exceed 64 bits.
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
@@ -281,8 +277,7 @@ void ClearDepth() {}
 
 void DrawingOn() { WindowDevice.plotting = true; }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Fills
+// [Fills]
 
 void FillRect(ClipRect r, std::uint32_t colour) {
   for (int y = r.top; y < r.bottom; ++y)
@@ -349,8 +344,7 @@ void FillPoly(int count, const DevicePoint* points) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Viewport and drawing area
+// [Viewport and drawing area]
 
 std::int16_t ClientSize(int pixels) {
   return static_cast<std::int16_t>(std::clamp(pixels, 1, 32767));
@@ -370,8 +364,7 @@ void InitGraph() {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Timing
+// [Timing]
 
 long TimeOfDayMs() { return Window.backend.TimeOfDayMs() / 10 * 10; }
 
@@ -386,8 +379,7 @@ void Delay(int ms) {
   while (!DelayOver(t0, TimeOfDayMs(), ms)) Window.backend.Sleep(1);
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Keys, mouse and window
+// [Keys, mouse and window]
 
 KeyCode ReadKey() { return CommandKey(NextKey()); }
 KeyCode ReadKeyRaw() { return NextKey(); }
@@ -417,8 +409,7 @@ void HideMouse() { Window.backend.ShowCursor(--Window.cursorCounter >= 0); }
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Installation
+// [Installation]
 
 void InstallWindowDevice() {
   Device.Delay = Delay;

@@ -24,8 +24,7 @@ void EraseCell(std::string_view s, int x, int y) {
   SetDrawColor(TextScreen.TextColor);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Number entry
+// [Number entry]
 
 // Typed characters sit on a pitch one pixel wider than the font's cell, right of the prompt.
 int NumberColumnX(int column) { return column * (TextScreen.CharW + 1); }
@@ -54,8 +53,7 @@ bool ReadNumberKeys(std::string& typed, int first) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Text entry
+// [Text entry]
 
 // The line editor of EditText: the text, the cursor position u (1 .. length + 1, the character
 // under the cursor) and the column c0 where the text begins after the prompt.

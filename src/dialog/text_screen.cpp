@@ -23,8 +23,7 @@ void SetColorScheme(int scheme) {
   Device.SetBackground(TextScreen.ColorScheme);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Bilingual texts
+// [Bilingual texts]
 
 namespace {
 
@@ -47,8 +46,7 @@ std::string ChooseText(std::string_view text) {
   return chosen.empty() ? first : chosen;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Layout
+// [Layout]
 
 namespace {
 
@@ -166,8 +164,7 @@ void DrawViewBadge() {
 
 void SetDrawColor(int c) { Device.SetColor(c); }
 
-// ---------------------------------------------------------------------------------------------
-// Start of the screen
+// [Start of the screen]
 
 void ScreenInit() {
   Device.InitGraph();

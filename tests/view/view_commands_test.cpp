@@ -85,8 +85,7 @@ TEST_F(FitAllTest, WithoutAStoreTheMissingProcedureIsNamed) {
   EXPECT_FLOAT_EQ(View.YScale, 0.75f);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The key reader, fed through the headless window's key script.
+// [The key reader, fed through the headless window's key script]
 
 int Redraws = 0;
 std::map<std::string, int> Calls;
