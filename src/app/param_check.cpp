@@ -9,12 +9,6 @@ namespace {
 
 ParamCheck Refuse(std::string_view reason) { return {false, std::string(reason)}; }
 
-bool AllFieldsFinite(const NozzleParams& n) {
-  for (const ParamField& f : ParamFields())
-    if (f.real && !std::isfinite(n.*f.real)) return false;
-  return true;
-}
-
 ParamCheck CheckGas(const NozzleParams& n) {
   if (!(n.ChamberPressure > 0))
     return Refuse(
@@ -67,12 +61,6 @@ ParamCheck CheckGraphPoints(const NozzleParams& n) {
   return {};
 }
 
-ParamCheck OutOfRange() {
-  return Refuse(
-      "Расчет невозможен: значения вне допустимого диапазона;"
-      "Cannot evaluate: values out of range"_866);
-}
-
 // The graphs evaluate the section at each axis sample, and the exit bisection at midpoints
 // between the throat pressure and the ambient pressure. Every sample is evaluated as the
 // graphs will evaluate it: its pressure is rounded to a float, and against a large chamber
@@ -84,7 +72,7 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
   if (!SectionState(trial.AmbientPressure, d, t, v, trial) ||
       !std::isfinite(PositionOfDiameter(d, trial)) ||
       !SectionState(trial.CriticalPressure, d, t, v, trial))
-    return OutOfRange();
+    return Refuse(kValuesOutOfRange);
   for (int i = 1; i <= trial.GraphPoints; ++i) {
     const float p = AxisPressure(i, trial);
     if (!(p > 0))
@@ -92,7 +80,7 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
           "Атмосферное давление слишком мало по сравнению с давлением в камере;"
           "Ambient pressure too small against the chamber pressure"_866);
     if (!SectionState(p, d, t, v, trial) || !std::isfinite(PositionOfDiameter(d, trial)))
-      return OutOfRange();
+      return Refuse(kValuesOutOfRange);
   }
   return {};
 }
@@ -101,7 +89,7 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
 
 ParamCheck CheckParams(const NozzleParams& n) {
   static_assert(kMaxGraphPoints == 100000, "the refusal text names the limit");
-  if (!AllFieldsFinite(n)) return OutOfRange();
+  if (!AllFieldsFinite(n)) return Refuse(kValuesOutOfRange);
   for (auto check : {CheckGas, CheckGeometry, CheckGraphPoints, CheckFlowRange}) {
     ParamCheck verdict = check(n);
     if (!verdict.ok) return verdict;
