@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the program ($1) in report mode for the exact-theory block, --stations and --contour:
-# the earlier report lines stay byte for byte, the tables are read back by Python's csv module.
+# the earlier report lines stay byte for byte (tests/golden/report), the tables are read back by
+# Python's csv module.
 set -u
-golden=$(realpath "$(dirname "$0")/golden")
+golden=$(realpath "$(dirname "$0")/../golden/report")
 source "$(dirname "$0")/../support/script_common.sh" "$1"
 python=/usr/bin/python3
 
@@ -18,9 +19,9 @@ same_head() {
   [ "$(sed -n "$((n + 1))p" out.txt)" = "" ] || fail "--report $*: no blank line before the block"
   sed -n "$((n + 2))p" out.txt | grep -q '^AreaRatio ' || fail "--report $*: no block after it"
 }
-same_head report_default.txt
-same_head report_ambient_02mpa.txt --set AmbientPressure=200000
-same_head report_contour_only.txt --set ShowResults=0
+same_head default.txt
+same_head ambient-0.2mpa.txt --set AmbientPressure=200000
+same_head contour-only.txt --set ShowResults=0
 
 # value NAME ARGS...: the value of one "Name value" line of the report.
 value() {
