@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "drawing/picture_export.h"
+
 namespace {
 
 // One option: its name, the name of its value (nullptr when it takes none), a line of help,
@@ -28,12 +30,24 @@ bool AddSetting(ProgramOptions& o, const std::string& value, std::string& error)
   return true;
 }
 
+bool AddExport(ProgramOptions& o, const std::string& value, std::string& error) {
+  ExportFormat format;
+  if (!ExportFormatOfName(value, format)) {
+    error = "--export " + value + ": the extension must be .DXF, .UGF or .GEO";
+    return false;
+  }
+  o.exports.push_back(value);
+  return true;
+}
+
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 4> kOptions = {{
+constexpr std::array<OptionRow, 5> kOptions = {{
     {"--report", nullptr, "compute the nozzle and print the results table and every field",
      SetReport},
     {"--set", "FIELD=VALUE", "change an input after the defaults (repeatable; stored units)",
      AddSetting},
+    {"--export", "FILE",
+     "write the picture to FILE, .DXF, .UGF or .GEO by its extension (repeatable)", AddExport},
     {"--help", nullptr, "show this help and end", SetHelp},
     {"--version", nullptr, "show the program's version and end", SetVersion},
 }};

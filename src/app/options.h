@@ -18,6 +18,7 @@ struct ProgramOptions {
   bool help = false;                    // --help
   bool version = false;                 // --version
   std::vector<FieldSetting> settings;   // --set, in the order given
+  std::vector<std::string> exports;     // --export: files of the picture, in the order given
   std::vector<std::string> parameters;  // arguments that are not options
   BackendOptions backend;               // --headless and the options of its key script
 };

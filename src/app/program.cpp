@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/batch_export.h"
 #include "app/gas_flow.h"
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
@@ -189,6 +190,14 @@ int RunProgram(int argc, char** argv) {
       PrintSettingError(setting, error, bilingual);
       return 2;
     }
+  }
+  if (!options.exports.empty()) {
+    if (options.backend.headless) {
+      std::fprintf(stderr, "nozzle: --export works without --headless\n");
+      return 2;
+    }
+    if (const int status = RunExports(options.exports); status != 0) return status;
+    if (!options.report) return 0;
   }
   if (options.report && !options.backend.headless) return RunReport();
   if (const int status = SelectBackend(options.backend, error); status != 0) {

@@ -22,13 +22,6 @@ namespace {
 // The window caption prepared by the device is cut to the abbreviation and one blank.
 constexpr std::size_t kCaptionLength = 5;
 
-// The drawing units the view shows before the picture is fitted.
-void ShowStartWindow() {
-  View.ArrowMode = 0;  // arrows pan, Ctrl+arrows rotate
-  View.Aspect = 1.0f;
-  SetWindow(-10, -150, 430, 150);
-}
-
 // A window that changed size has a new layout and an empty text area: the picture is redrawn,
 // and a waiting menu is shown again with its key panel at the new size.
 void RepaintScreen() {
@@ -53,6 +46,12 @@ void RunMainLoop() {
 }
 
 }  // namespace
+
+void ShowStartWindow() {
+  View.ArrowMode = 0;  // arrows pan, Ctrl+arrows rotate
+  View.Aspect = 1.0f;
+  SetWindow(-10, -150, 430, 150);
+}
 
 void ReadCommandLine(const std::vector<std::string>& parameters) {
   ProgramStart = ProgramStartState{};

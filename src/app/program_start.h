@@ -15,5 +15,8 @@ struct ProgramStartState {
 
 extern ProgramStartState ProgramStart;
 
+// The drawing units the view shows before the picture is fitted; the arrows pan.
+void ShowStartWindow();
+
 // Splits the first command-line parameter (cut to 79 characters) into its name and extension.
 void ReadCommandLine(const std::vector<std::string>& parameters);
