@@ -1,0 +1,74 @@
+#include "dialog/colour_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "support/device_keys.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+constexpr KeyCode kLeft = 75, kRight = 77, kUp = 72, kDown = 80;
+
+class ColourChoiceTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    ReadKeysFromList();
+  }
+  std::int32_t Choose(std::int32_t start, std::int32_t showValues) {
+    std::int32_t colour = start;
+    ChooseColour("Толщина", showValues, colour, values.data());
+    EXPECT_TRUE(ScriptedKeys.empty());
+    return colour;
+  }
+  std::array<std::int32_t, 16> values{};
+};
+
+TEST_F(ColourChoiceTest, MarkerStopsAtBothEnds) {
+  TypeExtendedKey(kRight);
+  TypeKeys("\r");
+  EXPECT_EQ(Choose(15, 0), 15);
+  for (int i = 0; i < 16; ++i) TypeExtendedKey(kLeft);
+  TypeKeys("]");
+  EXPECT_EQ(Choose(15, 0), 0);
+  TypeExtendedKey(kLeft);
+  TypeExtendedKey(kRight);
+  TypeExtendedKey(kRight);
+  TypeKeys("\r");
+  EXPECT_EQ(Choose(4, 0), 5);
+}
+
+TEST_F(ColourChoiceTest, RefusalGivesMinusOneAndKeepsChangedValues) {
+  TypeExtendedKey(kUp);
+  TypeExtendedKey(kUp);
+  TypeExtendedKey(kLeft);
+  TypeExtendedKey(kDown);
+  TypeKeys("\x1b");
+  EXPECT_EQ(Choose(15, 1), -1);
+  EXPECT_EQ(values[15], 2);
+  EXPECT_EQ(values[14], -1);
+  TypeKeys("[");
+  EXPECT_EQ(Choose(3, 1), -1);
+}
+
+TEST_F(ColourChoiceTest, BlankChoosesWithoutValuesAndAsksForTheValueWithThem) {
+  TypeKeys(" ");
+  EXPECT_EQ(Choose(7, 0), 7);
+  TypeKeys(" 2.5\r");  // ties to even
+  TypeExtendedKey(kLeft);
+  TypeKeys(" 3.5\r\r");
+  EXPECT_EQ(Choose(7, 1), 6);
+  EXPECT_EQ(values[7], 2);
+  EXPECT_EQ(values[6], 4);
+}
+
+TEST_F(ColourChoiceTest, OtherKeysAreIgnored) {
+  TypeKeys("x5");
+  TypeExtendedKey(71);
+  TypeKeys("\r");
+  EXPECT_EQ(Choose(9, 1), 9);
+}
+
+}  // namespace
