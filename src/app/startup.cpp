@@ -5,6 +5,7 @@
 #include "device/framebuffer.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
+#include "dialog/file_dialog.h"
 #include "dialog/menus.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
@@ -27,6 +28,7 @@ void StartModules() {
   TextScreenStart();
   TextEntryStart();
   MenusStart();
+  FileDialogStart();
   ViewStart();
   KeyPanelStart();
   ViewCommandsStart();
