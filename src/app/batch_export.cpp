@@ -32,9 +32,9 @@ void PrepareFreshScreen() {
 int RunExports(const std::vector<std::string>& paths) {
   PrepareFreshScreen();
   for (const std::string& path : paths) {
-    ExportFormat format;
+    ExchangeFormat format;
     std::string reason = "the extension must be .DXF, .UGF or .GEO";
-    if (!ExportFormatOfName(path, format) || !ExportPictureTo(format, path, reason)) {
+    if (!ExchangeFormatOfName(path, format) || !ExportPictureTo(format, path, reason)) {
       std::fprintf(stderr, "nozzle: --export %s: %s\n", path.c_str(), reason.c_str());
       return 2;
     }

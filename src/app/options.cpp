@@ -31,8 +31,8 @@ bool AddSetting(ProgramOptions& o, const std::string& value, std::string& error)
 }
 
 bool AddExport(ProgramOptions& o, const std::string& value, std::string& error) {
-  ExportFormat format;
-  if (!ExportFormatOfName(value, format)) {
+  ExchangeFormat format;
+  if (!ExchangeFormatOfName(value, format)) {
     error = "--export " + value + ": the extension must be .DXF, .UGF or .GEO";
     return false;
   }

@@ -33,9 +33,9 @@ void StartModules() {
   KeyPanelStart();
   ViewCommandsStart();
   DrawingStoreStart();
+  FileMenuSlotsStart();
   PenPlotStart();
   UgfGeoStart();
   DxfWriterStart();
-  FileMenuSlotsStart();
   NozzleParamsStart();
 }

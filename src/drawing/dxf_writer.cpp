@@ -7,6 +7,7 @@
 
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "view/redraw.h"
 
 DxfWriterState Dxf;
@@ -119,13 +120,15 @@ void WriteText(std::string& out, std::int32_t t, std::int32_t pen) {
   Group(out, 1, ToCp1251(s));
 }
 
-void Write(std::string_view text) { WriteExport(Dxf.File, text); }
+void Write(std::string_view text) {
+  if (Dxf.File != nullptr) WriteText(*Dxf.File, text);
+}
 
 }  // namespace
 
 void DxfWriterStart() {
-  AbandonExportFile(Dxf.File);
   Dxf = DxfWriterState{};
+  FileMenuSlots.DXF_WRITE = DXF_WRITE;
   Store.BUF_DXF = BUF_DXF;
 }
 
@@ -173,22 +176,22 @@ void BUF_DXF(std::int32_t pen) {
   for (std::int32_t i = 1; i <= Store.ElementCount; ++i) {
     SetDrawColor(pen);
     WriteElement(out, i, pen);
-    // A spilled picture has elements of a hundred thousand points: write in pieces.
-    if (out.size() > (1u << 16)) {
-      Write(out);
-      out.clear();
-    }
+    Write(out);
+    out.clear();
   }
   for (std::int32_t t = 1; t <= Store.TextCount; ++t) WriteText(out, t, pen);
   Write(out);
   SetDrawColor(15);
 }
 
-void DXF_WRITE() {
+bool DXF_WRITE(TextFile& out) {
+  Dxf.File = &out;
   Write(DxfPrologue());
   Write(" 0\r\nSECTION\r\n 2\r\nENTITIES\r\n");
   Store.OutputMode = kDxfOutput;
   RedrawChain.PictureHook();
   Store.OutputMode = kShowOnScreen;
   Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
+  Dxf.File = nullptr;
+  return true;
 }

@@ -48,7 +48,7 @@ class DxfTest : public FreshSystem {
   // The entity section of the picture's file, without its opening and closing.
   std::string Entities() {
     std::string reason;
-    EXPECT_TRUE(ExportPictureTo(ExportFormat::Dxf, (dir_ / "a.dxf").string(), reason)) << reason;
+    EXPECT_TRUE(ExportPictureTo(ExchangeFormat::Dxf, (dir_ / "a.dxf").string(), reason)) << reason;
     const std::string file = Slurp(dir_ / "a.dxf");
     const std::string head = DxfPrologue() + kOpening;
     EXPECT_EQ(file.substr(0, head.size()), head);

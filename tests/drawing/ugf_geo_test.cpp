@@ -11,6 +11,7 @@
 
 #include "device/device_table.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
 #include "drawing/picture_export.h"
 #include "support/device_keys.h"
@@ -53,7 +54,7 @@ class ExchangeTest : public FreshSystem {
   void TearDown() override { fs::remove_all(dir_); }
 
   // The file a batch export of the format writes.
-  std::string Export(ExportFormat format, const char* name) {
+  std::string Export(ExchangeFormat format, const char* name) {
     std::string reason;
     EXPECT_TRUE(ExportPictureTo(format, (dir_ / name).string(), reason)) << reason;
     return Slurp(dir_ / name);
@@ -63,7 +64,7 @@ class ExchangeTest : public FreshSystem {
 };
 
 TEST_F(ExchangeTest, UgfOfAPictureWithoutMovesIsTwoLines) {
-  EXPECT_EQ(Export(ExportFormat::Ugf, "a.ugf"), "     X     Y  PenNo\r\n 0.00  0.00 -1\r\n");
+  EXPECT_EQ(Export(ExchangeFormat::Ugf, "a.ugf"), "     X     Y  PenNo\r\n 0.00  0.00 -1\r\n");
 }
 
 TEST_F(ExchangeTest, UgfRecordsWidenTheirFieldsAndKeepOneSpace) {
@@ -74,7 +75,7 @@ TEST_F(ExchangeTest, UgfRecordsWidenTheirFieldsAndKeepOneSpace) {
     Store.BUF_SHOW();
   };
   DeviceColour = 12;
-  EXPECT_EQ(Export(ExportFormat::Ugf, "a.ugf"),
+  EXPECT_EQ(Export(ExchangeFormat::Ugf, "a.ugf"),
             "     X     Y  PenNo\r\n"
             "100.00 -10.00 12\r\n"
             "-12.50  5.00 0\r\n"
@@ -95,15 +96,13 @@ TEST_F(ExchangeTest, ThicknessDialogAddsPassesToTheUgf) {
   for (int i = 0; i < 3; ++i) TypeExtendedKey(75);
   TypeExtendedKey(72);
   TypeKeys("\r0.5\r\r");
-  std::string reason;
-  ASSERT_TRUE(CreateExportFile(UgfGeo.UgfFile, (dir_ / "t.ugf").string(), reason));
-  UgfGeo.UGF_WRITE();
-  ASSERT_TRUE(FinishExportFile(UgfGeo.UgfFile, reason)) << reason;
+  TextFile out;
+  EXPECT_TRUE(FileMenuSlots.UGF_WRITE(out));
   EXPECT_TRUE(ScriptedKeys.empty());
   EXPECT_EQ(Plot.Thickness[12], 1);
   EXPECT_EQ(Plot.PassOffset, 0.5f);
   EXPECT_EQ(Plot.MarkerSize, 1.0f);
-  EXPECT_EQ(Slurp(dir_ / "t.ugf"),
+  EXPECT_EQ(out.bytes,
             "     X     Y  PenNo\r\n"
             " 0.00  0.00 12\r\n10.00  0.00 0\r\n"
             " 0.00  0.50 12\r\n10.00  0.50 0\r\n"
@@ -122,7 +121,7 @@ TEST_F(ExchangeTest, GeoRecordsAndEndLine) {
     Store.BUF_SHOW();
   };
   DeviceColour = 7;
-  EXPECT_EQ(Export(ExportFormat::Geo, "a.geo"),
+  EXPECT_EQ(Export(ExchangeFormat::Geo, "a.geo"),
             "     X     Y    Z  PenNo\r\n"
             "2.000 2.000 3.000 7\r\n"
             "11.000 -1.500 0.000 7\r\n"
@@ -138,58 +137,54 @@ TEST_F(ExchangeTest, GeoStartRecordsOfColourZeroReadAsDraws) {
     Store.BUF_SHOW();
   };
   DeviceColour = 0;
-  EXPECT_EQ(Export(ExportFormat::Geo, "a.geo"),
+  EXPECT_EQ(Export(ExchangeFormat::Geo, "a.geo"),
             "     X     Y    Z  PenNo\r\n1.000 1.000 0.000 0\r\n2.000 2.000 0.000 0\r\n"
             " 0 0 0 -1\r\n");
 }
 
 TEST_F(ExchangeTest, EscAtTheHeaderWritesAnEmptyFirstLine) {
   TypeKeys("\x1b");
-  std::string reason;
-  ASSERT_TRUE(CreateExportFile(UgfGeo.GeoFile, (dir_ / "e.geo").string(), reason));
-  UgfGeo.GEO_WRITE();
-  ASSERT_TRUE(FinishExportFile(UgfGeo.GeoFile, reason)) << reason;
-  EXPECT_EQ(Slurp(dir_ / "e.geo"), "\r\n 0 0 0 -1\r\n");
+  TextFile out;
+  EXPECT_TRUE(FileMenuSlots.GEO_WRITE(out));
+  EXPECT_EQ(out.bytes, "\r\n 0 0 0 -1\r\n");
 }
 
 // Records go only into the file of the export that runs.
 TEST_F(ExchangeTest, UgfRecordWithoutAnOpenFileWritesNothing) {
   UGF_RECORD(1, 2, 3);
-  EXPECT_FALSE(IsExportFileOpen(UgfGeo.UgfFile));
+  EXPECT_EQ(UgfGeo.UgfFile, nullptr);
   EXPECT_EQ(UgfRecordText(-0.004f, 1234.5f, 0), "-0.00 1234.50 0\r\n");
 }
 
-// A failed export tells the user, waits for a key, leaves the old file and no temporary one.
-TEST_F(ExchangeTest, FailedMenuExportIsANoticeAndKeepsTheOldFile) {
+// A failed export leaves the old file and no temporary one; the next export works.
+TEST_F(ExchangeTest, FailedExportKeepsWhatWasThere) {
   fs::create_directory(dir_ / "taken.dxf");
   std::ofstream(dir_ / "taken.dxf" / "inside") << "old";
-  TypeKeys(" ");
-  const std::string name = (dir_ / "taken.dxf").string();
-  EXPECT_FALSE(ExportPicture(ExportFormat::Dxf, name));
-  EXPECT_TRUE(ScriptedKeys.empty());
+  std::string reason;
+  EXPECT_FALSE(ExportPictureTo(ExchangeFormat::Dxf, (dir_ / "taken.dxf").string(), reason));
+  EXPECT_FALSE(reason.empty());
   EXPECT_EQ(Slurp(dir_ / "taken.dxf" / "inside"), "old");
   int entries = 0;
   for (const auto& e : fs::directory_iterator(dir_)) entries += e.exists() ? 1 : 0;
   EXPECT_EQ(entries, 1);
-  // The program goes on: the next export into a free name works.
-  TypeKeys("\r");
-  EXPECT_TRUE(ExportPicture(ExportFormat::Geo, (dir_ / "ok.geo").string()));
-  EXPECT_EQ(Slurp(dir_ / "ok.geo"), std::string(kGeoHeader) + "\r\n 0 0 0 -1\r\n");
+  EXPECT_EQ(Export(ExchangeFormat::Geo, "ok.geo"), std::string(kGeoHeader) + "\r\n 0 0 0 -1\r\n");
 }
 
 TEST_F(ExchangeTest, FormatComesFromTheExtensionInAnyCase) {
   struct Case {
     const char* name;
     bool known;
-    ExportFormat format;
+    ExchangeFormat format;
   };
   for (const Case& c :
-       {Case{"a.dxf", true, ExportFormat::Dxf}, Case{"B.Ugf", true, ExportFormat::Ugf},
-        Case{"dir.x/c.GEO", true, ExportFormat::Geo}, Case{"d.txt", false, ExportFormat::Dxf},
-        Case{"dxf", false, ExportFormat::Dxf}}) {
-    ExportFormat f = ExportFormat::Dxf;
-    EXPECT_EQ(ExportFormatOfName(c.name, f), c.known) << c.name;
-    if (c.known) EXPECT_EQ(f, c.format) << c.name;
+       {Case{"a.dxf", true, ExchangeFormat::Dxf}, Case{"B.Ugf", true, ExchangeFormat::Ugf},
+        Case{"dir.x/c.GEO", true, ExchangeFormat::Geo}, Case{"d.txt", false, ExchangeFormat::Dxf},
+        Case{"dxf", false, ExchangeFormat::Dxf}}) {
+    ExchangeFormat f = ExchangeFormat::Dxf;
+    EXPECT_EQ(ExchangeFormatOfName(c.name, f), c.known) << c.name;
+    if (c.known) {
+      EXPECT_EQ(f, c.format) << c.name;
+    }
   }
 }
 
