@@ -1,5 +1,6 @@
 #include "dialog/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,4 +15,12 @@ std::string FormatReal(long double x, int width, int decimals) {
   std::string text(static_cast<std::size_t>(n), '\0');
   std::snprintf(text.data(), text.size() + 1, "%*.*Lf", width, decimals, x);
   return text;
+}
+
+void AppendFixed(std::string& out, double x, int width, int decimals) {
+  char text[400];
+  const char* end =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals).ptr;
+  for (std::ptrdiff_t pad = width - (end - text); pad > 0; --pad) out.push_back(' ');
+  out.append(text, static_cast<std::size_t>(end - text));
 }

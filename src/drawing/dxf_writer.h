@@ -35,6 +35,7 @@ std::string DxfPrologue();
 
 // A real value as the entity groups write it: 3 decimals, at least 6 characters.
 std::string DxfReal(float v);
+void AppendDxfReal(std::string& out, float v);
 
 // Rotation (degrees, [0, 360)) and height of a text box given by its corners P1 (lower left),
 // P2 (lower right) and P3 (upper left), measured in the XY plane.
