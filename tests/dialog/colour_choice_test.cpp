@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 
+#include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
 
@@ -62,6 +64,35 @@ TEST_F(ColourChoiceTest, BlankChoosesWithoutValuesAndAsksForTheValueWithThem) {
   EXPECT_EQ(Choose(7, 1), 6);
   EXPECT_EQ(values[7], 2);
   EXPECT_EQ(values[6], 4);
+}
+
+// Every stroke of the value row drawn in the text colour is drawn again in the background
+// colour before the dialog ends: a changed value leaves none of the old digits standing.
+TEST_F(ColourChoiceTest, ValueRowLeavesNoOldDigits) {
+  RecordPenMoves();
+  TypeExtendedKey(kUp);
+  TypeExtendedKey(kUp);
+  TypeExtendedKey(kDown);
+  TypeKeys("\r");
+  values[15] = 9;
+  EXPECT_EQ(Choose(15, 1), 15);
+  EXPECT_EQ(values[15], 10);
+  std::set<std::array<int, 4>> standing;
+  int drawnInRow = 0;
+  for (std::size_t i = 1; i < PenMoves.size(); ++i) {
+    const PenMove &a = PenMoves[i - 1], &b = PenMoves[i];
+    // The row stands right of x = 70 on the baseline y = 39, 7 pixels high.
+    if (!b.line || a.x < 70 || b.x < 70 || a.y < 33 || b.y < 33 || a.y > 39 || b.y > 39) continue;
+    const std::array<int, 4> stroke{a.x, a.y, b.x, b.y};
+    if (b.color == TextScreen.TextColor) {
+      standing.insert(stroke);
+      ++drawnInRow;
+    } else if (b.color == TextScreen.TextBackColor) {
+      standing.erase(stroke);
+    }
+  }
+  EXPECT_GT(drawnInRow, 0);
+  EXPECT_TRUE(standing.empty()) << standing.size() << " strokes of old digits stay";
 }
 
 TEST_F(ColourChoiceTest, OtherKeysAreIgnored) {
