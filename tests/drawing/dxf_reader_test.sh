@@ -3,8 +3,8 @@
 # DXF files read by an independent reader (Debian's ezdxf under Debian's own interpreter) and
 # compares --export with the menus' files byte for byte.
 set -u
+checker=$(realpath "$(dirname "$0")")/dxf_reader_check.py
 source "$(dirname "$0")/../support/script_common.sh" "$1"
-checker=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/dxf_reader_check.py
 python=/usr/bin/python3
 
 # The help, then file menu, export submenu: DXF, UGF (settings and header left with Enter),
@@ -50,5 +50,23 @@ grep -q "^nozzle: --export blocked.dxf: " err.txt || fail "no reason on stderr: 
 [ $? -eq 2 ] || fail "--export with an unknown extension was accepted"
 leftovers=$(find . -name '.*' -newer keep.dxf -type f | head -3)
 [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+
+# A full disk, where a small file system can be mounted (root on a machine that allows it): the
+# export fails with its reason and the old file stays whole, from --export and from the menu.
+mkdir small
+if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
+  echo old >small/pic.DXF
+  (cd small && "$bin" --set GraphPoints=1500 --export pic.DXF >/dev/null 2>../err.txt)
+  [ $? -eq 2 ] || fail "--export onto a full disk did not exit 2"
+  grep -q "No space left on device" err.txt || fail "full disk: $(cat err.txt)"
+  (cd small && "$bin" --set GraphPoints=1500 --headless --keys '{Enter}154pic{Enter}y{Snap ../full.png} ' \
+    >/dev/null 2>&1) || fail "the menu run onto a full disk failed"
+  [ "$(cat small/pic.DXF)" = old ] || fail "the full disk damaged pic.DXF"
+  [ "$(ls -A small)" = pic.DXF ] || fail "temporary files left on the full disk: $(ls -A small)"
+  [ -s full.png ] || fail "the menu run did not go on after the failed export"
+  umount small
+else
+  echo "dxf_reader_test: no small file system can be mounted here; the full-disk case is not run"
+fi
 
 finish dxf_reader_test
