@@ -2,6 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/nozzle_picture.h"
+#include "app/param_file.h"
 #include "app/program.h"
 #include "app/splash.h"
 #include "device/device_table.h"
@@ -11,6 +12,7 @@
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
 #include "view/view_transform.h"
@@ -81,10 +83,13 @@ int RunInteractive(const ProgramOptions& options) {
   InstallWindowDevice();
   Window.caption.resize(std::min(Window.caption.size(), kCaptionLength));
   OpenWindow();
+  FileMenuSlots.FileExt = kParamFileExt;
   ReadCommandLine(options.parameters);
   RedrawChain.InitViewHook();
   Window.RepaintHook = ShowTitle;
   ShowTitle();
+  FileMenuSlots.FILE_READ = ReadParamFile;
+  FileMenuSlots.FILE_WRITE = WriteParamFile;
   Window.RepaintHook = RepaintScreen;
   // The picture is in its slot before the help waits for its key: a repaint served during that
   // wait redraws, and with the placeholder still there it would name the missing picture and
