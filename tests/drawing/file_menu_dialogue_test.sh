@@ -110,6 +110,8 @@ starts_empty copy2.SOP || fail "--save without --comment wrote a header"
 cmp -s again.SOP "$work/default.expected" || fail "--load/--save does not round-trip"
 run "{Space}1q~" --load ten.SOP
 is HalfAngle 10
+"$bin" --save x.SOP 2>"$err"
+[ $? -eq 2 ] && [ ! -e x.SOP ] || fail "--save without --report was not refused"
 
 # --- The exit question: 0 ends at once, 1 saves and goes on, anything else shows the menu.
 cd "$work" && mkdir exit && cd exit || exit 1
