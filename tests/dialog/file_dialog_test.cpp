@@ -141,6 +141,19 @@ TEST_F(FileDialogTest, EnterReturnsTheMarkedFileAndEscNothing) {
   EXPECT_EQ(Select(), "");
 }
 
+TEST_F(FileDialogTest, WithoutCommentsEightNamesStandInARow) {
+  for (int i = 0; i < 10; ++i) Touch("f" + std::to_string(i) + ".sop");
+  for (int i = 0; i < 9; ++i) TypeExtendedKey(kRight);  // stops at the eighth column
+  TypeKeys("\r");
+  std::string name;
+  SelectFile(0, "*.SOP", name);
+  EXPECT_EQ(name, "F7");
+  TypeExtendedKey(kDown);
+  TypeKeys("\r");
+  SelectFile(0, "*.SOP", name);
+  EXPECT_EQ(name, "F8");
+}
+
 TEST_F(FileDialogTest, TabListsDirectoriesWhereEnterChangesIntoThem) {
   fs::create_directory("sub");
   Touch("sub/inner.sop");
