@@ -8,6 +8,7 @@
 #include "device/device_table.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
+#include "dialog/file_dialog.h"
 #include "dialog/help_screen.h"
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
@@ -32,10 +33,11 @@ void ShowStartWindow() {
 }
 
 // A window that changed size has a new layout and an empty text area: the picture is redrawn,
-// and a waiting menu is shown again with its key panel at the new size.
+// and a waiting menu (with its key panel at the new size) or file dialog is shown again.
 void RepaintScreen() {
   Redraw();
   RepaintMenu();
+  RepaintFileDialog();
 }
 
 // The help at the window's current size, for a repaint while it waits for its key.

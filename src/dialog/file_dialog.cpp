@@ -130,13 +130,18 @@ void MoveMarker(Marker& m, KeyCode code) {
   }
 }
 
+// The marker of the dialog while it waits for a key; nullptr otherwise.
+Marker* WaitingMarker = nullptr;
+
 enum class Choice { Stay, Rebuild, Chosen, Cancelled };
 
 // One key of the dialog. Enter on a directory enters it (the listing is built again); Enter on
 // a file (or on an empty place of the file listing) ends the dialog.
 Choice TakeKey(Marker& m) {
   m.Draw(TextScreen.TextColor);
+  WaitingMarker = &m;
   const KeyCode key = Device.ReadKey();
+  WaitingMarker = nullptr;
   m.Draw(TextScreen.TextBackColor);
   SetDrawColor(TextScreen.TextColor);
   if (key == 0) {
@@ -156,7 +161,17 @@ Choice TakeKey(Marker& m) {
 
 }  // namespace
 
-void FileDialogStart() { FileDialog = FileDialogState{}; }
+void FileDialogStart() {
+  FileDialog = FileDialogState{};
+  WaitingMarker = nullptr;
+}
+
+void RepaintFileDialog() {
+  if (WaitingMarker == nullptr) return;
+  Marker& m = *WaitingMarker;
+  ShowList(m.withComments, m.firstRow, m.rowCount);
+  m.Draw(TextScreen.TextColor);
+}
 
 void SplitName(std::string_view name, std::string& base, std::string& ext) {
   const std::size_t slash = name.find_last_of("/\\:");

@@ -174,6 +174,23 @@ TEST_F(FileDialogTest, TabListsDirectoriesWhereEnterChangesIntoThem) {
   EXPECT_EQ(fs::current_path(), dir_);
 }
 
+TEST_F(FileDialogTest, ARepaintWhileTheDialogWaitsDrawsTheListingAgain) {
+  Touch("one.sop");
+  RecordPenMoves();
+  static std::size_t repainted = 0;
+  BeforeScriptedKey = [] {
+    PenMoves.clear();
+    RepaintFileDialog();
+    repainted = PenMoves.size();
+  };
+  TypeKeys("\r");
+  EXPECT_EQ(Select(), "ONE");
+  EXPECT_GT(repainted, 100u);  // header, name, comment and marker
+  PenMoves.clear();
+  RepaintFileDialog();
+  EXPECT_TRUE(PenMoves.empty());  // no dialog, nothing to draw
+}
+
 TEST_F(FileDialogTest, ADirectoryThatCannotBeEnteredLeavesTheDialogUsable) {
   fs::create_directory("gone");
   // The directory disappears once the directory listing has been read.
