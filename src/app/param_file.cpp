@@ -10,7 +10,7 @@
 
 #include "app/report.h"
 #include "base/codepage.h"
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 #include "drawing/file_menu_slots.h"
 
 namespace {
