@@ -2,15 +2,12 @@
 
 #include <cstdio>
 
-#include "app/nozzle_picture.h"
 #include "app/program_start.h"
 #include "device/headless_backend.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
-#include "drawing/drawing_store.h"
 #include "drawing/picture_export.h"
 #include "view/redraw.h"
-#include "view/view_commands.h"
 
 namespace {
 
@@ -21,10 +18,8 @@ void PrepareFreshScreen() {
   InstallWindowDevice();
   OpenWindow();
   RedrawChain.InitViewHook();
-  RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
-  ShowStartWindow();
-  FitAll();
+  InstallApplicationSlots();
+  FitStartView();
 }
 
 }  // namespace

@@ -40,14 +40,31 @@ bool AddExport(ProgramOptions& o, const std::string& value, std::string& error) 
   return true;
 }
 
+bool SetLoad(ProgramOptions& o, const std::string& value, std::string&) {
+  o.load = value;
+  return true;
+}
+bool SetSave(ProgramOptions& o, const std::string& value, std::string&) {
+  o.save = value;
+  return true;
+}
+bool SetComment(ProgramOptions& o, const std::string& value, std::string&) {
+  o.comment = value;
+  return true;
+}
+
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 5> kOptions = {{
+constexpr std::array<OptionRow, 8> kOptions = {{
     {"--report", nullptr, "compute the nozzle and print the results table and every field",
      SetReport},
     {"--set", "FIELD=VALUE", "change an input after the defaults (repeatable; stored units)",
      AddSetting},
     {"--export", "FILE",
      "write the picture to FILE, .DXF, .UGF or .GEO by its extension (repeatable)", AddExport},
+    {"--load", "FILE.SOP", "read a parameter file after the defaults, before --set", SetLoad},
+    {"--save", "FILE.SOP", "with --report: write the set in effect to a parameter file", SetSave},
+    {"--comment", "TEXT", "the header line of the --save file (UTF-8; empty without it)",
+     SetComment},
     {"--help", nullptr, "show this help and end", SetHelp},
     {"--version", nullptr, "show the program's version and end", SetVersion},
 }};

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/codepage.h"
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"

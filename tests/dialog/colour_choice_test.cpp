@@ -5,13 +5,14 @@
 #include <array>
 #include <set>
 
+#include "device/key_codes.h"
 #include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
 
 namespace {
 
-constexpr KeyCode kLeft = 75, kRight = 77, kUp = 72, kDown = 80;
+constexpr KeyCode kLeft = kExtLeft, kRight = kExtRight, kUp = kExtUp, kDown = kExtDown;
 
 class ColourChoiceTest : public FreshSystem {
  protected:
