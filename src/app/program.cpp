@@ -64,15 +64,16 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
+  ReportRun = {options.report, options.stations, options.contour};
   if (!options.exports.empty()) {
     if (options.backend.headless) {
       std::fprintf(stderr, "nozzle: --export works without --headless\n");
       return 2;
     }
     if (const int status = RunExports(options.exports); status != 0) return status;
-    if (!options.report) return 0;
+    if (!ReportRequested()) return 0;
   }
-  if (options.report && !options.backend.headless) {
+  if (ReportRequested() && !options.backend.headless) {
     const int status = RunReport();
     if (status != 0 || options.save.empty()) return status;
     return SaveFromCommandLine(options.save, options.comment) ? 0 : 1;
@@ -82,7 +83,7 @@ int RunProgram(int argc, char** argv) {
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  if (options.report) {
+  if (ReportRequested()) {
     SaveAtExit = options.save;
     CommentAtExit = options.comment;
     Window.AtExit = [] {

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/nozzle_params.h"
+#include "app/report.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
 #include "device/program_window.h"
@@ -38,4 +39,5 @@ void StartModules() {
   UgfGeoStart();
   DxfWriterStart();
   NozzleParamsStart();
+  ReportStart();
 }
