@@ -11,6 +11,7 @@
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/print_picture.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
 #include "view/view_transform.h"
@@ -91,6 +92,7 @@ int RunInteractive(const ProgramOptions& options) {
   // swallow the user's key in a wait of its own.
   RedrawChain.PictureHook = DrawNozzlePicture;
   Store.BUF_EXTENT = MeasureExtent;
+  HookSlots.PrintHook = PrintPicture;
   if (ProgramStart.parameterCount == 0) {
     // While the help waits for its key, a repaint draws the help again, so that a resized
     // window keeps showing what the user is reading.

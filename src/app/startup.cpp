@@ -3,6 +3,7 @@
 #include "app/nozzle_params.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
+#include "device/printer.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
 #include "dialog/menus.h"
@@ -11,6 +12,7 @@
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
+#include "drawing/print_picture.h"
 #include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
@@ -20,6 +22,8 @@ void StartModules() {
   FramebufferStart();
   DeviceTableStart();
   WindowDeviceStart();
+  PrinterPlatformStart();
+  PrinterStart();
   FontStart();
   TextScreenStart();
   TextEntryStart();
