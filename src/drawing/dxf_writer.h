@@ -1,0 +1,41 @@
+// The DXF writer: the picture as an ASCII DXF file of drawing-database version AC1006.
+//
+// A fixed prologue (HEADER with the code page of the texts, TABLES with one line type and the
+// layers "1" and "2", an empty BLOCKS section), then the ENTITIES section, which the picture
+// fills panel by panel while it runs in DXF mode: one POINT, LINE or POLYLINE per element and
+// one TEXT per text, in the store's own 3-D coordinates, on layer "1", coloured with the pen the
+// panel was shown with. Texts are written in code page 1251. Lines end in CR LF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "device/export_file.h"
+
+struct DxfWriterState {
+  ExportFile File;  // the file the writer appends to; the export opens and finishes it
+};
+
+// The one DXF writer.
+extern DxfWriterState Dxf;
+
+// Module start: the entities of a panel into the store's BUF_DXF slot. Runs after the drawing
+// store's start.
+void DxfWriterStart();
+
+// Writes the whole file: prologue, the entities of every panel of the picture, the end.
+void DXF_WRITE();
+
+// The entities of the store's panel (BUF_SHOW in DXF mode), with the panel's pen.
+void BUF_DXF(std::int32_t pen);
+
+// The prologue as it is written, up to the ENTITIES section.
+std::string DxfPrologue();
+
+// A real value as the entity groups write it: 3 decimals, at least 6 characters.
+std::string DxfReal(float v);
+
+// Rotation (degrees, [0, 360)) and height of a text box given by its corners P1 (lower left),
+// P2 (lower right) and P3 (upper left), measured in the XY plane.
+void DxfTextAngleAndHeight(float p1x, float p1y, float p2x, float p2y, float p3x, float p3y,
+                           float& degrees, float& height);
