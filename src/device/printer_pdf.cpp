@@ -3,14 +3,12 @@
 // PDF part; it also writes the file of the sheets when there is no printer.
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "device/export_file.h"
 #include "device/printer.h"
 
 PrinterPlatformState PrinterPlatform;
@@ -50,17 +48,6 @@ void DrawSheet(cairo_t* cr, const SheetPage& sheet) {
   cairo_restore(cr);
 }
 
-// Writes all of bytes to the descriptor; false on the first failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string RenderPdf(const std::vector<SheetPage>& sheets) {
@@ -92,29 +79,10 @@ bool WriteSheetsPdf(const std::string& path, const std::vector<SheetPage>& sheet
     problem = "cairo could not draw the pages";
     return false;
   }
-  // The pages go into a new file beside the old one, which is replaced only once they are
-  // all on disk: a failure leaves an existing file as it was.
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  // A new file gets the permissions any created file gets, not the temporary file's 0600.
-  const mode_t mask = umask(0);
-  umask(mask);
-  bool ok = WriteAll(fd, pdf) && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
-  if (!ok) problem = std::strerror(errno);
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    problem = std::strerror(errno);
-  }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    problem = std::strerror(errno);
-  }
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  ExportFile file;
+  if (!CreateExportFile(file, path, problem)) return false;
+  WriteExport(file, pdf);
+  return FinishExportFile(file, problem);
 }
 
 void PrinterPlatformStart() { PrinterPlatform = PrinterPlatformState{}; }
