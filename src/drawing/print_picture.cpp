@@ -58,12 +58,10 @@ void CutSheetToPage() {
 }
 
 void ShowPrintMenu(const PrintExtent& e) {
-  SetMenuLineValue(0, " Вывод чертежа на принтер. Разрешение принтера"_866, Printer.PrinterDpiX,
-                   4, 0);
-  SetMenuLineValue(1, "Размер по X"_866, static_cast<float>(1.0L * e.scale * (e.x2 - e.x1)), 4,
-                   1);
-  SetMenuLineValue(2, "Размер по Y"_866, static_cast<float>(1.0L * e.scale * (e.y2 - e.y1)), 4,
-                   1);
+  SetMenuLineValue(0, " Вывод чертежа на принтер. Разрешение принтера"_866, Printer.PrinterDpiX, 4,
+                   0);
+  SetMenuLineValue(1, "Размер по X"_866, static_cast<float>(1.0L * e.scale * (e.x2 - e.x1)), 4, 1);
+  SetMenuLineValue(2, "Размер по Y"_866, static_cast<float>(1.0L * e.scale * (e.y2 - e.y1)), 4, 1);
   SetMenuLineValue(3, "Масштаб"_866, e.scale, 4, 3);
   SetMenuLineValue(4, "Смещение по X"_866, e.shiftX, 4, 0);
   SetMenuLineValue(5, "Смещение по Y"_866, e.shiftY, 4, 0);
@@ -113,14 +111,13 @@ void FinishOnFile(std::int32_t sheets) {
   std::string text;
   if (PrinterPlatform.WritePdfFile(name, Printer.Printed, problem)) {
     const std::string refused = FormatReal(Printer.RefusedSheet, 1, 0);
-    text = Printer.RefusedSheet > 0
-               ? ChooseText(std::string("Принтер не принял лист "_866) + refused +
-                            ";The printer refused sheet " + refused)
-               : ChooseText("Принтера нет;No printer"_866);
+    text = Printer.RefusedSheet > 0 ? ChooseText(std::string("Принтер не принял лист "_866) +
+                                                 refused + ";The printer refused sheet " + refused)
+                                    : ChooseText("Принтера нет;No printer"_866);
     text += " (" + cp::Utf8ToCp866(Printer.Problem) + ")";
     const std::string count = FormatReal(sheets, 1, 0);
-    text += ChooseText(std::string(": листов "_866) + count + " в файле ;: " + count +
-                       " sheet(s) in the file ");
+    text += ChooseText(std::string(": листов "_866) + count + std::string(" в файле ;: "_866) +
+                       count + " sheet(s) in the file ");
   } else {
     text = ChooseText("Листы не записаны в файл;The sheets could not be written to"_866);
     text += " (" + cp::Utf8ToCp866(problem) + ") ";
@@ -194,9 +191,8 @@ void PlanSheets(float x1, float y1, float x2, float y2, float scale, float shift
   Printer.SheetsX = SheetsFor(1.0L * (x2 - x1) * scale, Printer.SheetWidth);
   Printer.SheetsY = SheetsFor(1.0L * (y2 - y1) * scale, Printer.SheetLength);
   // A scale far beyond any paper must not overflow the count.
-  Printer.SheetCount = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::int64_t{Printer.SheetsX} * Printer.SheetsY,
-                             std::numeric_limits<std::int32_t>::max()));
+  Printer.SheetCount = static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::int64_t{Printer.SheetsX} * Printer.SheetsY, std::numeric_limits<std::int32_t>::max()));
   Printer.PrintOriginX = x1;
   Printer.PrintTopY = y2;
   Printer.PrintScale = scale;
@@ -297,14 +293,12 @@ void EndSheet() {
 
 void PrinterPenMove(float x, float y, std::int32_t pen) {
   OrientPoint(x, y);
-  const std::int32_t px = RoundToInt32(
-      ((1.0L * x - Printer.PrintOriginX) * Printer.PrintScale + Printer.PrintShiftX -
-       Printer.SheetOffsetX) /
-      Printer.MmPerDotX);
-  const std::int32_t py = RoundToInt32(
-      ((1.0L * Printer.PrintTopY - y) * Printer.PrintScale + Printer.PrintShiftY -
-       Printer.SheetOffsetY) /
-      Printer.MmPerDotY);
+  const std::int32_t px = RoundToInt32(((1.0L * x - Printer.PrintOriginX) * Printer.PrintScale +
+                                        Printer.PrintShiftX - Printer.SheetOffsetX) /
+                                       Printer.MmPerDotX);
+  const std::int32_t py = RoundToInt32(((1.0L * Printer.PrintTopY - y) * Printer.PrintScale +
+                                        Printer.PrintShiftY - Printer.SheetOffsetY) /
+                                       Printer.MmPerDotY);
   auto& paths = Printer.Sheet.paths;
   if (pen > 0) {
     paths.push_back({{px, py}});
