@@ -6,6 +6,7 @@
 #include "device/printer.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
+#include "dialog/file_dialog.h"
 #include "dialog/menus.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
@@ -31,6 +32,7 @@ void StartModules() {
   TextScreenStart();
   TextEntryStart();
   MenusStart();
+  FileDialogStart();
   ViewStart();
   KeyPanelStart();
   ViewCommandsStart();
