@@ -56,8 +56,7 @@ void ReadPaper(cups_dest_t* dest, cups_dinfo_t* dinfo, PrinterInfo& info) {
 }
 
 void ReadResolution(cups_dest_t* dest, cups_dinfo_t* dinfo, PrinterInfo& info) {
-  ipp_attribute_t* attr =
-      cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, dinfo, "printer-resolution");
+  ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, dinfo, "printer-resolution");
   if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION) return;
   int y = 0;
   ipp_res_t units = IPP_RES_PER_INCH;
@@ -115,14 +114,12 @@ bool SendCupsJob(const std::string& printer, const std::string& title, const She
   DestPtr dest = NamedDest(printer);
   InfoPtr dinfo(dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()) : nullptr);
   int job = 0;
-  bool sent =
-      dinfo && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get(), &job, title.c_str(),
-                                 0, nullptr) == IPP_STATUS_OK;
+  bool sent = dinfo && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get(), &job,
+                                         title.c_str(), 0, nullptr) == IPP_STATUS_OK;
   if (sent) {
     sent = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get(), job, "sheet.pdf",
                                  CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
-           cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) ==
-               HTTP_STATUS_CONTINUE;
+           cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
     // The document is closed in every case, so a half-sent job does not stay open.
     const bool finished =
         cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get()) == IPP_STATUS_OK;

@@ -29,7 +29,8 @@ void DrawSheet(cairo_t* cr, const SheetPage& sheet) {
   const double sy = 72.0 / paper.dpiY;
   cairo_save(cr);
   cairo_translate(cr, paper.leftMm * kPointsPerMm, paper.topMm * kPointsPerMm);
-  const double right = std::min<double>(sheet.clipRight * sx, paper.printableWidthMm * kPointsPerMm);
+  const double right =
+      std::min<double>(sheet.clipRight * sx, paper.printableWidthMm * kPointsPerMm);
   const double bottom =
       std::min<double>(sheet.clipBottom * sy, paper.printableLengthMm * kPointsPerMm);
   cairo_rectangle(cr, 0, 0, std::max(right, 0.0), std::max(bottom, 0.0));
@@ -54,9 +55,8 @@ std::string RenderPdf(const std::vector<SheetPage>& sheets) {
   std::string pdf;
   if (sheets.empty()) return pdf;
   const PrinterInfo& first = sheets.front().paper;
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, first.paperWidthMm * kPointsPerMm,
-                                          first.paperLengthMm * kPointsPerMm);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+      AppendBytes, &pdf, first.paperWidthMm * kPointsPerMm, first.paperLengthMm * kPointsPerMm);
   cairo_t* cr = cairo_create(surface);
   for (const SheetPage& sheet : sheets) {
     cairo_pdf_surface_set_size(surface, sheet.paper.paperWidthMm * kPointsPerMm,

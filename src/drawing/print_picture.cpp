@@ -12,6 +12,7 @@
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
 #include "view/redraw.h"
 
@@ -160,7 +161,9 @@ void PrintSheets(const PrintExtent& e) {
 
 void PrinterStart() { Printer = PrinterState{}; }
 
-std::string PrintFileBase() { return "nozzle"; }
+std::string PrintFileBase() {
+  return FileMenuSlots.FileName.empty() ? std::string("nozzle") : FileMenuSlots.FileName;
+}
 
 void PrintPicture() {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;

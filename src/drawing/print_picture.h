@@ -34,7 +34,7 @@ struct PrinterState {
   float SheetOffsetY = 0.0f;
   float PrintOriginX = 0.0f;  // smallest x and largest y of the picture, after orientation
   float PrintTopY = 0.0f;
-  float PrintScale = 1.0f;  // paper mm per drawing unit
+  float PrintScale = 1.0f;   // paper mm per drawing unit
   float PrintShiftX = 0.0f;  // shifts on the paper in mm
   float PrintShiftY = 0.0f;
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
 #include "device/device_table.h"
 #include "device/printer.h"
 #include "dialog/text_entry.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
@@ -129,9 +131,9 @@ TEST_F(PrintTest, SheetCountsRoundTheExtendedValueUpFromPointFiftyOne) {
   };
   // 440 / 203.2 = 2.165 and 400 / 203.2 = 1.969 sheets; 1.005 sheets give 1, 1.02 give 2;
   // an empty extent still needs one sheet.
-  const Case cases[] = {{440, 278.1f, 1, 3, 1},       {400, 100, 1, 2, 1},
-                        {204.216f, 283.662f, 1, 1, 2}, {203.2f * 1.02f, 10, 1, 2, 1},
-                        {0, 0, 1, 1, 1},              {220, 300, 2, 3, 3}};
+  const Case cases[] = {
+      {440, 278.1f, 1, 3, 1},        {400, 100, 1, 2, 1}, {204.216f, 283.662f, 1, 1, 2},
+      {203.2f * 1.02f, 10, 1, 2, 1}, {0, 0, 1, 1, 1},     {220, 300, 2, 3, 3}};
   for (const Case& c : cases) {
     PlanSheets(0, 0, c.width, c.length, c.scale, 5, 7);
     EXPECT_EQ(Printer.SheetsX, c.across) << c.width;
@@ -165,7 +167,7 @@ TEST_F(PrintTest, OrientationTurnsTheDrawingAndItsCounts) {
   // The drawing's origin is then the sheet's lower-left corner of the turned extent: x = 0
   // lies 100 mm right of the left edge, 440 mm below the top.
   EXPECT_EQ(Dot(0, 0), (std::array<std::int32_t, 2>{RoundToInt32(100 / (25.4L / 600)),
-                                                     RoundToInt32(440 / (25.4L / 600))}));
+                                                    RoundToInt32(440 / (25.4L / 600))}));
 }
 
 TEST_F(PrintTest, ThreeHundredDotsPerInchPutTenMillimetresAt118Dots) {
@@ -176,7 +178,7 @@ TEST_F(PrintTest, ThreeHundredDotsPerInchPutTenMillimetresAt118Dots) {
   // Scale and shifts in paper millimetres: 2 x 10 mm + 5 mm right, 3 mm down.
   PlanSheets(-20, -50, 100, 50, 2, 5, 3);
   EXPECT_EQ(Dot(-10, 50), (std::array<std::int32_t, 2>{RoundToInt32(25 / (25.4L / 300)),
-                                                     RoundToInt32(3 / (25.4L / 300))}));
+                                                       RoundToInt32(3 / (25.4L / 300))}));
 }
 
 TEST_F(PrintTest, EnteringTheSizeSetsTheScale) {
@@ -263,7 +265,7 @@ TEST_F(PrintTest, TheSheetsAnswerLimitsOrCancelsThePrint) {
     std::string_view answer;
     std::size_t jobs;
   };
-  const Case cases[] = {{"\r", 6}, {"2\r", 2}, {"6\r", 6}, {"99\r", 6}, {"\x1b", 0},
+  const Case cases[] = {{"\r", 6}, {"2\r", 2}, {"6\r", 6},  {"99\r", 6}, {"\x1b", 0},
                         {"[", 0},  {"0\r", 0}, {"-3\r", 0}, {"1.4\r", 1}};
   for (const Case& c : cases) {
     UseFakePrinter(A4Printer());
@@ -295,6 +297,10 @@ TEST_F(PrintTest, WithoutAPrinterTheSheetsGoToOnePdfFile) {
   EXPECT_EQ(Fake.filePages[0].paper.paperWidthMm, 210.0);
   EXPECT_EQ(Fake.filePages[0].clipRight, RoundToInt32(203.2L / (25.4L / 600)));
   EXPECT_EQ(Fake.filePages[0].paths.back().front(), (std::array<std::int32_t, 2>{0, 0}));
+  // The file is named after the program's file once it has a name.
+  FileMenuSlots.FileName = "сопло1"_866;
+  Print("9\r\r\r ");
+  EXPECT_EQ(Fake.filePath, "сопло1.pdf");
 }
 
 TEST_F(PrintTest, ARefusedSheetSendsTheWholeSetToTheFile) {
@@ -345,8 +351,7 @@ TEST(PdfPages, OnePageOfThePapersSizePerSheet) {
   ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
   auto count = [&](std::string_view what) {
     std::size_t n = 0;
-    for (std::size_t at = pdf.find(what); at != std::string::npos; at = pdf.find(what, at + 1))
-      ++n;
+    for (std::size_t at = pdf.find(what); at != std::string::npos; at = pdf.find(what, at + 1)) ++n;
     return n;
   };
   EXPECT_EQ(count("/Type /Page\n") + count("/Type /Page "), 3u);
