@@ -141,6 +141,14 @@ jobs_log | awk '$7 != 1 || $10 != "Ferlak" { bad = 1; print "FAIL: job " $3 ": "
 grep -q 'Permission denied\|filter errors' "$cups/log/error_log" &&
   fail "cupsd: $(grep -m1 'Permission denied\|filter errors' "$cups/log/error_log")"
 
+# The "Листов" answer: a refusal prints nothing, a smaller count that many sheets.
+submitted() { lpstat -W all -o "$queue" | wc -l; }
+print "9{Enter}{Enter}{Esc}"
+[ "$(submitted)" -eq 5 ] || fail "a refused sheet count printed: $(submitted) jobs"
+print "32{Enter}9{Enter}{Enter}3{Enter}"
+[ "$(submitted)" -eq 8 ] || fail "three of the four sheets gave $(($(submitted) - 5)) jobs"
+jobs_done 8 || fail "the three sheets did not finish"
+
 # Without a printer: no server, and the sheets become the pages of nozzle.pdf here.
 stop_cupsd
 export CUPS_SERVER=$cups/none.sock
@@ -149,9 +157,14 @@ mv nozzle.pdf scale1.pdf 2>/dev/null || fail "no nozzle.pdf without a printer"
 print "32{Enter}9{Enter}{Enter}{Enter}{Space}"
 [ -f nozzle.pdf ] || fail "no nozzle.pdf for the scale-2 print without a printer"
 [ "$(ls "$work" | grep -c '^nozzle\.pdf\.')" -eq 0 ] || fail "a temporary file was left behind"
+cp nozzle.pdf scale2.pdf
+# The orientation switch turns the drawing: 265 mm across now, 186.8 down.
+print "69{Enter}{Enter}{Enter}{Space}"
+[ "$(pdfinfo nozzle.pdf | awk '/^Pages:/ { print $2 }')" = 2 ] ||
+  fail "the turned drawing is not on two sheets"
 
 # PRINTER_TEST_KEEP=DIR keeps the pages for a look.
-[ -n "${PRINTER_TEST_KEEP:-}" ] && cp "${pages[@]}" scale1.pdf nozzle.pdf "$PRINTER_TEST_KEEP"
-python3 "$here/printer_pages.py" "${pages[@]}" -- scale1.pdf nozzle.pdf ||
+[ -n "${PRINTER_TEST_KEEP:-}" ] && cp "${pages[@]}" scale1.pdf scale2.pdf nozzle.pdf "$PRINTER_TEST_KEEP"
+python3 "$here/printer_pages.py" "${pages[@]}" -- scale1.pdf scale2.pdf nozzle.pdf ||
   fail "the pages do not measure up"
 finish printer_cups_test

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Measures the pages of the printing test.
 
-Usage: printer_pages.py JOB1.pdf ... JOB5.pdf -- SCALE1.pdf SCALE2.pdf
+Usage: printer_pages.py JOB1.pdf ... JOB5.pdf -- SCALE1.pdf SCALE2.pdf TURNED.pdf
 
 The jobs are the five sheets the print system wrote (one at scale 1, then four at scale 2);
 the two files are the same prints made without a printer. Checks: every job one A4 page and
 the files 1 and 4 A4 pages; on the scale-1 sheet the chamber's side, 50 mm long and 10 mm
 right of the axis start, measures so on paper within 0.2 mm; the lines are black; each of the
 2 x 2 sheets holds its quarter (the top-left part first) and the sheets meet along their
-edges; the pages without a printer hold the same drawing as the printed ones.
+edges; the pages without a printer hold the same drawing as the printed ones; the turned
+drawing (x along the sheet's length) lies across two sheets, its width down the sheet.
 Exits 1 after listing every failed check.
 """
 import re
@@ -147,14 +148,14 @@ def main():
     sep = sys.argv.index("--")
     jobs, files = sys.argv[1:sep], sys.argv[sep + 1:]
     if not (check(len(jobs) == 5, f"{len(jobs)} jobs, not 5") and
-            check(len(files) == 2, "two files without a printer expected")):
+            check(len(files) == 3, "three files without a printer expected")):
         return report()
     for pdf in jobs:
         sizes = page_sizes(pdf)
         check(len(sizes) == 1, f"{pdf}: {len(sizes)} pages, not one")
         check(all(abs(w - A4[0]) < 1.5 and abs(h - A4[1]) < 1.5 for w, h in sizes),
               f"{pdf}: pages {sizes} are not A4")
-    for pdf, n in zip(files, (1, 4)):
+    for pdf, n in zip(files, (1, 4, 2)):
         sizes = page_sizes(pdf)
         check(len(sizes) == n, f"{pdf}: {len(sizes)} pages, not {n}")
         check(all(abs(w - A4[0]) < 0.5 and abs(h - A4[1]) < 0.5 for w, h in sizes),
@@ -190,6 +191,13 @@ def main():
     for k, (a, b) in enumerate(zip(job_boxes, file_boxes)):
         check(all(abs(p - q) <= 0.4 for p, q in zip(a, b)),
               f"page {k + 1}: printed box {a} and the file's {b} differ")
+    # Turned, the drawing's 265 mm height runs across the sheets and its 186.8 mm width down
+    # them: the first sheet is cut at the sheet's width, the second holds the other 62 mm.
+    t1, t2 = ink_boxes(files[2], 2)
+    check(t1 and abs(t1[3] - t1[1] - 186.8) < 1.0 and abs(t1[2] - SHEET_W) < 0.3,
+          f"the turned drawing's first sheet is {t1}")
+    check(t2 and abs(t2[2] - t2[0] - (265.0 - SHEET_W)) < 1.0,
+          f"the turned drawing's second sheet is {t2}")
     return report()
 
 
