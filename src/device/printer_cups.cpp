@@ -2,6 +2,7 @@
 // how fine it prints, and sending a sheet as a job. The only file that includes CUPS.
 #include <cups/cups.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "device/printer.h"
@@ -31,22 +32,55 @@ std::string DestName(const cups_dest_t& dest) {
   return name;
 }
 
-// The paper comes from the destination's default "media" looked up by its name: the
-// destination's own default media answer is Letter whenever the queue names no ready media.
-void ReadPaper(cups_dest_t* dest, cups_dinfo_t* dinfo, PrinterInfo& info) {
+// The default media by name: an lpoptions choice first, else the queue's "media-default".
+// The destination's own default-media answer would be Letter whenever the queue names no
+// ready media. A list such as "iso_a4_210x297mm,tray-1" names the size first.
+std::string DefaultMedia(cups_dest_t* dest, cups_dinfo_t* dinfo) {
   const char* media = cupsGetOption("media", dest->num_options, dest->options);
   if (!media) {
     ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, dinfo, "media");
     if (attr) media = ippGetString(attr, 0, nullptr);
   }
+  const std::string name = media ? media : "";
+  return name.substr(0, name.find(','));
+}
+
+// The size and margins of the named media. The name itself gives the size; the destination's
+// entry for it gives the margins, and its own idea of the size when that is within a
+// millimetre of the name's (a queue measures in whole points). For sizes of its custom range
+// CUPS can answer with another size altogether, so such an answer keeps the name's size
+// without margins.
+bool MediaSize(cups_dest_t* dest, cups_dinfo_t* dinfo, const std::string& media,
+               cups_size_t& size) {
+  if (media.empty()) return false;
+  // The lookups share one buffer for custom sizes: the name's size is copied out first.
+  pwg_media_t* pwg = pwgMediaForPWG(media.c_str());
+  if (!pwg) pwg = pwgMediaForLegacy(media.c_str());
+  if (!pwg) pwg = pwgMediaForPPD(media.c_str());
+  const int width = pwg ? pwg->width : 0;
+  const int length = pwg ? pwg->length : 0;
+  const bool listed = cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, dinfo, media.c_str(),
+                                             CUPS_MEDIA_FLAGS_DEFAULT, &size);
+  if (width <= 0 || length <= 0) return listed;
+  constexpr int kHundredthsPerMm = 100;
+  if (listed && std::abs(size.width - width) <= kHundredthsPerMm &&
+      std::abs(size.length - length) <= kHundredthsPerMm)
+    return true;
+  size = cups_size_t{};
+  size.width = width;
+  size.length = length;
+  return true;
+}
+
+void ReadPaper(cups_dest_t* dest, cups_dinfo_t* dinfo, PrinterInfo& info) {
+  const std::string media = DefaultMedia(dest, dinfo);
   cups_size_t size{};
   const bool known =
-      (media && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, dinfo, media,
-                                       CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
+      MediaSize(dest, dinfo, media, size) ||
       cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, dinfo, CUPS_MEDIA_FLAGS_DEFAULT, &size);
   if (!known || size.width <= 0 || size.length <= 0) return;
   // CUPS measures media in hundredths of a millimetre.
-  info.media = media ? media : size.media;
+  info.media = media.empty() ? size.media : media;
   info.paperWidthMm = size.width / 100.0;
   info.paperLengthMm = size.length / 100.0;
   info.leftMm = size.left / 100.0;

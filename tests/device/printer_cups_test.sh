@@ -149,6 +149,20 @@ print "32{Enter}9{Enter}{Enter}3{Enter}"
 [ "$(submitted)" -eq 8 ] || fail "three of the four sheets gave $(($(submitted) - 5)) jobs"
 jobs_done 8 || fail "the three sheets did not finish"
 
+# LPDEST chooses another printer, whose default media (A5 here) sets the paper and cuts the
+# sheet to its printable area: 148 x 210 mm, so the picture needs 2 x 2 sheets.
+/usr/sbin/lpadmin -p nozzle-a5 -E -v cups-pdf:/ -P "$ppd" -o PageSize=A5 2>/dev/null ||
+  fail "lpadmin could not add the A5 queue"
+LPDEST=nozzle-a5 print "9{Enter}{Enter}{Enter}"
+[ "$(lpstat -W all -o nozzle-a5 | wc -l)" -eq 4 ] ||
+  fail "LPDEST: $(lpstat -W all -o nozzle-a5 | wc -l) jobs on the A5 queue, not 4"
+jobs_done 12 || fail "the A5 sheets did not finish"
+for f in $(find "$cups/out" -name '*.pdf' -newer "$cups/log/cupsd.out" | sort); do
+  case " ${pages[*]} " in *" $f "*) continue ;; esac
+  pdfinfo "$f" | grep -q '^Page size:.*(A5)' && a5=$((${a5:-0} + 1))
+done
+[ "${a5:-0}" -eq 4 ] || fail "${a5:-0} A5 pages, not 4"
+
 # Without a printer: no server, and the sheets become the pages of nozzle.pdf here.
 stop_cupsd
 export CUPS_SERVER=$cups/none.sock
