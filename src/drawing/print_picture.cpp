@@ -140,8 +140,8 @@ void PrintSheets(const PrintExtent& e) {
   InputInteger("Листов"_866, asked, result);
   const std::int32_t sheets = SheetsToPrint(result, asked, Printer.SheetCount);
   Printer.Printed.clear();
-  Printer.ToFile = !Printer.Device.found;
-  Printer.Problem = Printer.Device.problem;
+  Printer.ToFile = !Printer.Destination.found;
+  Printer.Problem = Printer.Destination.problem;
   Printer.RefusedSheet = 0;
   for (std::int32_t i = 1; i <= sheets; ++i) {
     BeginSheet();
@@ -175,8 +175,8 @@ void PrintPicture() {
 }
 
 void QueryPrinter() {
-  Printer.Device = PrinterPlatform.QueryDefault();
-  ReadCapabilities(Printer.Device);
+  Printer.Destination = PrinterPlatform.QueryDefault();
+  ReadCapabilities(Printer.Destination);
 }
 
 void OrientPoint(float& x, float& y) {
@@ -257,14 +257,14 @@ void PrintDialog(float& x1, float& y1, float& x2, float& y2, float& scale, float
 void BeginSheet() {
   // The sheet goes to the printer the last query found, as that printer is now; one that has
   // gone sends this sheet and the rest to the file.
-  PrinterInfo paper = Printer.Device;
+  PrinterInfo paper = Printer.Destination;
   if (!Printer.ToFile) {
-    paper = PrinterPlatform.QueryNamed(Printer.Device.name);
+    paper = PrinterPlatform.QueryNamed(Printer.Destination.name);
     if (!paper.found) {
       Printer.ToFile = true;
       Printer.Problem = paper.problem;
       Printer.RefusedSheet = static_cast<std::int32_t>(Printer.Printed.size()) + 1;
-      paper = Printer.Device;
+      paper = Printer.Destination;
     }
   }
   ReadCapabilities(paper);
@@ -277,7 +277,7 @@ void BeginSheet() {
 void EndSheet() {
   if (!Printer.ToFile) {
     std::string problem;
-    if (!PrinterPlatform.SendJob(Printer.Device.name, kJobTitle, Printer.Sheet, problem)) {
+    if (!PrinterPlatform.SendJob(Printer.Destination.name, kJobTitle, Printer.Sheet, problem)) {
       Printer.ToFile = true;
       Printer.Problem = problem;
       Printer.RefusedSheet = static_cast<std::int32_t>(Printer.Printed.size()) + 1;

@@ -26,7 +26,7 @@ struct PrinterState {
   float SheetWidth = 203.2f;  // usable width and length of one sheet in mm, for the tiling
   float SheetLength = 278.1f;
   std::int32_t XAlongLength = 0;  // 1: the drawing's x axis runs along the sheet's length
-  PrinterInfo Device;             // the default printer as the last query found it
+  PrinterInfo Destination;        // the default printer as the last query found it
 
   std::int32_t SheetsX = 1, SheetsY = 1, SheetCount = 1;
   std::int32_t SheetColumn = 1, SheetRow = 1;  // the sheet being printed, from 1
