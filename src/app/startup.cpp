@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/nozzle_params.h"
+#include "app/report.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
 #include "device/printer.h"
@@ -42,4 +43,5 @@ void StartModules() {
   DxfWriterStart();
   FileMenuSlotsStart();
   NozzleParamsStart();
+  ReportStart();
 }
