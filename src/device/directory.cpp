@@ -86,7 +86,8 @@ bool ReadEntry(DirEntry& entry) {
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+    if (cp::CapitalLetter(static_cast<unsigned char>(a[i])) !=
+        cp::CapitalLetter(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }

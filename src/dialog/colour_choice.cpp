@@ -5,7 +5,9 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
+#include "device/key_codes.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
@@ -21,7 +23,7 @@ constexpr int kValueRowY = 39;
 constexpr std::size_t kValueRowMax = 80;
 constexpr std::string_view kMarker = "=====";
 
-constexpr KeyCode kEnter = 13, kEsc = 27, kBlank = 32;
+constexpr KeyCode kBlank = 32;
 constexpr KeyCode kLeft = 75, kRight = 77, kUp = 72, kDown = 80;
 
 int SwatchX(int k) { return kSwatchPitch * k + kSwatchLeft; }

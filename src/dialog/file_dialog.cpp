@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
+#include "device/key_codes.h"
 #include "device/text_file.h"
 #include "dialog/messages.h"
-#include "dialog/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 
@@ -14,8 +15,6 @@ FileDialogState FileDialog;
 
 namespace {
 
-constexpr KeyCode kTab = 9, kEnter = 13, kEsc = 27;
-constexpr KeyCode kExtUp = 72, kExtLeft = 75, kExtRight = 77, kExtDown = 80;
 constexpr int kVisibleRows = 3;
 constexpr std::size_t kCommentMax = 34;
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/codepage.h"
+#include "device/key_codes.h"
 #include "device/text_file.h"
 #include "dialog/file_dialog.h"
 #include "dialog/menus.h"
@@ -15,8 +16,6 @@
 #include "view/redraw.h"
 
 namespace {
-
-constexpr KeyCode kEnter = 13, kCtrlZ = 26, kEsc = 27;
 
 FileMenuSlotsState& Files() { return FileMenuSlots; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
 #include "dialog/colour_choice.h"
 #include "dialog/stroke_font.h"

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
 #include "dialog/menus.h"
 #include "dialog/messages.h"
-#include "dialog/number_format.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
@@ -167,7 +167,7 @@ std::string PrintFileBase() {
 
 void PrintPicture() {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  Store.BUF_EXTENT(x1, y1, x2, y2);
+  RedrawChain.BUF_EXTENT(x1, y1, x2, y2);
   Redraw();
   Printer.PrinterDpiX = Printer.PrinterDpiY = 600.0f;
   float scale = 1.0f, shiftX = 0.0f, shiftY = 0.0f;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
 #include "device/printer.h"
 #include "dialog/text_entry.h"
