@@ -13,6 +13,7 @@
 #include "app/param_check.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "app/view_report.h"
 #include "base/codepage.h"
 #include "device/device_table.h"
 #include "device/program_window.h"
@@ -196,6 +197,10 @@ int RunProgram(int argc, char** argv) {
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  if (options.report) Window.AtExit = [] { RunReport(); };
+  // The view's state follows, so that a script can check what its keys did to the view.
+  if (options.report)
+    Window.AtExit = [] {
+      if (RunReport() == 0) std::fputs(ViewReportLines().c_str(), stdout);
+    };
   return RunInteractive(options);
 }

@@ -29,10 +29,11 @@ void ShowStartWindow() {
   SetWindow(-10, -150, 430, 150);
 }
 
-// A window that changed size has a new layout and an empty text area: the picture is redrawn,
-// and a waiting menu is shown again with its key panel at the new size.
+// A window that changed size has a new layout and an empty text area: every pane of the
+// layout is redrawn in its own view, and a waiting menu is shown again with its key panel at
+// the new size.
 void RepaintScreen() {
-  Redraw();
+  ViewCommands.RedrawAllPanes();
   RepaintMenu();
 }
 

@@ -11,9 +11,14 @@
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
+#include "view/cursor.h"
+#include "view/grid.h"
 #include "view/key_panel.h"
+#include "view/panes.h"
 #include "view/redraw.h"
+#include "view/saved_views.h"
 #include "view/view_commands.h"
+#include "view/zoom_window.h"
 
 void StartModules() {
   RegisterWindowClass();
@@ -27,6 +32,11 @@ void StartModules() {
   ViewStart();
   KeyPanelStart();
   ViewCommandsStart();
+  CursorStart();
+  GridStart();
+  SavedViewsStart();
+  PanesStart();
+  ZoomWindowStart();
   DrawingStoreStart();
   FileMenuSlotsStart();
   NozzleParamsStart();
