@@ -141,9 +141,16 @@ void NextPane() {
   Redraw();
 }
 
+// The current pane is drawn last, once: drawing it in the loop as well would only be drawn
+// over by its final redraw, which leaves the same screen.
 void RedrawAllPanes() {
   const int p = RedrawChain.CurrentPane;
-  ForEachPane(p, Redraw);
+  const PaneRange r = LayoutPanes(p);
+  for (int n = r.first; n <= r.last; ++n) {
+    if (n == p) continue;
+    SelectPane(n);
+    Redraw();
+  }
   SelectPane(p);
   Redraw();
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "device/device_table.h"
 #include "device/program_window.h"
 #include "dialog/text_screen.h"
@@ -116,6 +119,23 @@ TEST_F(PanesTest, EveryPaneKeepsItsViewAcrossRedrawsAndResizes) {
   for (int n = 4; n <= 7; ++n) {
     SelectPane(n);
     EXPECT_EQ(View.XCentre, static_cast<float>(n));
+  }
+}
+
+TEST_F(PanesTest, RedrawingAllPanesLeavesTheScreenOfEveryPaneThenTheCurrentOne) {
+  ViewCommand('$');
+  for (const int current : {4, 6, 7}) {
+    SelectPane(current);
+    ViewCommand(18);
+    const std::vector<std::uint32_t> all = ScreenPixels();
+    for (int n = 4; n <= 7; ++n) {
+      SelectPane(n);
+      Redraw();
+    }
+    SelectPane(current);
+    Redraw();
+    EXPECT_EQ(ScreenPixels(), all) << "current pane " << current;
+    EXPECT_EQ(RedrawChain.CurrentPane, current);
   }
 }
 
