@@ -117,6 +117,11 @@ is grid_no GridStep 10
 snap four_resized "\${Resize 900 700}"
 snap four_redrawn "{Resize 900 700}\${Ctrl+R}"
 same_png four_resized four_redrawn "the four panes after a resize differ from a redraw at that size"
+# A change of the nozzle redraws every pane: the four panes after a new throat diameter are
+# the four panes drawn with it.
+snap four_changed "\$3130{Enter}{Esc}"
+snap four_drawn "3130{Enter}{Esc}\${Ctrl+R}"
+same_png four_changed four_drawn "a change of the nozzle did not redraw every pane"
 # A resize while the cursor is up leaves no trail once the input ends.
 snap cursor_resized "Z{Move 300 200}{Resize 900 700}{Esc}"
 snap cursor_after "{Resize 900 700}Z{Move 300 200}{Esc}"
