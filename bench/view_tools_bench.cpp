@@ -61,7 +61,7 @@ BENCHMARK(BM_GridAlone)->Unit(benchmark::kMicrosecond);
 void BM_RedrawAllFourPanes(benchmark::State& state) {
   StartFittedPicture();
   ViewCommand('$');
-  ViewCommand(2);  // Ctrl-B: every pane fitted
+  ViewCommand(2);                        // Ctrl-B: every pane fitted
   for (auto _ : state) ViewCommand(18);  // Ctrl-R
   BUF_DONE();
 }

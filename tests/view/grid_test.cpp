@@ -43,12 +43,12 @@ TEST_F(GridTest, CoversAboutOnePointTwoPanesUnlessTheDotsComeTooClose) {
     int dots;
   };
   const Case cases[] = {
-      {10.0f, 1.0f, 96 * 48},   // nu = 96 <= 800 / 8
-      {9.0f, 1.0f, 0},          // nu = 107 > 100: too dense
-      {2.0f, 1.0f, 0},          // not more than two pixels apart
-      {20.0f, 2.0f, 96 * 48},   // the same lattice at another scale
-      {100.0f, 1.0f, 10 * 5},   // nu = Round(9.6), nv = Round(4.8)
-      {-5.0f, 1.0f, 0},         // a step of 0 or below draws nothing
+      {10.0f, 1.0f, 96 * 48},  // nu = 96 <= 800 / 8
+      {9.0f, 1.0f, 0},         // nu = 107 > 100: too dense
+      {2.0f, 1.0f, 0},         // not more than two pixels apart
+      {20.0f, 2.0f, 96 * 48},  // the same lattice at another scale
+      {100.0f, 1.0f, 10 * 5},  // nu = Round(9.6), nv = Round(4.8)
+      {-5.0f, 1.0f, 0},        // a step of 0 or below draws nothing
   };
   for (const Case& c : cases) {
     Grid.GridStep = c.step;
