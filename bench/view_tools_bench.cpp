@@ -27,7 +27,7 @@ void StartFittedPicture() {
   RedrawChain.InitViewHook();
   SetDefaultParams();
   RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
+  RedrawChain.BUF_EXTENT = MeasureExtent;
   View.ArrowMode = 0;
   View.Aspect = 1.0f;
   SetWindow(-10, -150, 430, 150);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/codepage.h"
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
 #include "dialog/messages.h"
 #include "dialog/text_entry.h"

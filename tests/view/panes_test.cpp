@@ -140,7 +140,7 @@ TEST_F(PanesTest, RedrawingAllPanesLeavesTheScreenOfEveryPaneThenTheCurrentOne) 
 }
 
 TEST_F(PanesTest, FitAllFitsEveryPaneOfTheLayout) {
-  Store.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
+  RedrawChain.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
     xmin = 0.0f;
     ymin = 0.0f;
     xmax = 200.0f;
