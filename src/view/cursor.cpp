@@ -75,9 +75,6 @@ void ShowCoordinates(float xr, float yr, float zr) {
 
 namespace {
 
-// The extended code of End: puts the cursor back onto the working plane.
-constexpr KeyCode kEndToPlane = 79;
-
 // The keys that the cursor hands to ViewCommand; "E", "G", ";" and Ctrl-Z end the input.
 constexpr std::string_view kCursorCommandKeys = "\x02\x04\x05\x09\x0B\x0E\x11\x12\x16!$@BRVZbrvz";
 
@@ -206,7 +203,7 @@ void MoveByKey(KeyCode ext, FramePoint& p) {
 
 bool IsMoveKey(KeyCode ext) {
   return ext == kExtUp || ext == kExtDown || ext == kExtLeft || ext == kExtRight ||
-         ext == kExtShiftUp || ext == kExtShiftDown || ext == kEndToPlane;
+         ext == kExtShiftUp || ext == kExtShiftDown || ext == kExtEnd;
 }
 
 void ScaleCursorSteps(long double factor) {

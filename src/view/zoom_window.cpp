@@ -19,11 +19,7 @@ void ZoomWindowStart() {
 namespace {
 
 // Enter (the right mouse button), Esc, "[" and "]" cancel the zoom window at either corner.
-constexpr KeyCode kCancelEnter = 13, kCancelEsc = 27;
-
-bool CancelsZoom(KeyCode key) {
-  return key == kCancelEnter || key == kCancelEsc || key == '[' || key == ']';
-}
+bool CancelsZoom(KeyCode key) { return key == kEnter || key == kEsc || key == '[' || key == ']'; }
 
 // Exclusive-or, dotted, colour 15 for the shapes; back to overwrite and solid after them.
 void BeginShape() {
