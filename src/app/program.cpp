@@ -9,6 +9,7 @@
 #include "app/param_file.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "app/view_report.h"
 #include "device/program_window.h"
 
 namespace {
@@ -83,14 +84,15 @@ int RunProgram(int argc, char** argv) {
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
+  // A headless run's report ends with the view's state, so that a script can check what its
+  // keys did to the view. A save that fails must not end the run with success.
   if (ReportRequested()) {
     SaveAtExit = options.save;
     CommentAtExit = options.comment;
     Window.AtExit = [] {
-      // A save that fails must not end the run with success.
-      if (RunReport() == 0 && !SaveAtExit.empty() &&
-          !SaveFromCommandLine(SaveAtExit, CommentAtExit))
-        std::exit(1);
+      if (RunReport() != 0) return;
+      if (ReportRun.Text) std::fputs(ViewReportLines().c_str(), stdout);
+      if (!SaveAtExit.empty() && !SaveFromCommandLine(SaveAtExit, CommentAtExit)) std::exit(1);
     };
   }
   return RunInteractive(options);

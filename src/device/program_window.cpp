@@ -162,6 +162,12 @@ KeyCode NextKey() {
   return c;
 }
 
+void WaitForEvent() {
+  if (Window.queue.count > 0) return;
+  Present();
+  Window.backend.Wait(kWaitMs);
+}
+
 bool StartKeyLog(const std::string& path) {
   if (Window.keyLog) std::fclose(Window.keyLog);
   Window.keyLog = std::fopen(path.c_str(), "w");

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "dialog/text_screen.h"
+#include "view/cursor.h"
 #include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
@@ -50,7 +51,7 @@ void FrameOnScreenPlane() {
   View.FrameAxes = View.ViewMatrix;
   View.FrameOrigin = {0.0f, 0.0f, 0.0f};
   View.FrameDepth = 0.0f;
-  std::array<float, 3>& p = ViewCommands.CursorPos;
+  std::array<float, 3>& p = Cursor.CursorPos;
   DropOnWorkPlane(p[0], p[1], p[2], p[0], p[1], p[2]);
   Redraw();
 }
