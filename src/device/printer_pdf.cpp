@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/export_file.h"
 #include "device/printer.h"
+#include "device/text_file.h"
 
 PrinterPlatformState PrinterPlatform;
 
@@ -79,10 +79,9 @@ bool WriteSheetsPdf(const std::string& path, const std::vector<SheetPage>& sheet
     problem = "cairo could not draw the pages";
     return false;
   }
-  ExportFile file;
-  if (!CreateExportFile(file, path, problem)) return false;
-  WriteExport(file, pdf);
-  return FinishExportFile(file, problem);
+  TextFile file;
+  file.bytes = pdf;
+  return SaveTextFile(path, file, problem);
 }
 
 void PrinterPlatformStart() { PrinterPlatform = PrinterPlatformState{}; }

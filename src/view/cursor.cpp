@@ -148,15 +148,19 @@ void RestoreAfterRepaint(const FramePoint& p) {
 
 // Waits for a key while the cursor follows the mouse. True when a key is waiting; false after
 // the cursor has moved with the mouse. Between events the program sleeps in the device's wait,
-// so an idle cursor costs no processor time.
-bool WaitForKey(FramePoint& p, const MousePoint& last) {
+// so an idle cursor costs no processor time. The position followed becomes the last one seen:
+// where the cursor cannot be put back under the pointer (the pointer off the pane, or a zoom so
+// deep that a float cannot hold the pixel), the pointer must not count as moving again.
+bool WaitForKey(FramePoint& p, MousePoint& last) {
   if (!Device.MousePresent()) return true;
   for (;;) {
     // The key test comes first: a mouse move handled inside it is then seen by the mouse read
     // below, and one arriving after that read wakes the wait.
     const bool keyWaiting = Device.KeyPressed();
     RestoreAfterRepaint(p);
-    if (!(ReadMouse() == last)) {
+    const MousePoint now = ReadMouse();
+    if (!(now == last)) {
+      last = now;
       FollowMouse(p);
       return false;
     }

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "support/random_session.h"
 
@@ -21,6 +22,18 @@ std::size_t SoakEvents() {
   return n > 0 ? static_cast<std::size_t>(n) : 20000;
 }
 
+// Each run's events are written as a key script before it starts, so that a run that fails or
+// hangs can be replayed with nozzle itself.
+void KeepScript(const RandomSession& session) {
+  std::FILE* f = std::fopen("soak_session.keys", "wb");
+  if (!f) return;
+  const std::string script = SessionScript(session);
+  std::fwrite(script.data(), 1, script.size(), f);
+  std::fclose(f);
+  std::printf("run of %zu events at %dx%d, keys in soak_session.keys\n", session.events.size(),
+              session.width, session.height);
+}
+
 // A session that the user ends through the menus (the file menu's exit, a confirmed close)
 // is followed by the next one, until all events have been delivered.
 TEST(Soak, EveryEventIsTakenAndTheSetStaysFinite) {
@@ -28,7 +41,9 @@ TEST(Soak, EveryEventIsTakenAndTheSetStaysFinite) {
   std::size_t delivered = 0;
   int runs = 0;
   while (delivered < total) {
-    const SessionOutcome outcome = RunSession(SessionFromSeed(20261220 + runs, total - delivered));
+    const RandomSession session = SessionFromSeed(20261220 + runs, total - delivered);
+    KeepScript(session);
+    const SessionOutcome outcome = RunSession(session);
     ++runs;
     EXPECT_EQ(outcome.exitCode, 0) << "run " << runs;
     EXPECT_TRUE(outcome.setStayedFinite) << "run " << runs;

@@ -11,6 +11,7 @@
 #include "app/nozzle_params.h"
 #include "app/program.h"
 #include "app/startup.h"
+#include "base/codepage.h"
 #include "device/headless_backend.h"
 #include "device/program_window.h"
 
@@ -101,7 +102,68 @@ class ScratchDirectory {
   std::string path_;
 };
 
+// The braced name of a key event, modifiers first.
+std::string KeyName(const ScriptEvent& ev) {
+  static constexpr const char* kNames[] = {"F1",   "Left",      "Right", "Up",   "Down",
+                                           "PgUp", "PgDn",      "Home",  "End",  "Enter",
+                                           "Esc",  "Backspace", "Tab",   "Space"};
+  std::string name;
+  if (ev.mods.ctrl) name += "Ctrl+";
+  if (ev.mods.shift) name += "Shift+";
+  if (ev.mods.alt) name += "Alt+";
+  // A letter without Ctrl or Alt gives no code, as F1 does.
+  if (ev.key == WindowKey::kLetter)
+    return ev.mods.ctrl || ev.mods.alt ? name + ev.letter : name + "F1";
+  return name + kNames[static_cast<int>(ev.key)];
+}
+
+std::string EventScript(const ScriptEvent& ev) {
+  const std::string at = " " + std::to_string(ev.x) + " " + std::to_string(ev.y) + "}";
+  switch (ev.kind) {
+    case ScriptEventKind::kType:
+      if (ev.byte == '{') return "{{";
+      if (ev.byte == '}') return "}}";
+      return cp::Cp1251ToUtf8(std::string(1, static_cast<char>(ev.byte)));
+    case ScriptEventKind::kKey:
+      return "{" + KeyName(ev) + "}";
+    case ScriptEventKind::kClick:
+      return "{Click" + at;
+    case ScriptEventKind::kRightClick:
+      return "{RightClick" + at;
+    case ScriptEventKind::kMiddleClick:
+      return "{MiddleClick" + at;
+    case ScriptEventKind::kMove:
+      return "{Move" + at;
+    case ScriptEventKind::kWheelUp:
+      return "{WheelUp}";
+    case ScriptEventKind::kWheelDown:
+      return "{WheelDown}";
+    case ScriptEventKind::kResize:
+      return "{Resize" + at;
+    case ScriptEventKind::kClose:
+      return ev.yes ? "{Close}{Yes}" : "{Close}{No}";
+    case ScriptEventKind::kSnap:
+      return "{Snap " + ev.file + "}";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string SessionScript(const RandomSession& session) {
+  std::string script;
+  std::size_t column = 0;
+  for (const ScriptEvent& ev : session.events) {
+    const std::string text = EventScript(ev);
+    script += text;
+    column += text.size();
+    if (column > 90) {
+      script += "\n";
+      column = 0;
+    }
+  }
+  return script + "\n";
+}
 
 bool ParamSetIsFinite() {
   for (const ParamField& f : ParamFields())

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "device/key_script.h"
@@ -32,6 +33,10 @@ struct SessionOutcome {
 // events inside a new empty directory under /tmp (removed afterwards with what the program
 // wrote), and checks the parameter set after each event.
 SessionOutcome RunSession(const RandomSession& session);
+
+// The session's events as a key script, for replaying a failing session with
+// `nozzle --headless --size WxH --keys-file FILE` and keeping it as a regression case.
+std::string SessionScript(const RandomSession& session);
 
 // Every real field of the parameter set is finite.
 bool ParamSetIsFinite();
