@@ -145,7 +145,9 @@ void PrintSheets(const PrintExtent& e) {
   Printer.RefusedSheet = 0;
   for (std::int32_t i = 1; i <= sheets; ++i) {
     BeginSheet();
-    const std::string notice = std::string(" Лист "_866) + FormatReal(i, 1, 0);
+    // Built in two steps: clang 14 crashes on the literal as an operand of the sum.
+    std::string notice(" Лист "_866);
+    notice += FormatReal(i, 1, 0);
     ShowMessage(0, notice);
     Redraw();
     ShowMessage(1, notice);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "support/random_session.h"
@@ -40,6 +41,7 @@ TEST(Soak, EveryEventIsTakenAndTheSetStaysFinite) {
   const std::size_t total = SoakEvents();
   std::size_t delivered = 0;
   int runs = 0;
+  std::map<std::string, int> files;
   while (delivered < total) {
     const RandomSession session = SessionFromSeed(20261220 + runs, total - delivered);
     KeepScript(session);
@@ -47,10 +49,17 @@ TEST(Soak, EveryEventIsTakenAndTheSetStaysFinite) {
     ++runs;
     EXPECT_EQ(outcome.exitCode, 0) << "run " << runs;
     EXPECT_TRUE(outcome.setStayedFinite) << "run " << runs;
+    for (const auto& [ext, n] : outcome.filesLeft) files[ext] += n;
     if (outcome.exitCode != 0 || !outcome.setStayedFinite) break;
     delivered += outcome.eventsDelivered > 0 ? outcome.eventsDelivered : 1;
   }
-  std::printf("%zu events in %d run(s)\n", delivered, runs);
+  std::printf("%zu events in %d run(s); files left:", delivered, runs);
+  for (const auto& [ext, n] : files) std::printf(" %s %d", ext.c_str(), n);
+  std::printf("\n");
+  // Long enough a session saves, exports and prints: every kind of file was written.
+  if (total >= 5000)
+    for (const char* ext : {".SOP", ".UGF", ".GEO", ".DXF", ".PDF"})
+      EXPECT_GT(files[ext], 0) << "no " << ext << " file was written";
 }
 
 }  // namespace

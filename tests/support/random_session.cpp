@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -65,17 +66,64 @@ ScriptEvent MakeEvent(Next next, const Size& size) {
   return ev;
 }
 
+// Errands a user runs through the menus, which random keys alone reach too seldom: saving and
+// loading parameter files, the exports, printing (which, without a printer, writes a PDF file),
+// panes, the zoom window, the cursor's grid and the saved views. Each starts from wherever the
+// session stands with keys that leave entries and menus; "#" stands for a random digit and "%"
+// for a random letter, so that files are replaced as well as created.
+constexpr const char* kErrands[] = {
+    "{Esc}{Esc}[[{Esc}11F#{Enter}{Enter}Y",          // save
+    "{Esc}{Esc}[[{Esc}12{Down}{Enter}{Enter}",       // load the first file listed
+    "{Esc}{Esc}[[{Esc}12{Tab}{Enter}{Tab}{Enter}",   // the directories of the dialog
+    "{Esc}{Esc}[[{Esc}152E#{Enter}{Enter}Y",         // UGF
+    "{Esc}{Esc}[[{Esc}153E#{Enter}{Enter}Y",         // GEO
+    "{Esc}{Esc}[[{Esc}154D#{Enter}{Enter}{Enter}Y",  // DXF with its colour choice
+    "{Esc}{Esc}[[{Esc}1519{Enter}{Enter}#{Enter}",   // print, all sheets or #
+    "{Esc}{Esc}[[{Esc}2#{Backspace}#.#{Enter}",      // a gas value
+    "{Esc}{Esc}[[{Esc}3#%{Enter}",                   // a dimension
+    "!@$${Tab}{Tab}{Ctrl+R}{Ctrl+B}",                // panes
+    "Z{Click 300 200}{Click 500 400}",               // zoom window
+    "Z{Move 100 100}{Right}{Right} {Down} ",         // zoom window by the cursor keys
+    "X#{Enter}{Ctrl+V}#V#V0#",                       // grid, stored and standard views
+};
+
+template <class Next>
+void AppendErrand(Next next, std::vector<ScriptEvent>& events) {
+  std::string script = kErrands[next() % std::size(kErrands)];
+  for (char& c : script) {
+    if (c == '#') c = static_cast<char>('0' + next() % 10);
+    if (c == '%') c = static_cast<char>('A' + next() % 4);
+  }
+  std::vector<ScriptEvent> parsed;
+  KeyScriptError error;
+  if (!ParseKeyScript(script, parsed, error)) std::abort();
+  events.insert(events.end(), parsed.begin(), parsed.end());
+}
+
 // The headless backend's wait, with the check of the set after each delivered event.
 struct Watch {
   void (*deliver)(int) = nullptr;
   SessionOutcome* outcome = nullptr;
+  std::string scratch;  // the session's own directory
 };
 Watch Watched;
 
+// The file dialog goes up through ".." as a user may; before the next key can save anything
+// there, the session is taken back into its own directory, so that it never writes elsewhere.
+void StayInScratch() {
+  char here[4096];
+  if (!getcwd(here, sizeof here) || std::string(here).rfind(Watched.scratch, 0) != 0) {
+    if (chdir(Watched.scratch.c_str()) != 0) std::abort();
+    ++Watched.outcome->returnsToScratch;
+  }
+}
+
 void CheckedWait(int timeoutMs) {
+  StayInScratch();
   Watched.deliver(timeoutMs);
   ++Watched.outcome->eventsDelivered;
   if (!ParamSetIsFinite()) Watched.outcome->setStayedFinite = false;
+  StayInScratch();
 }
 
 struct SessionEnded {
@@ -90,6 +138,7 @@ class ScratchDirectory {
     if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
     path_ = pattern;
   }
+  const std::string& path() const { return path_; }
   // The caller's own paths (a fuzzer's corpus) are relative to where it started.
   ~ScratchDirectory() {
     if (chdir(home_.c_str()) != 0) std::abort();
@@ -148,6 +197,16 @@ std::string EventScript(const ScriptEvent& ev) {
   return {};
 }
 
+// What the session left in its directory, by extension in capitals (".SOP", ".PDF", ...).
+void CountFiles(const std::string& dir, SessionOutcome& outcome) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ++outcome.filesLeft[ext];
+  }
+}
+
 }  // namespace
 
 std::string SessionScript(const RandomSession& session) {
@@ -191,11 +250,16 @@ RandomSession SessionFromSeed(std::uint64_t seed, std::size_t count) {
   session.width = window.w;
   session.height = window.h;
   while (session.events.size() < count) {
+    if (next() < 6) {
+      AppendErrand(next, session.events);
+      continue;
+    }
     const ScriptEvent ev = MakeEvent(next, window);
     const bool ends = (ev.kind == ScriptEventKind::kType && ev.byte == '~') ||
                       (ev.kind == ScriptEventKind::kClose && ev.yes);
     if (!ends) session.events.push_back(ev);
   }
+  session.events.resize(count);
   return session;
 }
 
@@ -209,14 +273,18 @@ SessionOutcome RunSession(const RandomSession& session) {
   config.height = session.height;
   config.events = session.events;
   InstallHeadlessBackend(std::move(config));
-  Watched = {Window.backend.Wait, &outcome};
+  Watched = {Window.backend.Wait, &outcome, scratch.path()};
   Window.backend.Wait = CheckedWait;
   Window.ExitProcess = [](int code) { throw SessionEnded{code}; };
+  // Printing finds no server and takes the path of a machine without a printer: a PDF file in
+  // the current directory. No job ever reaches a real queue.
+  setenv("CUPS_SERVER", "/nonexistent/nozzle-session-cups.sock", 1);
   try {
     outcome.exitCode = RunInteractive(ProgramOptions{});
   } catch (const SessionEnded& end) {
     outcome.exitCode = end.code;
   }
   if (!ParamSetIsFinite()) outcome.setStayedFinite = false;
+  CountFiles(scratch.path(), outcome);
   return outcome;
 }

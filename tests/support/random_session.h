@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct SessionOutcome {
   int exitCode = 0;
   bool setStayedFinite = true;  // after every event, every field of the parameter set
   std::size_t eventsDelivered = 0;
+  std::size_t returnsToScratch = 0;      // times the session had left its directory
+  std::map<std::string, int> filesLeft;  // files in its directory at the end, by extension
 };
 
 // Starts a fresh system, runs the program's start-up and main loop headless with the session's
