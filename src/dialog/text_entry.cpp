@@ -1,5 +1,6 @@
 #include "dialog/text_entry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -192,7 +193,10 @@ void InputReal(std::string_view prompt, float& x, std::int32_t& result) {
       result = kEntryEmpty;
     } else {
       result = kEntrySet;
-      x = ParseReal(typed);
+      // More digits than a stored number holds give the largest one, as integer entry gives
+      // the largest integer: no infinity reaches a value.
+      x = std::clamp(ParseReal(typed), -std::numeric_limits<float>::max(),
+                     std::numeric_limits<float>::max());
       DrawCell(FormatReal(x, 10, 3), NumberColumnX(first + n + 8), y);
       Device.Delay(300);
     }

@@ -53,7 +53,8 @@ char RussianKey(char c);
 float ParseReal(std::string_view text);
 
 // Asks for a number with the bilingual prompt. x changes only when a number was entered.
-// result: kEntryRefused, kEntryEmpty or kEntrySet.
+// result: kEntryRefused, kEntryEmpty or kEntrySet. A number beyond the range of a stored
+// number (more than 38 digits before the point) sets the largest one of its sign.
 void InputReal(std::string_view prompt, float& x, std::int32_t& result);
 
 // InputReal on an integer: i is rounded from the real afterwards, whatever the result.

@@ -114,6 +114,12 @@ TEST_F(EntryTest, NumberEntryResults) {
       {"12\b3\r", kEntrySet, 13.0f, {100, 300}},  // Backspace removes the last character
       {"\b\b5\r", kEntrySet, 5.0f, {100, 300}},   // and does nothing with nothing typed
       {"1\b\r", kEntryEmpty, 9.0f, {100}},
+      // More digits than a float holds: the largest stored number, never infinity.
+      {std::string(45, '9') + "\r", kEntrySet, std::numeric_limits<float>::max(), {100, 300}},
+      {"-" + std::string(45, '9') + "\r",
+       kEntrySet,
+       -std::numeric_limits<float>::max(),
+       {100, 300}},
   };
   for (const auto& c : cases) {
     Type(c.keys);
