@@ -1,9 +1,11 @@
 #include "support/random_session.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -15,6 +17,7 @@
 #include "base/codepage.h"
 #include "device/headless_backend.h"
 #include "device/program_window.h"
+#include "view/redraw.h"
 
 namespace {
 
@@ -104,7 +107,8 @@ void AppendErrand(Next next, std::vector<ScriptEvent>& events) {
 struct Watch {
   void (*deliver)(int) = nullptr;
   SessionOutcome* outcome = nullptr;
-  std::string scratch;  // the session's own directory
+  std::string scratch;      // the session's own directory
+  std::size_t quarter = 0;  // a quarter of the session's events
 };
 Watch Watched;
 
@@ -118,7 +122,21 @@ void StayInScratch() {
   }
 }
 
+// Resident set size of the process in kilobytes (0 where it cannot be read).
+long ResidentKb() {
+  long pages = 0, resident = 0;
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 void CheckedWait(int timeoutMs) {
+  SessionOutcome& o = *Watched.outcome;
+  if (o.residentAfterFirstRedrawKb == 0 && RedrawChain.PaneClears > 0)
+    o.residentAfterFirstRedrawKb = ResidentKb();
+  if (o.eventsDelivered == Watched.quarter) o.residentAtQuarterKb = ResidentKb();
   StayInScratch();
   Watched.deliver(timeoutMs);
   ++Watched.outcome->eventsDelivered;
@@ -263,9 +281,28 @@ RandomSession SessionFromSeed(std::uint64_t seed, std::size_t count) {
   return session;
 }
 
+namespace {
+
+// The session's files; a name the file system refuses is left out.
+void MakeFiles(const RandomSession& session) {
+  for (const auto& [path, contents] : session.files) {
+    if (!path.empty() && path.back() == '/') {
+      mkdir(path.c_str(), 0755);
+      continue;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) continue;
+    std::fwrite(contents.data(), 1, contents.size(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
 SessionOutcome RunSession(const RandomSession& session) {
   SessionOutcome outcome;
   ScratchDirectory scratch;
+  MakeFiles(session);
   StartModules();
   SetDefaultParams();
   HeadlessConfig config;
@@ -273,7 +310,7 @@ SessionOutcome RunSession(const RandomSession& session) {
   config.height = session.height;
   config.events = session.events;
   InstallHeadlessBackend(std::move(config));
-  Watched = {Window.backend.Wait, &outcome, scratch.path()};
+  Watched = {Window.backend.Wait, &outcome, scratch.path(), session.events.size() / 4};
   Window.backend.Wait = CheckedWait;
   Window.ExitProcess = [](int code) { throw SessionEnded{code}; };
   // Printing finds no server and takes the path of a machine without a printer: a PDF file in
@@ -285,6 +322,7 @@ SessionOutcome RunSession(const RandomSession& session) {
     outcome.exitCode = end.code;
   }
   if (!ParamSetIsFinite()) outcome.setStayedFinite = false;
+  outcome.residentAtEndKb = ResidentKb();
   CountFiles(scratch.path(), outcome);
   return outcome;
 }

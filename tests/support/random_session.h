@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/key_script.h"
@@ -15,6 +16,9 @@ struct RandomSession {
   int width = 640;  // client size at the start
   int height = 480;
   std::vector<ScriptEvent> events;
+  // Files made in the scratch directory before the program starts: a path relative to it (a
+  // path ending in "/" is a directory) and the file's contents.
+  std::vector<std::pair<std::string, std::string>> files;
 };
 
 // Reads data as a size choice followed by events of one to three bytes each, at most
@@ -30,6 +34,9 @@ struct SessionOutcome {
   std::size_t eventsDelivered = 0;
   std::size_t returnsToScratch = 0;      // times the session had left its directory
   std::map<std::string, int> filesLeft;  // files in its directory at the end, by extension
+  long residentAfterFirstRedrawKb = 0;   // resident size when the first redraw was done
+  long residentAtQuarterKb = 0;          // after a quarter of the events
+  long residentAtEndKb = 0;              // and when the program had ended
 };
 
 // Starts a fresh system, runs the program's start-up and main loop headless with the session's
