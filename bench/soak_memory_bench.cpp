@@ -18,21 +18,36 @@ namespace {
 
 constexpr double kMaxGrowthMb = 4.0;
 
-void SoakResidentSize(benchmark::State& state) {
-  const auto events = static_cast<std::size_t>(state.range(0));
-  RandomSession session = SessionFromSeed(20261220, events);
+// The soak's sessions at a fixed window size; a session the menus end is followed by the next.
+RandomSession FixedSizeSession(std::uint64_t seed, std::size_t events) {
+  RandomSession session = SessionFromSeed(seed, events);
   for (ScriptEvent& ev : session.events)
     if (ev.kind == ScriptEventKind::kResize) {
       ev.kind = ScriptEventKind::kMove;
       ev.x %= session.width;
       ev.y %= session.height;
     }
-  SessionOutcome outcome;
-  for (auto _ : state) outcome = RunSession(session);
-  const double first = outcome.residentAfterFirstRedrawKb / 1024.0;
-  const double quarter = outcome.residentAtQuarterKb / 1024.0;
-  const double last = outcome.residentAtEndKb / 1024.0;
-  state.counters["events"] = static_cast<double>(outcome.eventsDelivered);
+  return session;
+}
+
+void SoakResidentSize(benchmark::State& state) {
+  const auto events = static_cast<std::size_t>(state.range(0));
+  double first = 0, quarter = 0, last = 0;
+  std::size_t delivered = 0;
+  for (auto _ : state) {
+    delivered = 0;
+    for (std::uint64_t run = 0; delivered < events; ++run) {
+      const SessionOutcome o = RunSession(FixedSizeSession(20261220 + run, events - delivered));
+      if (run == 0) first = o.residentAfterFirstRedrawKb / 1024.0;
+      // The size after a quarter of all events: inside the first run when it got that far,
+      // else at the end of the run that passed the mark.
+      if (quarter == 0 && delivered + o.eventsDelivered >= events / 4)
+        quarter = (run == 0 ? o.residentAtQuarterKb : o.residentAtEndKb) / 1024.0;
+      last = o.residentAtEndKb / 1024.0;
+      delivered += o.eventsDelivered > 0 ? o.eventsDelivered : 1;
+    }
+  }
+  state.counters["events"] = static_cast<double>(delivered);
   state.counters["first_redraw_MB"] = first;
   state.counters["quarter_MB"] = quarter;
   state.counters["after_soak_MB"] = last;
