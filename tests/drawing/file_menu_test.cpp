@@ -166,9 +166,14 @@ TEST_F(FileMenuTest, ExportAsksForANewNameAndKeepsAnExistingFileUnlessYes) {
   EXPECT_EQ(gWriterNames.size(), 1u);
   EXPECT_EQ(Run('1', std::string("52pic") + kEnter + "Y" + " " + kEsc + "q"), 'q');
   EXPECT_EQ(Contents("pic.UGF"), "ugf\r\n");
+  // A file that cannot be written: a notice (it takes the "q") instead of the "done" notice,
+  // then the submenu again.
+  fs::create_directory("dir.UGF");
+  EXPECT_EQ(Run('1', std::string("52dir") + kEnter + "Y" + "q" + kEsc + kCtrlC), kCtrlC);
+  EXPECT_TRUE(fs::is_directory("dir.UGF"));
   // An empty name shows the submenu again.
   EXPECT_EQ(Run('1', std::string("52") + kEnter + kEsc + "q"), 'q');
-  EXPECT_EQ(gWriterNames.size(), 2u);
+  EXPECT_EQ(gWriterNames.size(), 3u);
 }
 
 TEST_F(FileMenuTest, ExportPlaceholdersNameThemselvesAndWriteNothing) {
