@@ -17,6 +17,8 @@ struct ProgramOptions {
   bool report = false;                  // --report: compute, print the results, end
   bool help = false;                    // --help
   bool version = false;                 // --version
+  std::string stations;                 // --stations FILE.csv ("-": standard output)
+  std::string contour;                  // --contour FILE.csv ("-": standard output)
   std::vector<FieldSetting> settings;   // --set, in the order given
   std::string load;                     // --load FILE: a parameter file read before --set
   std::string save;                     // --save FILE: the set written when the report is made

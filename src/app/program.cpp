@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/field_changes.h"
 #include "app/nozzle_params.h"
@@ -63,7 +64,8 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.report && !options.backend.headless) {
+  ReportRun = {options.report, options.stations, options.contour};
+  if (ReportRequested() && !options.backend.headless) {
     const int status = RunReport();
     if (status != 0 || options.save.empty()) return status;
     return SaveFromCommandLine(options.save, options.comment) ? 0 : 1;
@@ -73,7 +75,7 @@ int RunProgram(int argc, char** argv) {
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  if (options.report) {
+  if (ReportRequested()) {
     SaveAtExit = options.save;
     CommentAtExit = options.comment;
     Window.AtExit = [] {

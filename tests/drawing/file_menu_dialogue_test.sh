@@ -150,7 +150,7 @@ is ThroatDiameter 31
 
 # --- The dialog: order, lower-case names, "..", Tab, Esc, paging past three rows.
 cd "$work" && mkdir dialog && cd dialog || exit 1
-throat=31
+throat=20
 for n in a b c d e f g h; do
   with_value 4 "$throat.00000" >"$n.sop"
   throat=$((throat + 1))
@@ -159,19 +159,19 @@ mv a.sop A.SOP
 mkdir sub .hidden
 with_value 4 17.00000 >sub/inner.sop
 run "{Space}12{Enter}q~"
-is ThroatDiameter 31 # A
+is ThroatDiameter 20 # A
 run "{Space}12{Right}{Down}{Enter}q~"
-is ThroatDiameter 34 # D
+is ThroatDiameter 23 # D
 run "{Space}12{Down}{Down}{Down}{Enter}q~"
-is ThroatDiameter 37 # G on the fourth row: the listing paged on
+is ThroatDiameter 26 # G on the fourth row: the listing paged on
 run "{Space}12{Down}{Down}{Down}{Down}{Up}{Up}{Up}{Enter}q~"
-is ThroatDiameter 31 # back on the first row
+is ThroatDiameter 20 # back on the first row
 run "{Space}12{Esc}q~"
 is ThroatDiameter 27
 run "{Space}12{Tab}{Right}{Enter}{Tab}{Enter}q~"
 is ThroatDiameter 17 # SUB is right of ".."; the hidden directory is not listed
 run "{Space}12{Tab}{Tab}{Enter}q~"
-is ThroatDiameter 31
+is ThroatDiameter 20
 
 # --- Files that cannot be read: a notice, and the set in effect stays.
 cd "$work" && mkdir fail && cd fail || exit 1
@@ -221,10 +221,10 @@ cd .. || exit 1
 cd "$work" && mkdir names && cd names || exit 1
 run "{Space}11{Ctrl+A}yjc{Enter}{Enter}q~"
 [ -f "нос.SOP" ] || fail "the Cyrillic name was not written as UTF-8: $(ls)"
-with_value 4 33.00000 >"café.SOP"
+with_value 4 25.00000 >"café.SOP"
 run "{Space}12{Right}{Enter}q~" # CAF? first, нос second
 is ThroatDiameter 27
 run "{Space}12{Enter}q~"
-is ThroatDiameter 33
+is ThroatDiameter 25
 
 finish "file menu dialogues"
