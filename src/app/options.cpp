@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "drawing/picture_export.h"
+
 namespace {
 
 // One option: its name, the name of its value (nullptr when it takes none), a line of help,
@@ -25,6 +27,16 @@ bool AddSetting(ProgramOptions& o, const std::string& value, std::string& error)
     return false;
   }
   o.settings.push_back({value.substr(0, eq), value.substr(eq + 1)});
+  return true;
+}
+
+bool AddExport(ProgramOptions& o, const std::string& value, std::string& error) {
+  ExchangeFormat format;
+  if (!ExchangeFormatOfName(value, format)) {
+    error = "--export " + value + ": the extension must be .DXF, .UGF or .GEO";
+    return false;
+  }
+  o.exports.push_back(value);
   return true;
 }
 
@@ -60,7 +72,7 @@ bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
 }
 
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 9> kOptions = {{
+constexpr std::array<OptionRow, 10> kOptions = {{
     {"--report", nullptr,
      "compute the nozzle; print the results table, every field and the exact theory", SetReport},
     {"--stations", "FILE.csv", "write the axis samples as a table (-: standard output)",
@@ -68,6 +80,8 @@ constexpr std::array<OptionRow, 9> kOptions = {{
     {"--contour", "FILE.csv", "write the wall contour as a table (-: standard output)", SetContour},
     {"--set", "FIELD=VALUE", "change an input after the defaults (repeatable; stored units)",
      AddSetting},
+    {"--export", "FILE",
+     "write the picture to FILE, .DXF, .UGF or .GEO by its extension (repeatable)", AddExport},
     {"--load", "FILE.SOP", "read a parameter file after the defaults, before --set", SetLoad},
     {"--save", "FILE.SOP", "with --report: write the set in effect to a parameter file", SetSave},
     {"--comment", "TEXT", "the header line of the --save file (UTF-8; empty without it)",

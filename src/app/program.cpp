@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/batch_export.h"
 #include "app/field_changes.h"
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
@@ -65,6 +66,14 @@ int RunProgram(int argc, char** argv) {
     }
   }
   ReportRun = {options.report, options.stations, options.contour};
+  if (!options.exports.empty()) {
+    if (options.backend.headless) {
+      std::fprintf(stderr, "nozzle: --export works without --headless\n");
+      return 2;
+    }
+    if (const int status = RunExports(options.exports); status != 0) return status;
+    if (!ReportRequested()) return 0;
+  }
   if (ReportRequested() && !options.backend.headless) {
     const int status = RunReport();
     if (status != 0 || options.save.empty()) return status;

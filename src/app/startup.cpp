@@ -12,7 +12,10 @@
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/dxf_writer.h"
 #include "drawing/file_menu_slots.h"
+#include "drawing/pen_plot.h"
+#include "drawing/ugf_geo.h"
 #include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
@@ -32,6 +35,9 @@ void StartModules() {
   ViewCommandsStart();
   DrawingStoreStart();
   FileMenuSlotsStart();
+  PenPlotStart();
+  UgfGeoStart();
+  DxfWriterStart();
   NozzleParamsStart();
   ReportStart();
 }

@@ -150,7 +150,7 @@ is ThroatDiameter 31
 
 # --- The dialog: order, lower-case names, "..", Tab, Esc, paging past three rows.
 cd "$work" && mkdir dialog && cd dialog || exit 1
-throat=20
+throat=20 # all below the default exit diameter, which a throat may not exceed
 for n in a b c d e f g h; do
   with_value 4 "$throat.00000" >"$n.sop"
   throat=$((throat + 1))
