@@ -1,6 +1,8 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/field_changes.h"
 #include "app/nozzle_params.h"
@@ -17,6 +19,14 @@ constexpr const char* kVersion = "nozzle " NOZZLE_VERSION;
 void PrintSettingError(const FieldSetting& s, const std::string& message, bool bilingual) {
   const std::string text = bilingual ? ReasonForTerminal(message) : message;
   std::fprintf(stderr, "nozzle: --set %s=%s: %s\n", s.field.c_str(), s.value.c_str(), text.c_str());
+}
+
+// Output that could not be written (a full disk, a closed standard output) fails the run
+// even when everything else worked.
+int WithOutputWritten(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "nozzle: cannot write the standard output: %s\n", std::strerror(errno));
+  return status != 0 ? status : kOutputNotWritten;
 }
 
 void PrintHelp() {
@@ -39,11 +49,11 @@ int RunProgram(int argc, char** argv) {
   }
   if (options.help) {
     PrintHelp();
-    return 0;
+    return WithOutputWritten(0);
   }
   if (options.version) {
     std::printf("%s\n", kVersion);
-    return 0;
+    return WithOutputWritten(0);
   }
   StartModules();
   SetDefaultParams();
@@ -54,12 +64,15 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.report && !options.backend.headless) return RunReport();
+  if (options.report && !options.backend.headless) return WithOutputWritten(RunReport());
   if (const int status = SelectBackend(options.backend, error); status != 0) {
     std::fprintf(stderr, "nozzle: %s\n", error.c_str());
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  if (options.report) Window.AtExit = [] { RunReport(); };
+  if (options.report)
+    Window.AtExit = [] {
+      if (const int status = WithOutputWritten(RunReport()); status != 0) NoteFailure(status);
+    };
   return RunInteractive(options);
 }

@@ -127,6 +127,10 @@ int ParseBackendOption(int argc, char** argv, int i, BackendOptions& o, std::str
   } else if (name == "--keys-file") {
     o.keysFile = value;
   } else {
+    if (value.empty()) {
+      error = "--screenshot needs a file name";
+      return -1;
+    }
     o.screenshot = value;
   }
   return inline_ ? 1 : 2;

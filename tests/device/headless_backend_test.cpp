@@ -128,7 +128,7 @@ TEST_F(HeadlessTest, CloseAnsweredNoChangesNothingYesEnds) {
     NextKey();
     ADD_FAILURE() << "the confirmed close must end the program before 'c'";
   } catch (const ProgramEnded& end) {
-    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.code, kScriptKeysLeft) << "'c' was never used";
   }
 }
 
