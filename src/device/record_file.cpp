@@ -1,6 +1,7 @@
 #include "device/record_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,74 @@ std::uint32_t LittleEndian(std::uint32_t v) {
 
 void RemoveAtExit() { RemoveRecordFiles(); }
 
+// [Removal on a terminating signal]
+//
+// SIGTERM, SIGINT and SIGHUP end the process without running exit handlers, so the files would
+// be left behind. The handler may only make async-signal-safe calls: it unlinks the paths kept
+// here, ready-made, and removes the directory, then ends the process as the signal would.
+
+constexpr int kRemovalSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kMaxSignalPaths = 4;  // the store keeps two files
+
+struct SignalPaths {
+  char files[kMaxSignalPaths][PATH_MAX];
+  int fileCount;
+  char directory[PATH_MAX];
+  pid_t owner;  // a forked child that gets the signal leaves its parent's files alone
+  bool handlersSet;
+};
+
+SignalPaths Signaled{};
+
+void RemoveOnSignal(int sig) {
+  if (Signaled.owner == getpid()) {
+    for (int i = 0; i < Signaled.fileCount; ++i) unlink(Signaled.files[i]);
+    if (Signaled.directory[0] != '\0') rmdir(Signaled.directory);
+  }
+  raise(sig);  // the handler was reset: on return the signal ends the process
+}
+
+void CopyPath(char* to, const std::string& from) {
+  const std::size_t n = std::min(from.size(), static_cast<std::size_t>(PATH_MAX - 1));
+  std::memcpy(to, from.data(), n);
+  to[n] = '\0';
+}
+
+// Brings the handler's paths up to date with the directory state, with the signals held back so
+// that the handler never sees half a path.
+void UpdateSignalPaths() {
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : kRemovalSignals) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  const RecordDirectoryState& d = RecordDirectory;
+  const bool mine = !d.path.empty() && d.owner == getpid();
+  CopyPath(Signaled.directory, mine ? d.path : std::string());
+  Signaled.owner = getpid();
+  Signaled.fileCount = 0;
+  for (const std::string& name : d.names)
+    if (mine && Signaled.fileCount < kMaxSignalPaths)
+      CopyPath(Signaled.files[Signaled.fileCount++], d.path + "/" + name);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// A signal that is ignored (nohup) or already handled by someone else (a window library that
+// turns it into a close request, which ends through exit()) is left as it is.
+void SetSignalHandlers() {
+  if (Signaled.handlersSet) return;
+  Signaled.handlersSet = true;
+  for (int sig : kRemovalSignals) {
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction removal {};
+    removal.sa_handler = RemoveOnSignal;
+    sigemptyset(&removal.sa_mask);
+    for (int other : kRemovalSignals) sigaddset(&removal.sa_mask, other);
+    removal.sa_flags = SA_RESETHAND;
+    sigaction(sig, &removal, nullptr);
+  }
+}
+
 // Makes the private directory on first use; false with the reason when it cannot be made.
 // mkdtemp picks a name nobody holds and creates it with mode 0700 in one step, so nothing
 // inside it can be prepared by another user or program.
@@ -76,6 +145,8 @@ bool MakePrivateDirectory(std::string& error) {
   d.owner = getpid();
   d.names.clear();
   if (!d.exitHandlerSet) d.exitHandlerSet = std::atexit(RemoveAtExit) == 0;
+  SetSignalHandlers();
+  UpdateSignalPaths();
   return true;
 }
 
@@ -132,6 +203,7 @@ bool CreateRecordFile(RecordFile& f, const std::string& name) {
     return false;
   }
   if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  UpdateSignalPaths();
   return true;
 }
 
@@ -167,6 +239,7 @@ void RemoveRecordFile(RecordFile& f) {
   std::vector<std::string>& names = RecordDirectory.names;
   const std::string name = f.path.substr(f.path.rfind('/') + 1);
   names.erase(std::remove(names.begin(), names.end(), name), names.end());
+  UpdateSignalPaths();
 }
 
 void RemoveRecordFiles() {
@@ -176,6 +249,7 @@ void RemoveRecordFiles() {
   rmdir(d.path.c_str());
   d.path.clear();
   d.names.clear();
+  UpdateSignalPaths();
 }
 
 std::string RecordFileDirectory() {

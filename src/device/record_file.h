@@ -8,7 +8,9 @@
 // are nevertheless in the file, at their offsets, all the time.
 //
 // The private directory and every file in it are removed by RemoveRecordFiles, which is also
-// registered to run when the process exits (a confirmed window close ends through exit()).
+// registered to run when the process exits (a confirmed window close ends through exit()), and
+// by SIGTERM, SIGINT and SIGHUP, which then end the process as they would have (a signal that
+// is ignored or handled by someone else when the directory is made is left alone).
 #pragma once
 
 #include <cstdint>
