@@ -67,8 +67,7 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   const long double v2 = (1 - c) * expansion * (p0 / n.ChamberDensity);
   if (!(v2 > 0)) return false;
   const float v = Stored(std::sqrt(v2));
-  const long double dm = d / kMillimetresPerMetre;
-  const float rho = Stored(static_cast<long double>(n.MassFlow) / v / (kPi * (dm * dm) / 4));
+  const float rho = SectionDensity(d, v, n);
   if (!PositiveFinite(d) || !PositiveFinite(v) || !PositiveFinite(rho)) return false;
   const float t = Stored((p / static_cast<long double>(n.GasConstant)) / rho);
   if (!std::isfinite(t)) return false;
@@ -76,6 +75,11 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   T = t;
   V = v;
   return true;
+}
+
+float SectionDensity(float D, float V, const NozzleParams& n) {
+  const long double dm = D / kMillimetresPerMetre;
+  return Stored(static_cast<long double>(n.MassFlow) / V / (kPi * (dm * dm) / 4));
 }
 
 float AxisPressure(int i, const NozzleParams& n) {

@@ -64,15 +64,16 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.report && !options.backend.headless) return WithOutputWritten(RunReport());
+  ReportRun = {options.report, options.stations, options.contour};
+  if (ReportRequested() && !options.backend.headless) return RunReport();
   if (const int status = SelectBackend(options.backend, error); status != 0) {
     std::fprintf(stderr, "nozzle: %s\n", error.c_str());
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  if (options.report)
+  if (ReportRequested())
     Window.AtExit = [] {
-      if (const int status = WithOutputWritten(RunReport()); status != 0) NoteFailure(status);
+      if (const int status = RunReport(); status != 0) NoteFailure(status);
     };
   return RunInteractive(options);
 }

@@ -23,8 +23,9 @@
 inline constexpr int kKeyQueueSize = 64;
 
 // Exit statuses of a run that went through but failed in part: an output (a screenshot, the
-// report) could not be written; the program ended before its key script did.
-inline constexpr int kOutputNotWritten = 4;
+// help) could not be written, as the report's tables give it; the program ended before its
+// key script did.
+inline constexpr int kOutputNotWritten = 1;
 inline constexpr int kScriptKeysLeft = 5;
 
 struct KeyQueue {

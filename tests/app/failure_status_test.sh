@@ -20,26 +20,26 @@ for target in "missing/a.png|No such file or directory" "/dev/full|No space left
   "adir|Is a directory"; do
   file=${target%%|*}
   reason=${target#*|}
-  expect 4 "cannot write the screen to $file: $reason" "{Snap $file}" -- \
+  expect 1 "cannot write the screen to $file: $reason" "{Snap $file}" -- \
     "$bin" --headless --keys "{Snap $file}{Esc}"
-  expect 4 "cannot write the screen to $file: $reason" "--screenshot $file" -- \
+  expect 1 "cannot write the screen to $file: $reason" "--screenshot $file" -- \
     "$bin" --headless --keys "{Esc}" --screenshot "$file"
 done
 expect 2 "--screenshot needs a file name" "--screenshot=" -- \
   "$bin" --headless --keys "{Esc}" --screenshot=
 # A good snapshot after a failed one does not make the run a success.
-expect 4 "" "a failed and a good snapshot" -- \
+expect 1 "" "a failed and a good snapshot" -- \
   "$bin" --headless --keys "{Snap /dev/full}{Snap good.png}{Esc}"
 [ -s good.png ] || fail "the snapshot after a failed one was not written"
 
 # Standard output that cannot be written: a full disk or a closed descriptor.
-expect 4 "cannot write the standard output" "--report into a full disk" -- \
+expect 1 "--report: No space left on device" "--report into a full disk" -- \
   sh -c '"$0" --report >/dev/full' "$bin"
-expect 4 "cannot write the standard output" "--help into a full disk" -- \
+expect 1 "cannot write the standard output" "--help into a full disk" -- \
   sh -c '"$0" --help >/dev/full' "$bin"
-expect 4 "cannot write the standard output" "--version to a closed output" -- \
+expect 1 "cannot write the standard output" "--version to a closed output" -- \
   sh -c '"$0" --version >&-' "$bin"
-expect 4 "cannot write the standard output" "headless --report into a full disk" -- \
+expect 1 "--report: No space left on device" "headless --report into a full disk" -- \
   sh -c '"$0" --headless --keys "{Esc}" --report >/dev/full' "$bin"
 expect 0 "" "--report into a file" -- sh -c '"$0" --report >report.txt' "$bin"
 grep -q "^ThroatDiameter 27$" report.txt || fail "--report into a file wrote no report"
