@@ -116,14 +116,14 @@ is HalfAngle 10
 
 # --- The exit question: 0 ends at once, 1 saves and goes on, anything else shows the menu.
 cd "$work" && mkdir exit && cd exit || exit 1
-run "{Space}{Ctrl+Z}0230.2{Enter}~"
+run "{Space}{Ctrl+Z}0" # ends at once: the script has no key left over
 is AmbientPressure 100000
 run "{Space}{Ctrl+Z}1saved{Enter}{Enter}q230.2{Enter}{Esc}~"
 [ -f saved.SOP ] || fail "the exit question's 1 saved nothing"
 is AmbientPressure 200000
 run "{Space}{Ctrl+Z}xq230.2{Enter}{Esc}~"
 is AmbientPressure 200000
-run "{Space}130~"
+run "{Space}130"
 is AmbientPressure 100000
 
 # --- Output onto an existing file: "n" keeps it and asks the name again, "y" replaces it.
