@@ -108,8 +108,10 @@ void SetMenuLineValue(int n, std::string_view text, float x, int width, int deci
   // A long item leaves no room for padding; one blank still parts the text from its number,
   // which would otherwise run into it ("сечения27.000").
   const int least = n != 0 && !value.empty() && value.front() != ' ' ? 1 : 0;
-  MenuTable.MenuValueText[n] =
-      (std::string(std::max(pad, least), ' ') + value).substr(0, kMenuTextMax);
+  // The field holds 50 characters, and a wide column asks for more padding than that: the
+  // padding gives way, never the value, so the value stays whole though no longer flush right.
+  const int room = std::max(int(kMenuTextMax) - int(value.size()), least);
+  MenuTable.MenuValueText[n] = std::string(std::clamp(pad, least, room), ' ') + value;
 }
 
 void SetMenuValue(int n, std::string_view text, float x, int width, int decimals) {
