@@ -30,10 +30,11 @@ void ShowStartWindow() {
 }
 
 // A window that changed size has a new layout and an empty text area: the picture is redrawn,
-// and a waiting menu is shown again with its key panel at the new size.
+// and a waiting menu, entry or message is shown again at the new size.
 void RepaintScreen() {
   Redraw();
   RepaintMenu();
+  RepaintTextArea();
 }
 
 // The help at the window's current size, for a repaint while it waits for its key.

@@ -6,6 +6,7 @@
 #include "device/program_window.h"
 #include "device/window_graphics.h"
 #include "dialog/menus.h"
+#include "dialog/messages.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
@@ -23,6 +24,7 @@ void StartModules() {
   FontStart();
   TextScreenStart();
   TextEntryStart();
+  MessagesStart();
   MenusStart();
   ViewStart();
   KeyPanelStart();
