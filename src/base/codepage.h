@@ -95,6 +95,24 @@ std::string Cp866ToCp1251(std::string_view s);
 std::string Cp1251ToCp866(std::string_view s);
 std::string Cp1251ToUtf8(std::string_view s);
 
+// The code page 866 byte of a code page 1251 Russian letter А..я (0xC0..0xFF); every other
+// byte, Ё and ё included, stays as it is.
+constexpr unsigned char Cp1251LetterTo866(unsigned char b) {
+  if (b >= 0xF0) return static_cast<unsigned char>(b - 0x10);
+  if (b >= 0xC0) return static_cast<unsigned char>(b - 0x40);
+  return b;
+}
+
+// The capital of a Latin letter or a code page 866 Russian letter (ё gives Ё); every other
+// byte stays as it is. Names and keys compare alike in either case through it.
+constexpr unsigned char CapitalLetter(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50);
+  if (c == 0xF1) return 0xF0;
+  return c;
+}
+
 // A UTF-8 string literal held while compiling.
 template <std::size_t N>
 struct Utf8Literal {
@@ -107,7 +125,7 @@ struct Utf8Literal {
 // The code page 866 bytes of a UTF-8 literal, computed while compiling.
 template <Utf8Literal L>
 struct Cp866Bytes {
-  static consteval std::array<char, sizeof(L.text)> Convert() {
+  static constexpr std::array<char, sizeof(L.text)> Convert() {
     std::array<char, sizeof(L.text)> out{};
     std::string_view in(L.text, sizeof(L.text) - 1);
     std::size_t i = 0, n = 0;
@@ -119,18 +137,24 @@ struct Cp866Bytes {
     return out;
   }
   static constexpr std::array<char, sizeof(L.text)> bytes = Convert();
-  static consteval std::size_t Length() {
+  static constexpr std::size_t Length() {
     std::size_t n = 0;
     while (n < bytes.size() && bytes[n] != '\0') ++n;
     return n;
   }
+  static constexpr std::string_view view{bytes.data(), Length()};
 };
 
 }  // namespace cp
 
+// Russian letters from code page 866 to code page 1251 and back; every other byte, box
+// drawing and the Ukrainian letters included, passes unchanged.
+std::string ToCp1251(std::string_view text);
+std::string ToCp866(std::string_view text);
+
 // "Давление"_866 is the code page 866 byte string of the literal, made while compiling.
 // Literals never hold a NUL byte, so the length is where the converted bytes end.
 template <cp::Utf8Literal L>
-consteval std::string_view operator""_866() {
-  return {cp::Cp866Bytes<L>::bytes.data(), cp::Cp866Bytes<L>::Length()};
+consteval const std::string_view& operator""_866() {
+  return cp::Cp866Bytes<L>::view;
 }

@@ -12,7 +12,6 @@
 
 #include "device/device_table.h"
 
-inline constexpr KeyCode kEscKey = 27;
 inline constexpr int kMessageLines = 4;
 
 struct MessagesState {

@@ -197,8 +197,7 @@ TEST_F(GlyphTableTest, StoreHoldsTheWholeTable) {
   EXPECT_LE(points, kGlyphPoints);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Glyphs at the 7-pixel size, drawn by the window device
+// [Glyphs at the 7-pixel size, drawn by the window device]
 
 // The pixels a glyph sets, 7 pixels high in a cell w pixels wide whose left edge lies `shift`
 // of a pixel right of a pixel boundary (a narrowed menu line puts its cells there). Row 0 is
