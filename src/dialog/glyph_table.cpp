@@ -31,7 +31,9 @@ struct GlyphSource {
 // stem and sides fall on symmetric pixel columns at 6 and at 7 pixels per cell alike. Letters
 // that are easily taken for one another keep a pixel of their own at 7 pixels: the open top
 // of a (against в), the kink of 4 (against +), the serif and foot of l (against 1), the long
-// corners of 0 (against O) and the short waist of З (against Э).
+// corners of 0 (against O) and the short waist of З (against Э). The stems of Л and Ъ stand at
+// x = 24, far enough from the foot or hook at 10 that a narrowed cell keeps them apart from П
+// and Ь.
 constexpr GlyphSource kGlyphs[] = {
     // Punctuation and signs. Dots are 4-unit squares: one pixel small, a solid dot large.
     {'-', "M10,40 L50,40"},
@@ -146,7 +148,7 @@ constexpr GlyphSource kGlyphs[] = {
     {U'И', "M10,70 L10,0 50,70 50,0"},
     {U'Й', "=И M20,92 L26,86 34,86 40,92"},
     {U'К', "=K"},
-    {U'Л', "M10,0 L20,10 20,70 50,70 50,0"},
+    {U'Л', "M10,0 L24,10 24,70 50,70 50,0"},
     {U'М', "=M"},
     {U'Н', "=H"},
     {U'О', "=O"},
@@ -161,7 +163,7 @@ constexpr GlyphSource kGlyphs[] = {
     {U'Ч', "M10,70 L10,40 20,30 50,30 M50,70 L50,0"},
     {U'Ш', "M10,70 L10,0 60,0 60,70 M35,70 L35,0"},
     {U'Щ', "=Ш M60,0 L66,0 66,-10"},
-    {U'Ъ', "M10,70 L20,70 20,0 40,0 50,10 50,30 40,40 20,40"},
+    {U'Ъ', "M10,70 L24,70 24,0 40,0 50,10 50,30 40,40 24,40"},
     {U'Ы', "M10,70 L10,0 20,0 30,10 30,30 20,40 10,40 M60,70 L60,0"},
     {U'Ь', "M10,70 L10,0 40,0 50,10 50,30 40,40 10,40"},
     {U'Э', "M10,60 L20,70 40,70 50,60 50,10 40,0 20,0 10,10 M20,40 L50,40"},
@@ -181,7 +183,7 @@ constexpr GlyphSource kGlyphs[] = {
     {U'и', "M10,50 L10,0 50,50 50,0"},
     {U'й', "=и M20,72 L26,66 34,66 40,72"},
     {U'к', "M10,0 L10,50 M50,50 L10,20 M23,30 L50,0"},
-    {U'л', "M10,0 L20,10 20,50 50,50 50,0"},
+    {U'л', "M10,0 L24,10 24,50 50,50 50,0"},
     {U'м', "M10,0 L10,50 35,20 60,50 60,0"},
     {U'н', "M10,0 L10,50 M50,0 L50,50 M10,30 L50,30"},
     {U'о', "=o"},
@@ -196,7 +198,7 @@ constexpr GlyphSource kGlyphs[] = {
     {U'ч', "M10,50 L10,30 20,20 50,20 M50,50 L50,0"},
     {U'ш', "M10,50 L10,0 60,0 60,50 M35,50 L35,0"},
     {U'щ', "=ш M60,0 L66,0 66,-10"},
-    {U'ъ', "M10,50 L20,50 20,0 40,0 50,10 50,20 40,30 20,30"},
+    {U'ъ', "M10,50 L24,50 24,0 40,0 50,10 50,20 40,30 24,30"},
     {U'ы', "M10,50 L10,0 20,0 30,10 30,20 20,30 10,30 M60,50 L60,0"},
     {U'ь', "M10,50 L10,0 40,0 50,10 50,20 40,30 10,30"},
     {U'э', "M10,40 L20,50 40,50 50,40 50,10 40,0 20,0 10,10 M20,30 L50,30"},
