@@ -119,7 +119,7 @@ void SetMenuLineValue(int n, std::string_view text, float x, int width, int deci
   // which would otherwise run into it ("сечения27.000").
   const int least = n != 0 && !value.empty() && value.front() != ' ' ? 1 : 0;
   // The field holds 50 characters, and a wide column asks for more padding than that: the
-  // padding gives way, never the value, so the value stays whole though no longer flush right.
+  // padding gives way, never the value. The menu screen draws the missing blanks (ItemLine).
   const int room = std::max(int(kMenuTextMax) - int(value.size()), least);
   MenuTable.MenuValueText[n] = std::string(std::clamp(pad, least, room), ' ') + value;
 }
