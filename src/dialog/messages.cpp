@@ -30,8 +30,10 @@ void RepaintMessages() {
 
 void MessagesStart() { Messages = MessagesState{}; }
 
-void ShowMessage(int line, std::string_view text) {
-  const std::string chosen = ChooseText(text);
+void ShowMessage(int line, std::string_view text) { ShowChosenMessage(line, ChooseText(text)); }
+
+void ShowChosenMessage(int line, std::string_view text) {
+  const std::string chosen(text);
   if (line == 0) ClearTextArea();
   // A line written over something other than messages (a cleared area, a menu, an entry)
   // starts a new record: what stood there before is no message to write again.
