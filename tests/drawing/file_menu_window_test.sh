@@ -48,7 +48,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-until_ok 20 wm_ready || fail "openbox did not start"
+until_ok 30 wm_ready || fail "openbox did not start"
 
 # The file the default set must give, with the header "тест".
 mkdir "$work/files" && cd "$work/files" || exit 1
