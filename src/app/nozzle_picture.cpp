@@ -53,19 +53,20 @@ void ShowPanel(float dx, float dy) {
   Store.BUF_SHOW();
 }
 
-// The samples of one graph, computed afresh as each graph does.
+// The axis samples the three graphs share; empty when a section is undefined. Each sample is
+// evaluated once per drawing of the graphs: the graphs read the same pressures, and nothing
+// the pressure graph computes after them (the exit state) changes a section's values.
 std::vector<AxisSample> Samples(NozzleParams& n) {
   std::vector<AxisSample> samples;
   if (!AxisSamples(samples, n)) samples.clear();
   return samples;
 }
 
-void PressurePanel(NozzleParams& n) {
+void PressurePanel(NozzleParams& n, const std::vector<AxisSample>& samples) {
   const long double base = n.PressureBase, scale = n.PressureScale;
   const long double top = base + kPressureAxisHeight * n.CriticalPressure * scale;
   BUF_NEW();
   BUF_BEGIN();
-  const std::vector<AxisSample> samples = Samples(n);
   for (const AxisSample& s : samples) BUF_ADD(s.x, static_cast<float>(base + scale * s.p), 0);
   if (!samples.empty()) TestOverExpansion(samples.back().x, n);
   BUF_BEGIN();
@@ -87,24 +88,24 @@ void PressurePanel(NozzleParams& n) {
   }
 }
 
-void TemperaturePanel(NozzleParams& n) {
+void TemperaturePanel(const NozzleParams& n, const std::vector<AxisSample>& samples) {
   const long double base = n.TemperatureBase, scale = n.TemperatureScale;
   const long double top = base + scale * (n.ChamberTemperature - 273.0L);
   BUF_NEW();
   BUF_BEGIN();
-  for (const AxisSample& s : Samples(n))
+  for (const AxisSample& s : samples)
     BUF_ADD(s.x, static_cast<float>(base + scale * (s.T - 273.0L)), 0);
   Segment(0, top, 0, base - 273 * scale);
   Segment(0, base, n.ThroatDiameter + static_cast<long double>(n.NozzleLength), base);
   Text("T", kLabelX, top);
 }
 
-void VelocityPanel(NozzleParams& n) {
+void VelocityPanel(const NozzleParams& n, const std::vector<AxisSample>& samples) {
   const long double base = n.VelocityBase, scale = n.VelocityScale;
   float vmax = n.CriticalVelocity;
   BUF_NEW();
   BUF_BEGIN();
-  for (const AxisSample& s : Samples(n)) {
+  for (const AxisSample& s : samples) {
     if (s.V > vmax) vmax = s.V;
     BUF_ADD(s.x, static_cast<float>(base + scale * s.V), 0);
   }
@@ -149,11 +150,12 @@ void DrawGraphs(float dx, float dy) {
   NozzleParams& n = Nozzle;
   ChamberState(n);
   n.OverExpanded = 0;
-  PressurePanel(n);
+  const std::vector<AxisSample> samples = Samples(n);
+  PressurePanel(n, samples);
   ShowPanel(dx, dy);
-  TemperaturePanel(n);
+  TemperaturePanel(n, samples);
   ShowPanel(dx, dy);
-  VelocityPanel(n);
+  VelocityPanel(n, samples);
   ShowPanel(dx, dy);
 }
 

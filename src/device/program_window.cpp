@@ -224,8 +224,8 @@ void PaintRequest(int w, int h) {
     Screen.Resize(w, h);
     // The new size has a new layout: the platform erases the client area before the repaint,
     // so no piece of the old screen is left where the new one draws nothing.
-    std::fill(Screen.pixels.begin(), Screen.pixels.end(),
-              kBackgroundShades[std::clamp(WindowDevice.backgroundMode, 0, 4)]);
+    FillPixels(Screen.pixels.data(), Screen.pixels.size(),
+               kBackgroundShades[std::clamp(WindowDevice.backgroundMode, 0, 4)]);
     Window.RepaintHook();
   }
   Window.presentPending = true;

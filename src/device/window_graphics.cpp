@@ -288,9 +288,10 @@ void DrawingOn() { WindowDevice.plotting = true; }
 // [SECTION] Fills
 
 void FillRect(ClipRect r, std::uint32_t colour) {
+  if (r.right <= r.left) return;
+  const auto width = static_cast<std::size_t>(r.right - r.left);
   for (int y = r.top; y < r.bottom; ++y)
-    std::fill_n(Screen.pixels.begin() + static_cast<std::ptrdiff_t>(y) * Screen.width + r.left,
-                std::max(r.right - r.left, 0), colour);
+    FillPixels(&Screen.pixels[static_cast<std::size_t>(y) * Screen.width + r.left], width, colour);
 }
 
 void ClearViewPort() { FillRect(DrawableArea(), BackgroundShade()); }
@@ -459,6 +460,7 @@ void InstallWindowDevice() {
   Device.MoveTo3D = MoveTo3D;
   Device.LineTo3D = LineTo3D;
   Device.PutPixel3D = PutPixel3D;
+  Device.usesDepth = false;
   Device.ClientOrigin = ClientOrigin;
   Device.MouseFree = MouseFree;
   Device.MousePresent = MousePresent;
