@@ -83,7 +83,7 @@ int RunInteractive(const ProgramOptions& options) {
   OpenWindow();
   ReadCommandLine(options.parameters);
   RedrawChain.InitViewHook();
-  Window.RepaintHook = ShowTitle;
+  Window.RepaintHook = DrawTitle;
   ShowTitle();
   Window.RepaintHook = RepaintScreen;
   // The picture is in its slot before the help waits for its key: a repaint served during that

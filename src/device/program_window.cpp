@@ -21,10 +21,20 @@ std::int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t NowUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void Present() {
   Window.backend.Present();
   Window.presentPending = false;
   Window.lastPresentMs = NowMs();
+  if (Window.keyLog) {
+    std::fprintf(Window.keyLog, "present %lld\n",
+                 static_cast<long long>(NowUs() - Window.keyArrivedUs));
+    std::fflush(Window.keyLog);
+  }
 }
 
 void EnqueueExtended(KeyCode code) {
@@ -122,6 +132,7 @@ void Enqueue(KeyCode c) {
   }
   q.keys[q.count++] = c;
   if (Window.keyLog) {
+    Window.keyArrivedUs = NowUs();
     std::fprintf(Window.keyLog, "%d\n", c);
     std::fflush(Window.keyLog);
   }
@@ -129,7 +140,9 @@ void Enqueue(KeyCode c) {
 
 bool PumpMessages() {
   Window.backend.Poll();
-  if (NowMs() - Window.lastPresentMs >= kPollPresentMs) Present();
+  // Counted from the last present or the key that started the work, whichever is later: a
+  // drawing shorter than the interval is shown once, finished, when the program next waits.
+  if (NowMs() - std::max(Window.lastPresentMs, Window.keyTakenMs) >= kPollPresentMs) Present();
   return Window.queue.count > 0;
 }
 
@@ -144,6 +157,7 @@ KeyCode NextKey() {
   const KeyCode c = q.keys[0];
   std::copy(q.keys.begin() + 1, q.keys.begin() + q.count, q.keys.begin());
   --q.count;
+  Window.keyTakenMs = NowMs();
   return c;
 }
 

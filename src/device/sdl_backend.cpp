@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
@@ -12,14 +14,11 @@ namespace {
 
 struct SdlState {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;  // streaming, the framebuffer's size
-  int textureW = 0;
-  int textureH = 0;
   bool textBlocked = false;  // the key-down before the next text input had Ctrl or Alt held
   bool sizeChanged = false;  // a size change waits for its paint
   bool exposed = false;
   Uint32 buttonsHeld = 0;  // mouse buttons down, as of the event being handled
+  bool asking = false;     // the close question is open: the window takes no input
 };
 
 SdlState Sdl;
@@ -29,10 +28,8 @@ bool Open(const std::string& caption1251) {
   Sdl.window = SDL_CreateWindow(title.c_str(), 0, 0, 639, 479, SDL_WINDOW_RESIZABLE);
   if (!Sdl.window) return false;
   SDL_MaximizeWindow(Sdl.window);
-  Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, 0);
-  if (!Sdl.renderer) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
   SDL_StartTextInput();
-  return Sdl.renderer != nullptr;
+  return true;
 }
 
 void ClientSize(int& w, int& h) {
@@ -40,25 +37,30 @@ void ClientSize(int& w, int& h) {
   if (Sdl.window) SDL_GetWindowSizeInPixels(Sdl.window, &w, &h);
 }
 
+// Copies the framebuffer into the window's own surface (shared memory with the X server where
+// it has it) and shows it: the program draws every pixel itself, so no renderer and no GL
+// stack stand between. After a resize the surface may still have the old size until the
+// paint; the part both share is copied and the rest left black.
 void Present() {
-  if (!Sdl.renderer) return;
-  if (!Sdl.texture || Sdl.textureW != Screen.width || Sdl.textureH != Screen.height) {
-    if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
-    Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, Screen.width, Screen.height);
-    Sdl.textureW = Screen.width;
-    Sdl.textureH = Screen.height;
+  SDL_Surface* surface = Sdl.window ? SDL_GetWindowSurface(Sdl.window) : nullptr;
+  if (!surface || SDL_LockSurface(surface) != 0) return;
+  const int w = std::min(surface->w, Screen.width);
+  const int h = std::min(surface->h, Screen.height);
+  if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, Screen.pixels.data(), Screen.width * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
+  } else {
+    auto* dst = static_cast<unsigned char*>(surface->pixels);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(dst + static_cast<std::size_t>(y) * surface->pitch,
+                  &Screen.pixels[static_cast<std::size_t>(y) * Screen.width],
+                  static_cast<std::size_t>(w) * 4);
   }
-  if (!Sdl.texture) return;
-  SDL_UpdateTexture(Sdl.texture, nullptr, Screen.pixels.data(), Screen.width * 4);
-  SDL_RenderClear(Sdl.renderer);
-  SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, nullptr);
-  SDL_RenderPresent(Sdl.renderer);
+  SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(Sdl.window);
 }
 
 void Destroy() {
-  if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
-  if (Sdl.renderer) SDL_DestroyRenderer(Sdl.renderer);
   if (Sdl.window) SDL_DestroyWindow(Sdl.window);
   Sdl = SdlState{};
   SDL_Quit();
@@ -169,7 +171,25 @@ void OnButton(const SDL_MouseButtonEvent& b) {
   }
 }
 
+// While the question is open the main window is modal-blocked: keys, text, clicks and a
+// second close request are dropped, as a platform box would drop them; window events and the
+// button and key releases that keep the state right still count.
+bool DroppedWhileAsking(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+      return Sdl.asking;
+    default:
+      return false;
+  }
+}
+
 void Handle(const SDL_Event& e) {
+  if (DroppedWhileAsking(e)) return;
   switch (e.type) {
     // The close box (after its window event) and SIGTERM both arrive as SDL_QUIT; handling
     // only this one asks once per request.
@@ -235,6 +255,30 @@ void Wait(int timeoutMs) {
   Poll();
 }
 
+// The close question, shown by SDL's message box on a thread of its own.
+struct Question {
+  const SDL_MessageBoxData* data = nullptr;
+  int pressed = 0;
+  int status = -1;
+  SDL_atomic_t done{};
+};
+
+int ShowQuestion(void* arg) {
+  auto* q = static_cast<Question*>(arg);
+  q->status = SDL_ShowMessageBox(q->data, &q->pressed);
+  SDL_AtomicSet(&q->done, 1);
+  return 0;
+}
+
+// How often the main window looks at its events while the question is open: well within the
+// few seconds a window manager allows for its ping to be answered.
+constexpr int kAskingPollMs = 20;
+
+// The message box blocks the thread that shows it. Shown on the main thread it would leave
+// the main window deaf to the window manager (no answer to _NET_WM_PING: "Not Responding" and
+// an offer to kill the program), and unpainted. So the box runs on a thread of its own (it
+// talks to the display over its own connection) while this thread keeps handling the main
+// window's events and presenting its picture until the answer comes.
 bool AskYesNo(const std::string& text, const std::string& caption) {
   const std::string message = cp::Cp866ToUtf8(text);
   const std::string title = cp::Cp866ToUtf8(caption);
@@ -244,10 +288,25 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
   };
   const SDL_MessageBoxData data = {
       SDL_MESSAGEBOX_INFORMATION, Sdl.window, title.c_str(), message.c_str(), 2, buttons, nullptr};
-  int pressed = 0;
+  Question q;
+  q.data = &data;
+  SDL_Thread* thread = SDL_CreateThread(ShowQuestion, "close question", &q);
+  if (!thread) {
+    ShowQuestion(&q);  // no thread to be had: ask the old way, blocking
+  } else {
+    Sdl.asking = true;
+    while (!SDL_AtomicGet(&q.done)) {
+      Wait(kAskingPollMs);
+      if (Window.presentPending) {
+        Present();
+        Window.presentPending = false;
+      }
+    }
+    SDL_WaitThread(thread, nullptr);
+    Sdl.asking = false;
+  }
   // A box that cannot be shown counts as No: the program goes on as it was.
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
-  return pressed == 1;
+  return q.status == 0 && q.pressed == 1;
 }
 
 }  // namespace
@@ -266,6 +325,9 @@ bool InstallSdlBackend(std::string& error) {
     if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // The window surface must be the native one, not a texture of a renderer that SDL would
+  // otherwise build on a (software) GL stack.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;

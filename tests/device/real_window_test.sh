@@ -28,7 +28,7 @@ until_ok() {
     sleep 0.1
   done
 }
-log_codes() { grep -v '^size' "$work/keys.log" | tr '\n' ' ' | sed 's/ $//'; }
+log_codes() { grep -Ev '^(size|present)' "$work/keys.log" | tr '\n' ' ' | sed 's/ $//'; }
 codes_are() { [ "$(log_codes)" = "$1" ]; }
 last_size() { grep '^size' "$work/keys.log" | tail -1; }
 size_is() { [ "$(last_size)" = "$1" ]; }
@@ -116,6 +116,29 @@ expected=$(log_codes)
 sleep 0.3
 codes_are "$expected" || fail "keys that give nothing gave codes: '$(log_codes)'"
 
+# Measurement: ten view keys, each redrawing the picture. Every key must give exactly one
+# present (no half-drawn frame shown first); printed with the key-to-frame time (from the key
+# being enqueued to the end of the present of the finished frame) and the resident size.
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  if [ $((i % 2)) -eq 1 ]; then send "0 73" key Page_Up; else send "0 81" key Page_Down; fi
+  sleep 0.3
+done
+# The present lines after each of the last ten keys (an extended key is "0" then its code).
+presents=$(awk '/^present/ { if (k) { n[k]++; t[k] = $2 } next }
+                /^size/ || /^0$/ { next }
+                { k++ }
+                END { for (i = k - 9; i <= k; i++) printf "%d %d\n", n[i], t[i] }' "$work/keys.log")
+one_each=$(printf '%s\n' "$presents" | awk '$1 != 1' | wc -l)
+ms=$(printf '%s\n' "$presents" | awk '{ printf "%.1f ", $2 / 1000 }')
+median=$(printf '%s\n' "$presents" | awk '{ print $2 }' | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", (a[5] + a[6]) / 2000 }')
+rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$nozzle/status")
+gl=$(grep -c -E 'libGL|libEGL|swrast|llvmpipe|libLLVM' "/proc/$nozzle/maps")
+echo "measure: presents per key: $(printf '%s\n' "$presents" | awk '{ printf "%d ", $1 }')"
+echo "measure: key to frame (ms): $ms(median $median)"
+echo "measure: resident size: $((rss / 1024)) MB, GL libraries mapped: $gl"
+[ "$one_each" -eq 0 ] || fail "a key did not give exactly one present: $presents"
+[ "$gl" -eq 0 ] || fail "the window process maps a GL stack"
+
 # An idle program waits on the event queue and uses no processor time.
 read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$nozzle/stat")
 sleep 2
@@ -129,10 +152,26 @@ until_ok 10 size_is "size 639 479" || fail "the window was not restored: '$(last
 xdotool windowsize "$window" 800 600
 until_ok 10 size_is "size 800 600" || fail "after a resize the last size is '$(last_size)'"
 
-# The close box asks; No changes nothing, Yes ends with status 0.
+# The close box asks; No changes nothing, Yes ends with status 0. While the question is open
+# the window keeps answering the window manager: held for 10 s, with the manager asked twice
+# more to close the window (each time it pings and waits for the answer), no window is marked
+# "Not Responding" and no offer to end the process appears.
+not_responding() {
+  local w
+  for w in $(xdotool search --name '' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_VISIBLE_NAME WM_NAME 2>/dev/null | grep -q -i 'responding' && return 0
+  done
+  return 1
+}
 xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 until_ok 10 active_is Exit || fail "the close box did not ask"
+for tick in $(seq 1 20); do
+  [ $tick -eq 4 ] || [ $tick -eq 10 ] && wmctrl -i -c "$window"
+  sleep 0.5
+  ! not_responding || fail "a window was marked not responding while the question was open"
+  active_is Exit || fail "while the question was open '$(xdotool getactivewindow getwindowname)' became active"
+done
 xdotool key Escape
 until_ok 10 active_is "САПР " || fail "No did not return to the window"
 running || fail "No ended the program"
