@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 libsdl2-dev libcairo2-dev libpng-dev xvfb xauth openbox xdotool wmctrl)
+                 libsdl2-dev libcairo2-dev libpng-dev xvfb xauth openbox xdotool wmctrl x11-utils)
 
 nozzle_install_missing() {
   local missing=()

@@ -204,6 +204,25 @@ void WalkInterior(int a1, int b1, int da, int db, Dots dots, Put put) {
   }
 }
 
+// The interior of a solid overwriting line along a row (dy = 0) or a column (dx = 0): the
+// same pixels as the walk, set as one run (frames, axes and table rules are mostly such lines).
+void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
+  const ClipRect& c = plot.clip;
+  if (ay == by) {
+    const int from = std::max(std::min(ax, bx) + 1, c.left);
+    const int to = std::min(std::max(ax, bx) - 1, c.right - 1);
+    if (ay < c.top || ay >= c.bottom || from > to) return;
+    FillPixels(plot.pixels + static_cast<std::size_t>(ay) * plot.stride + from,
+               static_cast<std::size_t>(to - from + 1), plot.colour);
+    return;
+  }
+  const int from = std::max(std::min(ay, by) + 1, c.top);
+  const int to = std::min(std::max(ay, by) - 1, c.bottom - 1);
+  if (ax < c.left || ax >= c.right) return;
+  for (int y = from; y <= to; ++y)
+    plot.pixels[static_cast<std::size_t>(y) * plot.stride + ax] = plot.colour;
+}
+
 // The segment between two window-pixel ends, both ends excluded (a single point is plotted).
 void DrawInterior(const Plotter& plot, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                   std::int64_t y2, Dots dots) {
@@ -215,6 +234,10 @@ void DrawInterior(const Plotter& plot, std::int64_t x1, std::int64_t y1, std::in
   int dx = bx - ax, dy = by - ay;
   if (dx == 0 && dy == 0) {
     plot(ax, ay);
+    return;
+  }
+  if ((dx == 0 || dy == 0) && dots.period == 0 && !plot.exclusiveOr) {
+    PlotStraightInterior(plot, ax, ay, bx, by);
     return;
   }
   if (std::abs(dy) <= std::abs(dx)) {

@@ -52,7 +52,7 @@ status=$?
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == *--headless* ]] ||
   fail "without a display the message is not one line naming --headless: $out"
 
-for tool in Xvfb openbox xdotool wmctrl; do
+for tool in Xvfb openbox xdotool wmctrl xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
@@ -156,20 +156,18 @@ until_ok 10 size_is "size 800 600" || fail "after a resize the last size is '$(l
 # the window keeps answering the window manager: held for 10 s, with the manager asked twice
 # more to close the window (each time it pings and waits for the answer), no window is marked
 # "Not Responding" and no offer to end the process appears.
-not_responding() {
-  local w
-  for w in $(xdotool search --name '' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_VISIBLE_NAME WM_NAME 2>/dev/null | grep -q -i 'responding' && return 0
-  done
-  return 1
-}
+# openbox shows the mark in the window's visible name and its offer as a window of its own.
+not_responding() { xprop -id "$window" _NET_WM_VISIBLE_NAME 2>/dev/null | grep -q -i responding; }
+managed() { wmctrl -l | wc -l; }
 xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 until_ok 10 active_is Exit || fail "the close box did not ask"
+windows=$(managed)
 for tick in $(seq 1 20); do
   [ $tick -eq 4 ] || [ $tick -eq 10 ] && wmctrl -i -c "$window"
   sleep 0.5
-  ! not_responding || fail "a window was marked not responding while the question was open"
+  ! not_responding || fail "the window was marked not responding while the question was open"
+  [ "$(managed)" -eq "$windows" ] || fail "a window appeared while the question was open: $(wmctrl -l)"
   active_is Exit || fail "while the question was open '$(xdotool getactivewindow getwindowname)' became active"
 done
 xdotool key Escape
