@@ -107,7 +107,7 @@ struct Utf8Literal {
 // The code page 866 bytes of a UTF-8 literal, computed while compiling.
 template <Utf8Literal L>
 struct Cp866Bytes {
-  static consteval std::array<char, sizeof(L.text)> Convert() {
+  static constexpr std::array<char, sizeof(L.text)> Convert() {
     std::array<char, sizeof(L.text)> out{};
     std::string_view in(L.text, sizeof(L.text) - 1);
     std::size_t i = 0, n = 0;
@@ -119,11 +119,12 @@ struct Cp866Bytes {
     return out;
   }
   static constexpr std::array<char, sizeof(L.text)> bytes = Convert();
-  static consteval std::size_t Length() {
+  static constexpr std::size_t Length() {
     std::size_t n = 0;
     while (n < bytes.size() && bytes[n] != '\0') ++n;
     return n;
   }
+  static constexpr std::string_view view{bytes.data(), Length()};
 };
 
 }  // namespace cp
@@ -131,6 +132,6 @@ struct Cp866Bytes {
 // "Давление"_866 is the code page 866 byte string of the literal, made while compiling.
 // Literals never hold a NUL byte, so the length is where the converted bytes end.
 template <cp::Utf8Literal L>
-consteval std::string_view operator""_866() {
-  return {cp::Cp866Bytes<L>::bytes.data(), cp::Cp866Bytes<L>::Length()};
+consteval const std::string_view& operator""_866() {
+  return cp::Cp866Bytes<L>::view;
 }
