@@ -1,7 +1,8 @@
 // Speed of one full redraw of the nozzle picture on a full-HD screen: the contour, the three
-// graphs (sharing one evaluation of each axis sample) and the results table, through the
-// drawing store and the view onto the framebuffer. Beyond 2000 points the store spills into
-// its files.
+// graphs (sharing one evaluation of each axis sample, kept while the set is unchanged) and the
+// results table, through the drawing store and the view onto the framebuffer. Beyond 2000
+// points the store spills into its files. BM_RedrawNozzlePicture is the redraw of a view key,
+// BM_RedrawAfterAChange the one after a change of the set.
 //
 // Yardsticks measured in the same run: a memset of the framebuffer (the default redraw should
 // stay within twice its time) and the redraw as it was before its speed-up (reference_redraw.h;
@@ -79,6 +80,21 @@ BENCHMARK(BM_RedrawNozzlePicture)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// A redraw after a change of the parameter set: the kept axis samples no longer hold, so the
+// flow is evaluated once per sample.
+void BM_RedrawAfterAChange(benchmark::State& state) {
+  const auto points = static_cast<std::int32_t>(state.range(0));
+  if (!StartFittedPicture(points, state)) return;
+  for (auto _ : state) {
+    NozzlePictureStart();
+    Redraw();
+  }
+  state.counters["GraphPoints"] = static_cast<double>(points);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  BUF_DONE();
+}
+BENCHMARK(BM_RedrawAfterAChange)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceRedraw(benchmark::State& state) {
   const auto points = static_cast<std::int32_t>(state.range(0));

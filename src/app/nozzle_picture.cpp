@@ -1,5 +1,6 @@
 #include "app/nozzle_picture.h"
 
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -53,13 +54,41 @@ void ShowPanel(float dx, float dy) {
   Store.BUF_SHOW();
 }
 
-// The axis samples the three graphs share; empty when a section is undefined. Each sample is
-// evaluated once per drawing of the graphs: the graphs read the same pressures, and nothing
-// the pressure graph computes after them (the exit state) changes a section's values.
-std::vector<AxisSample> Samples(NozzleParams& n) {
-  std::vector<AxisSample> samples;
-  if (!AxisSamples(samples, n)) samples.clear();
-  return samples;
+// The exit state, computed by the pressure graph after the samples: the samples neither read
+// nor write it, so it plays no part in telling whether the kept samples still hold.
+NozzleParams WithoutExitState(NozzleParams n) {
+  n.ExitPressure = n.ExitVelocity = n.ExitTemperature = n.AmbientX = 0;
+  n.OverExpanded = 0;
+  return n;
+}
+
+void TakeExitState(NozzleParams& n, const NozzleParams& from) {
+  n.ExitPressure = from.ExitPressure;
+  n.ExitVelocity = from.ExitVelocity;
+  n.ExitTemperature = from.ExitTemperature;
+  n.AmbientX = from.AmbientX;
+  n.OverExpanded = from.OverExpanded;
+}
+
+// The axis samples the three graphs share; empty when a section is undefined. The graphs
+// read the same pressures, and nothing the pressure graph computes after them changes a
+// section's values, so one evaluation serves all three; it is kept for the next drawing. A set
+// that compares equal byte for byte (but for the exit state) evaluates to the same bytes, so
+// taking the kept result leaves n exactly as evaluating would.
+const std::vector<AxisSample>& Samples(NozzleParams& n) {
+  PictureState& kept = Picture;
+  const NozzleParams key = WithoutExitState(n);
+  if (kept.samplesKept && std::memcmp(&kept.samplesFrom, &key, sizeof key) == 0) {
+    const NozzleParams own = n;
+    n = kept.samplesLeave;
+    TakeExitState(n, own);
+    return kept.samples;
+  }
+  kept.samplesFrom = key;
+  if (!AxisSamples(kept.samples, n)) kept.samples.clear();
+  kept.samplesLeave = n;
+  kept.samplesKept = true;
+  return kept.samples;
 }
 
 void PressurePanel(NozzleParams& n, const std::vector<AxisSample>& samples) {
@@ -119,6 +148,10 @@ void VelocityPanel(const NozzleParams& n, const std::vector<AxisSample>& samples
 
 }  // namespace
 
+PictureState Picture;
+
+void NozzlePictureStart() { Picture = PictureState{}; }
+
 void DrawNozzlePicture() {
   NozzleParams& n = Nozzle;
   DrawContour(0, 0);
@@ -150,7 +183,7 @@ void DrawGraphs(float dx, float dy) {
   NozzleParams& n = Nozzle;
   ChamberState(n);
   n.OverExpanded = 0;
-  const std::vector<AxisSample> samples = Samples(n);
+  const std::vector<AxisSample>& samples = Samples(n);
   PressurePanel(n, samples);
   ShowPanel(dx, dy);
   TemperaturePanel(n, samples);
