@@ -10,6 +10,7 @@
 
 #include "app/nozzle_params.h"
 #include "app/nozzle_picture.h"
+#include "app/program_start.h"
 #include "app/startup.h"
 #include "device/framebuffer.h"
 #include "device/png_file.h"
@@ -27,9 +28,8 @@ void DrawDefaultPicture() {
   Screen.Resize(1920, 1080);
   RedrawChain.InitViewHook();
   SetDefaultParams();
-  RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
-  FitAll();
+  InstallApplicationSlots();
+  FitStartView();
   BUF_DONE();
 }
 

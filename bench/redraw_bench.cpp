@@ -13,9 +13,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/field_changes.h"
 #include "app/nozzle_params.h"
-#include "app/nozzle_picture.h"
-#include "app/program.h"
+#include "app/program_start.h"
 #include "app/startup.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
@@ -23,8 +23,6 @@
 #include "drawing/drawing_store.h"
 #include "reference_redraw.h"
 #include "view/redraw.h"
-#include "view/view_commands.h"
-#include "view/view_transform.h"
 
 namespace {
 
@@ -41,12 +39,8 @@ bool StartFittedPicture(std::int32_t graphPoints, benchmark::State& state) {
     state.SkipWithError("GraphPoints refused");
     return false;
   }
-  RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
-  View.ArrowMode = 0;
-  View.Aspect = 1.0f;
-  SetWindow(-10, -150, 430, 150);
-  FitAll();
+  InstallApplicationSlots();
+  FitStartView();
   return true;
 }
 

@@ -14,13 +14,6 @@ float Stored(long double v) { return static_cast<float>(v); }
 
 bool PositiveFinite(float v) { return v > 0 && std::isfinite(v); }
 
-// Every real field finite: nothing the calculation produced overflowed.
-bool AllFinite(const NozzleParams& n) {
-  for (const ParamField& f : ParamFields())
-    if (f.real && !std::isfinite(n.*f.real)) return false;
-  return true;
-}
-
 }  // namespace
 
 bool ChamberState(NozzleParams& n) {
@@ -197,7 +190,7 @@ bool ComputeFlow(FlowResults& out, NozzleParams& n) {
   work.OverExpanded = 0;
   if (!AxisSamples(results.samples, work)) return false;
   TestOverExpansion(results.samples.back().x, work);
-  if (!ExitState(results.bracket, work) || !AllFinite(work)) return false;
+  if (!ExitState(results.bracket, work) || !AllFieldsFinite(work)) return false;
   n = work;
   out = std::move(results);
   return true;

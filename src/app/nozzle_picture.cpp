@@ -119,12 +119,12 @@ void PressurePanel(NozzleParams& n, const std::vector<AxisSample>& samples) {
 
 void TemperaturePanel(const NozzleParams& n, const std::vector<AxisSample>& samples) {
   const long double base = n.TemperatureBase, scale = n.TemperatureScale;
-  const long double top = base + scale * (n.ChamberTemperature - 273.0L);
+  const long double top = base + scale * (n.ChamberTemperature - kKelvinAtZeroCelsius);
   BUF_NEW();
   BUF_BEGIN();
   for (const AxisSample& s : samples)
-    BUF_ADD(s.x, static_cast<float>(base + scale * (s.T - 273.0L)), 0);
-  Segment(0, top, 0, base - 273 * scale);
+    BUF_ADD(s.x, static_cast<float>(base + scale * (s.T - kKelvinAtZeroCelsius)), 0);
+  Segment(0, top, 0, base - kKelvinAtZeroCelsius * scale);
   Segment(0, base, n.ThroatDiameter + static_cast<long double>(n.NozzleLength), base);
   Text("T", kLabelX, top);
 }

@@ -9,12 +9,6 @@ namespace {
 
 ParamCheck Refuse(std::string_view reason) { return {false, std::string(reason)}; }
 
-bool AllFieldsFinite(const NozzleParams& n) {
-  for (const ParamField& f : ParamFields())
-    if (f.real && !std::isfinite(n.*f.real)) return false;
-  return true;
-}
-
 ParamCheck CheckGas(const NozzleParams& n) {
   if (!(n.ChamberPressure > 0))
     return Refuse(
@@ -73,9 +67,7 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
   if (!SectionState(trial.AmbientPressure, d, t, v, trial) ||
       !std::isfinite(PositionOfDiameter(d, trial)) ||
       !SectionState(trial.CriticalPressure, d, t, v, trial))
-    return Refuse(
-        "Расчет невозможен: значения вне допустимого диапазона;"
-        "Cannot evaluate: values out of range"_866);
+    return Refuse(kValuesOutOfRange);
   return {};
 }
 
@@ -83,10 +75,7 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
 
 ParamCheck CheckParams(const NozzleParams& n) {
   static_assert(kMaxGraphPoints == 100000, "the refusal text names the limit");
-  if (!AllFieldsFinite(n))
-    return Refuse(
-        "Расчет невозможен: значения вне допустимого диапазона;"
-        "Cannot evaluate: values out of range"_866);
+  if (!AllFieldsFinite(n)) return Refuse(kValuesOutOfRange);
   for (auto check : {CheckGas, CheckGeometry, CheckGraphPoints, CheckFlowRange}) {
     ParamCheck verdict = check(n);
     if (!verdict.ok) return verdict;

@@ -45,9 +45,7 @@ Report BuildReport(NozzleParams& n) {
   NozzleParams work = n;
   FlowResults flow;
   if (!UpdateChamberEnd(work).defined || (work.ShowResults > 0 && !ComputeFlow(flow, work))) {
-    report.reason =
-        "Расчет невозможен: значения вне допустимого диапазона;"
-        "Cannot evaluate: values out of range"_866;
+    report.reason = kValuesOutOfRange;
     return report;
   }
   n = work;

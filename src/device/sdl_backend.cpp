@@ -255,30 +255,31 @@ void Wait(int timeoutMs) {
   Poll();
 }
 
-// The close question, shown by SDL's message box on a thread of its own.
-struct Question {
-  const SDL_MessageBoxData* data = nullptr;
-  int pressed = 0;
-  int status = -1;
-  SDL_atomic_t done{};
+// While the close question is open: a thread that keeps the main window's events flowing.
+struct QuestionPump {
+  SDL_atomic_t stop{};
 };
 
-int ShowQuestion(void* arg) {
-  auto* q = static_cast<Question*>(arg);
-  q->status = SDL_ShowMessageBox(q->data, &q->pressed);
-  SDL_AtomicSet(&q->done, 1);
-  return 0;
-}
-
-// How often the main window looks at its events while the question is open: well within the
+// How often the main window's events are read while the question is open: well within the
 // few seconds a window manager allows for its ping to be answered.
 constexpr int kAskingPollMs = 20;
 
-// The message box blocks the thread that shows it. Shown on the main thread it would leave
-// the main window deaf to the window manager (no answer to _NET_WM_PING: "Not Responding" and
-// an offer to kill the program), and unpainted. So the box runs on a thread of its own (it
-// talks to the display over its own connection) while this thread keeps handling the main
-// window's events and presenting its picture until the answer comes.
+int PumpWhileAsking(void* arg) {
+  auto* pump = static_cast<QuestionPump*>(arg);
+  while (!SDL_AtomicGet(&pump->stop)) {
+    SDL_PumpEvents();
+    SDL_Delay(kAskingPollMs);
+  }
+  return 0;
+}
+
+// The message box blocks the thread that shows it, and it must be the thread of its parent
+// window. Meanwhile nothing would read the main window's events: no answer to the window
+// manager's _NET_WM_PING, which then marks the window "Not Responding" and offers to kill the
+// program. So while the box is open a second thread pumps the main window's events (SDL
+// answers the ping as it reads them; the box talks to the display over its own connection).
+// What the main window received meanwhile is dropped afterwards, except window events: the box
+// is modal, and keys or clicks meant for it must not reach the program.
 bool AskYesNo(const std::string& text, const std::string& caption) {
   const std::string message = cp::Cp866ToUtf8(text);
   const std::string title = cp::Cp866ToUtf8(caption);
@@ -288,25 +289,17 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
   };
   const SDL_MessageBoxData data = {
       SDL_MESSAGEBOX_INFORMATION, Sdl.window, title.c_str(), message.c_str(), 2, buttons, nullptr};
-  Question q;
-  q.data = &data;
-  SDL_Thread* thread = SDL_CreateThread(ShowQuestion, "close question", &q);
-  if (!thread) {
-    ShowQuestion(&q);  // no thread to be had: ask the old way, blocking
-  } else {
-    Sdl.asking = true;
-    while (!SDL_AtomicGet(&q.done)) {
-      Wait(kAskingPollMs);
-      if (Window.presentPending) {
-        Present();
-        Window.presentPending = false;
-      }
-    }
-    SDL_WaitThread(thread, nullptr);
-    Sdl.asking = false;
-  }
+  QuestionPump pump;
+  SDL_Thread* thread = SDL_CreateThread(PumpWhileAsking, "window events", &pump);
+  int pressed = 0;
+  const int status = SDL_ShowMessageBox(&data, &pressed);
+  SDL_AtomicSet(&pump.stop, 1);
+  if (thread) SDL_WaitThread(thread, nullptr);
+  Sdl.asking = true;
+  Poll();
+  Sdl.asking = false;
   // A box that cannot be shown counts as No: the program goes on as it was.
-  return q.status == 0 && q.pressed == 1;
+  return status == 0 && pressed == 1;
 }
 
 }  // namespace

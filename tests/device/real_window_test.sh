@@ -171,7 +171,7 @@ for tick in $(seq 1 20); do
   active_is Exit || fail "while the question was open '$(xdotool getactivewindow getwindowname)' became active"
 done
 xdotool key Escape
-until_ok 10 active_is "САПР " || fail "No did not return to the window"
+until_ok 10 active_is "САПР " || fail "No did not return to the window (active: '$(xdotool getactivewindow getwindowname 2>&1)')"
 running || fail "No ended the program"
 codes_are "$expected" || fail "the refused close changed the keys: '$(log_codes)'"
 kill -TERM "$nozzle"  # SDL turns it into a close request
