@@ -18,7 +18,7 @@ struct SdlState {
   bool sizeChanged = false;  // a size change waits for its paint
   bool exposed = false;
   Uint32 buttonsHeld = 0;  // mouse buttons down, as of the event being handled
-  bool asking = false;     // the close question is open: the window takes no input
+  bool asking = false;     // handling what arrived while the close question was open
 };
 
 SdlState Sdl;
@@ -171,9 +171,9 @@ void OnButton(const SDL_MouseButtonEvent& b) {
   }
 }
 
-// While the question is open the main window is modal-blocked: keys, text, clicks and a
-// second close request are dropped, as a platform box would drop them; window events and the
-// button and key releases that keep the state right still count.
+// Of the events that reached the main window while the close question was open, keys, text,
+// clicks and a second close request are dropped, as a modal box keeps them from its parent;
+// window events and the button and key releases that keep the state right still count.
 bool DroppedWhileAsking(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
