@@ -90,19 +90,19 @@ std::string SettableNames(const char* lineBreak) {
 }
 
 bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilingual) {
-  bilingual = false;
+  bilingual = true;
   const SettableField* settable = FindSettable(setting.field);
   if (!settable) {
-    message = "unknown field (allowed: " + SettableNames() + ")";
+    message = std::string("Неизвестное поле;unknown field (allowed: "_866) + SettableNames() + ")";
     return false;
   }
   long double value = 0;
   if (!ParseValue(setting.value, value)) {
-    message = "not a number that a field can hold";
+    message = "Не число, которое может хранить поле;not a number that a field can hold"_866;
     return false;
   }
   if (setting.field == "ShowResults" && RoundToInt32(value) != 0 && RoundToInt32(value) != 1) {
-    message = "ShowResults takes 0 or 1";
+    message = "Поле ShowResults принимает только 0 или 1;ShowResults takes 0 or 1"_866;
     return false;
   }
   const ParamCheck check = ApplyFieldValue(settable->name, value);

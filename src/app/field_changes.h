@@ -18,7 +18,7 @@ ParamCheck ApplyFieldValue(std::string_view name, long double value);
 // Applies one --set to the program's set with the re-derivation the main menu applies after
 // that field changes. False, with the set unchanged, when the field is not one the menu
 // changes, the value is no number, or the resulting set cannot be evaluated; message then
-// holds the reason (bilingual code page 866 for a refused set, English otherwise).
+// holds the bilingual code page 866 reason (bilingual is always set).
 bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilingual);
 
 // The names of the fields that can be changed, separated by blanks; lineBreak comes after

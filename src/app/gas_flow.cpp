@@ -95,8 +95,7 @@ bool SectionAt(const SectionConstants& c, float p, float& D, float& T, float& V,
   const long double v2 = (1 - cv) * expansion * (p0 / n.ChamberDensity);
   if (!(v2 > 0)) return false;
   const float v = Stored(std::sqrt(v2));
-  const long double dm = d / kMillimetresPerMetre;
-  const float rho = Stored(static_cast<long double>(n.MassFlow) / v / (kPi * (dm * dm) / 4));
+  const float rho = SectionDensity(d, v, n);
   if (!PositiveFinite(d) || !PositiveFinite(v) || !PositiveFinite(rho)) return false;
   const float t = Stored((p / static_cast<long double>(n.GasConstant)) / rho);
   if (!std::isfinite(t)) return false;
@@ -114,6 +113,11 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   SectionConstants c;
   if (!PrepareSections(c, n)) return false;
   return SectionAt(c, p, D, T, V, n);
+}
+
+float SectionDensity(float D, float V, const NozzleParams& n) {
+  const long double dm = D / kMillimetresPerMetre;
+  return Stored(static_cast<long double>(n.MassFlow) / V / (kPi * (dm * dm) / 4));
 }
 
 float AxisPressure(int i, const NozzleParams& n) {

@@ -48,6 +48,12 @@ void Wall(const NozzleParams& n, int side, long double beta) {
   BUF_ADD(n.NozzleLength, static_cast<float>(side * (n.ExitDiameter / 2.0L)), 0);
 }
 
+// A corner of the chamber box: at its closed end (back) or where the Radius1 arc begins.
+void ChamberCorner(const NozzleParams& n, bool back, int side) {
+  const long double D0 = n.ChamberDiameter, Xc = n.ChamberEndX;
+  BUF_ADD(static_cast<float>(back ? Xc - D0 / 2 : Xc), static_cast<float>(side * D0 / 2), 0);
+}
+
 void ShowPanel(float dx, float dy) {
   BUF_END();
   BUF_MOVE(dx, dy, 0);
@@ -172,11 +178,28 @@ void DrawContour(float dx, float dy) {
   Wall(n, +1, converging.beta);
   Wall(n, -1, converging.beta);
   BUF_BEGIN();
-  BUF_ADD(static_cast<float>(Xc), static_cast<float>(-D0 / 2), 0);
-  BUF_ADD(static_cast<float>(Xc - D0 / 2), static_cast<float>(-D0 / 2), 0);
-  BUF_ADD(static_cast<float>(Xc - D0 / 2), static_cast<float>(D0 / 2), 0);
-  BUF_ADD(static_cast<float>(Xc), static_cast<float>(D0 / 2), 0);
+  ChamberCorner(n, false, -1);
+  ChamberCorner(n, true, -1);
+  ChamberCorner(n, true, +1);
+  ChamberCorner(n, false, +1);
   ShowPanel(dx, dy);
+}
+
+std::vector<WallPoint> WallProfile(NozzleParams& n) {
+  const ConvergingPart converging = UpdateChamberEnd(n);
+  BUF_NEW();
+  BUF_BEGIN();
+  ChamberCorner(n, true, +1);
+  ChamberCorner(n, false, +1);
+  Wall(n, +1, converging.beta);
+  BUF_END();
+  BUF_MOVE(0, 0, 0);
+  std::vector<WallPoint> points(static_cast<std::size_t>(Store.PointCount));
+  float z = 0;
+  for (std::int32_t i = 1; i <= Store.PointCount; ++i)
+    BUF_GET(i, points[i - 1].x, points[i - 1].radius, z);
+  BUF_NEW();
+  return points;
 }
 
 void DrawGraphs(float dx, float dy) {

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "app/batch_export.h"
 #include "app/field_changes.h"
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
+#include "app/param_file.h"
 #include "app/report.h"
 #include "app/startup.h"
 #include "device/program_window.h"
@@ -18,6 +20,9 @@ void PrintSettingError(const FieldSetting& s, const std::string& message, bool b
   const std::string text = bilingual ? ReasonForTerminal(message) : message;
   std::fprintf(stderr, "nozzle: --set %s=%s: %s\n", s.field.c_str(), s.value.c_str(), text.c_str());
 }
+
+// --save and --comment of a headless run, for the report made when it ends.
+std::string SaveAtExit, CommentAtExit;
 
 void PrintHelp() {
   std::printf(
@@ -45,8 +50,13 @@ int RunProgram(int argc, char** argv) {
     std::printf("%s\n", kVersion);
     return 0;
   }
+  if (!options.save.empty() && !options.report) {
+    std::fprintf(stderr, "nozzle: --save needs --report\nTry 'nozzle --help'.\n");
+    return 2;
+  }
   StartModules();
   SetDefaultParams();
+  if (!options.load.empty() && !LoadFromCommandLine(options.load)) return 2;
   for (const FieldSetting& setting : options.settings) {
     bool bilingual = false;
     if (!ApplySetting(setting, error, bilingual)) {
@@ -54,12 +64,34 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.report && !options.backend.headless) return RunReport();
+  ReportRun = {options.report, options.stations, options.contour};
+  if (!options.exports.empty()) {
+    if (options.backend.headless) {
+      std::fprintf(stderr, "nozzle: --export works without --headless\n");
+      return 2;
+    }
+    if (const int status = RunExports(options.exports); status != 0) return status;
+    if (!ReportRequested()) return 0;
+  }
+  if (ReportRequested() && !options.backend.headless) {
+    const int status = RunReport();
+    if (status != 0 || options.save.empty()) return status;
+    return SaveFromCommandLine(options.save, options.comment) ? 0 : 1;
+  }
   if (const int status = SelectBackend(options.backend, error); status != 0) {
     std::fprintf(stderr, "nozzle: %s\n", error.c_str());
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  if (options.report) Window.AtExit = [] { RunReport(); };
+  if (ReportRequested()) {
+    SaveAtExit = options.save;
+    CommentAtExit = options.comment;
+    Window.AtExit = [] {
+      // A save that fails must not end the run with success.
+      if (RunReport() == 0 && !SaveAtExit.empty() &&
+          !SaveFromCommandLine(SaveAtExit, CommentAtExit))
+        std::exit(1);
+    };
+  }
   return RunInteractive(options);
 }

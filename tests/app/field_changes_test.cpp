@@ -78,14 +78,14 @@ TEST_F(SettingTest, RefusalsLeaveTheSetUnchanged) {
     const char *field, *value;
     bool bilingual;
   } kCases[] = {
-      {"GasConstant", "300", false},  // only the defaults set it
-      {"ExitPressure", "1", false},
-      {"halfangle", "3", false},
-      {"HalfAngle", "", false},
-      {"HalfAngle", "3deg", false},
-      {"HalfAngle", "inf", false},
-      {"ChamberPressure", "1e39", false},
-      {"ShowResults", "2", false},
+      {"GasConstant", "300", true},  // only the defaults set it
+      {"ExitPressure", "1", true},
+      {"halfangle", "3", true},
+      {"HalfAngle", "", true},
+      {"HalfAngle", "3deg", true},
+      {"HalfAngle", "inf", true},
+      {"ChamberPressure", "1e39", true},
+      {"ShowResults", "2", true},
       {"ChamberTemperature", "0", true},
       {"AmbientPressure", "500000", true},
       {"NozzleLength", "-1", true},
@@ -94,10 +94,16 @@ TEST_F(SettingTest, RefusalsLeaveTheSetUnchanged) {
       {"GraphPoints", "0.4", true},
       {"ChamberDiameter", "10", true},
       {"HalfAngle", "90", true},
+      {"AmbientPressure", "1e-14", true},  // the last axis sample rounds to zero
+      {"ExitDiameter", "26.9", true},
+      {"ExitDiameter", "0", true},
   };
   for (const auto& c : kCases) {
     EXPECT_FALSE(Set(c.field, c.value)) << c.field << "=" << c.value;
     EXPECT_FALSE(message.empty());
+    // Russian first, then the English alternative.
+    EXPECT_GT(message.find(';'), 0u) << c.field << "=" << c.value;
+    EXPECT_GE(static_cast<unsigned char>(message[0]), 0x80) << c.field << "=" << c.value;
     EXPECT_EQ(bilingual, c.bilingual) << c.field << "=" << c.value;
     EXPECT_EQ(std::memcmp(&before, &Nozzle, sizeof before), 0) << c.field << "=" << c.value;
   }

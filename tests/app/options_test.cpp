@@ -32,6 +32,18 @@ TEST(OptionsTest, OptionsAndParameters) {
   EXPECT_EQ(o.parameters, (std::vector<std::string>{"file.sop", "-x", "second"}));
 }
 
+TEST(OptionsTest, ParameterFiles) {
+  ProgramOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--load", "in.sop", "--save=out.sop", "--comment", "two words"}, o, error))
+      << error;
+  EXPECT_EQ(o.load, "in.sop");
+  EXPECT_EQ(o.save, "out.sop");
+  EXPECT_EQ(o.comment, "two words");
+  EXPECT_FALSE(Parse({"--load"}, o, error));
+  EXPECT_EQ(error, "--load needs FILE.SOP");
+}
+
 TEST(OptionsTest, HelpAndVersion) {
   ProgramOptions o;
   std::string error;
@@ -40,6 +52,21 @@ TEST(OptionsTest, HelpAndVersion) {
   EXPECT_TRUE(o.version);
   EXPECT_TRUE(o.parameters.empty());
   for (const char* name : {"--report", "--set FIELD=VALUE", "--help", "--version"})
+    EXPECT_NE(OptionsHelp().find(name), std::string::npos) << name;
+}
+
+TEST(OptionsTest, TablesTakeTheirFiles) {
+  std::string error;
+  ProgramOptions p;
+  ASSERT_TRUE(Parse({"--stations", "st.csv", "--contour=-"}, p, error)) << error;
+  EXPECT_EQ(p.stations, "st.csv");
+  EXPECT_EQ(p.contour, "-");
+  EXPECT_FALSE(p.report);
+  ProgramOptions q;
+  ASSERT_TRUE(Parse({"--report", "--stations=-x.csv", "--contour", "wall.csv"}, q, error));
+  EXPECT_EQ(q.stations, "-x.csv");
+  EXPECT_EQ(q.contour, "wall.csv");
+  for (const char* name : {"--stations FILE.csv", "--contour FILE.csv"})
     EXPECT_NE(OptionsHelp().find(name), std::string::npos) << name;
 }
 
@@ -55,6 +82,12 @@ TEST(OptionsTest, Refusals) {
       {{"--set", "HalfAngle"}, "--set needs FIELD=VALUE, got 'HalfAngle'"},
       {{"--set", "=3"}, "--set needs FIELD=VALUE, got '=3'"},
       {{"--report=yes"}, "--report takes no value"},
+      {{"--stations"}, "--stations needs FILE.csv"},
+      {{"--contour="}, "--contour needs FILE.csv"},
+      {{"--report", "--stations", "-"},
+       "--report, --stations - and --contour - cannot share standard output"},
+      {{"--contour=-", "--stations=-"},
+       "--report, --stations - and --contour - cannot share standard output"},
   };
   for (const auto& c : kCases) {
     ProgramOptions o;
