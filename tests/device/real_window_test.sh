@@ -133,6 +133,11 @@ ms=$(printf '%s\n' "$presents" | awk '{ printf "%.1f ", $2 / 1000 }')
 median=$(printf '%s\n' "$presents" | awk '{ print $2 }' | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", (a[5] + a[6]) / 2000 }')
 rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$nozzle/status")
 gl=$(grep -c -E 'libGL|libEGL|swrast|llvmpipe|libLLVM' "/proc/$nozzle/maps")
+# Before the first key the presents carry the steady clock itself: from the splash's first
+# present to the help screen's (one splash, with its one wait of about 90 ms).
+startup=$(awk '/^present/ && !k { if (!n++) f = $2; l = $2 } /^[0-9]+$/ { k = 1 }
+               END { printf "%d presents over %.0f ms", n, (l - f) / 1000 }' "$work/keys.log")
+echo "measure: start-up to the help screen: $startup"
 echo "measure: presents per key: $(printf '%s\n' "$presents" | awk '{ printf "%d ", $1 }')"
 echo "measure: key to frame (ms): $ms(median $median)"
 echo "measure: resident size: $((rss / 1024)) MB, GL libraries mapped: $gl"
