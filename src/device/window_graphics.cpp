@@ -211,9 +211,11 @@ void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
   }
   const int from = std::max(std::min(ay, by) + 1, c.top);
   const int to = std::min(std::max(ay, by) - 1, c.bottom - 1);
-  if (ax < c.left || ax >= c.right) return;
-  for (int y = from; y <= to; ++y)
-    plot.pixels[static_cast<std::size_t>(y) * plot.stride + ax] = plot.colour;
+  if (ax < c.left || ax >= c.right || from > to) return;
+  const std::uint32_t colour = plot.colour;
+  const auto stride = static_cast<std::size_t>(plot.stride);
+  std::uint32_t* p = plot.pixels + static_cast<std::size_t>(from) * stride + ax;
+  for (int y = from; y <= to; ++y, p += stride) *p = colour;
 }
 
 // The segment between two window-pixel ends, both ends excluded (a single point is plotted).
