@@ -2,10 +2,10 @@
 # Sourced, not run.
 
 NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl clang-format
-                 python3-minimal libcups2-dev cups-daemon cups-client cups-filters
-                 printer-driver-cups-pdf ghostscript poppler-utils python3 python3-ezdxf
-                 clang libclang-rt-14-dev valgrind)
+                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl x11-utils
+                 clang-format python3-minimal python3-ezdxf libpng-dev libcups2-dev cups-daemon
+                 cups-client cups-filters printer-driver-cups-pdf ghostscript poppler-utils
+                 python3 clang libclang-rt-14-dev valgrind)
 
 nozzle_install_missing() {
   local missing=()

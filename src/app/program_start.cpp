@@ -27,12 +27,13 @@ namespace {
 constexpr std::size_t kCaptionLength = 5;
 
 // A window that changed size has a new layout and an empty text area: every pane of the
-// layout is redrawn in its own view, and a waiting menu (with its key panel at the new size) or
-// file dialog is shown again.
+// layout is redrawn in its own view, and a waiting menu (with its key panel at the new size),
+// file dialog, entry or message is shown again.
 void RepaintScreen() {
   ViewCommands.RedrawAllPanes();
   RepaintMenu();
   RepaintFileDialog();
+  RepaintTextArea();
 }
 
 // The help at the window's current size, for a repaint while it waits for its key.
@@ -67,19 +68,8 @@ void ReadCommandLine(const std::vector<std::string>& parameters) {
   ProgramStart = ProgramStartState{};
   ProgramStart.parameterCount = static_cast<int>(parameters.size());
   if (parameters.empty()) return;
-  const std::string first = parameters.front().substr(0, 79);
-  const std::size_t slash = first.find_last_of("/\\:");
-  const std::string file = slash == std::string::npos ? first : first.substr(slash + 1);
-  // The extension runs from the last dot, without blanks and zero bytes.
-  const std::size_t dot = file.rfind('.');
-  std::string ext = ".";
-  if (dot != std::string::npos) {
-    ext.clear();
-    for (const char c : file.substr(dot))
-      if (c != ' ' && c != '\0') ext += c;
-  }
-  ProgramStart.parameterName = file.substr(0, std::min<std::size_t>(dot, 8));
-  ext = ext.substr(0, 4);
+  std::string ext;
+  SplitPath(parameters.front().substr(0, 79), ProgramStart.parameterName, ext);
   if (ext != "." && !ext.empty()) ProgramStart.parameterExt = ext;
 }
 
@@ -93,7 +83,7 @@ int RunInteractive(const ProgramOptions& options) {
   FileMenuSlots.FileExt = kParamFileExt;
   ReadCommandLine(options.parameters);
   RedrawChain.InitViewHook();
-  Window.RepaintHook = ShowTitle;
+  Window.RepaintHook = DrawTitle;
   ShowTitle();
   FileMenuSlots.FILE_READ = ReadParamFile;
   FileMenuSlots.FILE_WRITE = WriteParamFile;

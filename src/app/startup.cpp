@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/nozzle_params.h"
+#include "app/nozzle_picture.h"
 #include "app/report.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
@@ -9,6 +10,7 @@
 #include "device/window_graphics.h"
 #include "dialog/file_dialog.h"
 #include "dialog/menus.h"
+#include "dialog/messages.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
@@ -37,6 +39,7 @@ void StartModules() {
   FontStart();
   TextScreenStart();
   TextEntryStart();
+  MessagesStart();
   MenusStart();
   FileDialogStart();
   ViewStart();
@@ -53,5 +56,6 @@ void StartModules() {
   UgfGeoStart();
   DxfWriterStart();
   NozzleParamsStart();
+  NozzlePictureStart();
   ReportStart();
 }

@@ -22,6 +22,12 @@
 
 inline constexpr int kKeyQueueSize = 64;
 
+// Exit statuses of a run that went through but failed in part: an output (a screenshot, the
+// help) could not be written, as the report's tables give it; the program ended before its
+// key script did.
+inline constexpr int kOutputNotWritten = 1;
+inline constexpr int kScriptKeysLeft = 5;
+
 struct KeyQueue {
   std::array<KeyCode, kKeyQueueSize> keys{};  // oldest first
   std::int32_t count = 0;                     // 0..64
@@ -81,10 +87,15 @@ struct WindowState {
   int cursorCounter = 0;           // the cursor is visible while >= 0
   bool presentPending = false;     // the framebuffer may differ from what the screen shows
   std::int64_t lastPresentMs = 0;  // steady clock time of the last present
+  std::int64_t keyTakenMs = 0;     // steady clock time at which NextKey last returned a key
   std::FILE* keyLog = nullptr;     // when set, every enqueued code is written to it, one a line
+  std::int64_t keyArrivedUs = 0;   // with the key log: when the newest key was enqueued
   void (*RepaintHook)() = [] {};
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
+  // The status a run that ends with 0 ends with instead, once part of it failed (the first
+  // failure counts).
+  int failureStatus = 0;
   // Ends the process; tests replace it to see the end of a program run without exiting.
   void (*ExitProcess)(int code) = [](int code) { std::exit(code); };
   WindowBackend backend;
@@ -100,12 +111,18 @@ void RegisterWindowClass();
 void OpenWindow();
 // Destroys the window if it was created and ends the program with exit code 0.
 [[noreturn]] void CloseWindow();
-// Ends the program: the backend's last work, the AtExit slot, then the process exit.
+// Ends the program: the backend's last work, the AtExit slot, then the process exit (with the
+// failure status when code is 0 and part of the run failed).
 [[noreturn]] void EndProgram(int code);
+// Records that part of the run failed: the program will end with status unless an earlier
+// failure already set one.
+void NoteFailure(int status);
 // Appends one key; a full queue drops its oldest key.
 void Enqueue(KeyCode c);
 // Handles pending events, then tells whether a key is waiting (the KeyPressed slot). While a
-// drawing polls, the screen is refreshed at most every kPollPresentMs.
+// drawing polls, the screen is refreshed every kPollPresentMs, counted from the last present
+// or from the last key taken, whichever is later: a short drawing is presented only once,
+// finished.
 bool PumpMessages();
 // Waits for a key and removes the oldest one (the ReadKeyRaw slot). The screen is brought up
 // to date before the program blocks.
@@ -113,7 +130,9 @@ KeyCode NextKey();
 // Brings the screen up to date, then waits for one platform event and handles it with whatever
 // else is pending (the WaitEvent slot). Returns at once when a key is already waiting.
 void WaitForEvent();
-// Writes every enqueued key code to path from now on (the real-window test reads it).
+// Writes every enqueued key code to path from now on, every new framebuffer size as
+// "size W H" and every present as "present U", U the microseconds since the newest key was
+// enqueued (the real-window test reads it).
 bool StartKeyLog(const std::string& path);
 
 inline constexpr int kPollPresentMs = 16;

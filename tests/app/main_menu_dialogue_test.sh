@@ -54,8 +54,14 @@ fields >"$work/defaults"
 is AmbientPressure 100000
 is OverExpanded 0
 
-# "~" at the top menu ends at once: nothing typed after it is read.
-run "{Space}~230.3{Enter}{Esc}~"
+# "~" at the top menu ends at once: nothing typed after it is read, and the run says that the
+# script went on beyond the program's end (status 5, the unused events counted from "2").
+keys_shown="{Space}~230.3{Enter}{Esc}~"
+timeout 60 "$bin" --headless --keys "$keys_shown" --report >"$out" 2>"$err"
+status=$?
+[ "$status" -eq 5 ] || fail "'$keys_shown' exited $status, expected 5 for the keys left"
+grep -q "ended with 8 events of the key script unused, from position 9 on" "$err" ||
+  fail "'$keys_shown' did not report its unused keys: $(head -c 500 "$err")"
 is AmbientPressure 100000
 
 # Item 1 and Ctrl-Z reach the file menu ("q" leaves it; Ctrl-Z asks the exit question first,
@@ -79,6 +85,12 @@ near ExitDiameter 32.1449 0.001
 run "{Space}3460{Enter}540{Enter}{Esc}~"
 is ExitDiameter 40
 near NozzleLength 149.96 0.01
+
+# With the Russian layout the keys of "." and "," type Cyrillic letters; in a number they are
+# the decimal point.
+run "{Space}3112ю5{Enter}22Б75{Enter}{Esc}~"
+is ThroatDiameter 12.5
+is HalfAngle 2.75
 
 # The half-angle's lower bound, and graph points rounded to the nearest integer.
 run "{Space}320.05{Enter}{Esc}~"

@@ -54,6 +54,7 @@ leftovers=$(find . -name '.*' -newer keep.dxf -type f | head -3)
 # A full disk, where a small file system can be mounted (root on a machine that allows it): the
 # export fails with its reason and the old file stays whole, from --export and from the menu.
 mkdir small
+trap 'umount "$work/small" 2>/dev/null; rm -rf "$work"' EXIT
 if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
   echo old >small/pic.DXF
   (cd small && "$bin" --set GraphPoints=1500 --export pic.DXF >/dev/null 2>../err.txt)
