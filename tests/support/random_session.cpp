@@ -1,5 +1,6 @@
 #include "support/random_session.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,8 +108,7 @@ void AppendErrand(Next next, std::vector<ScriptEvent>& events) {
 struct Watch {
   void (*deliver)(int) = nullptr;
   SessionOutcome* outcome = nullptr;
-  std::string scratch;      // the session's own directory
-  std::size_t quarter = 0;  // a quarter of the session's events
+  std::string scratch;  // the session's own directory
 };
 Watch Watched;
 
@@ -122,8 +122,10 @@ void StayInScratch() {
   }
 }
 
-// Resident set size of the process in kilobytes (0 where it cannot be read).
+// Resident set size of the process in kilobytes (0 where it cannot be read), after the heap
+// has handed back what it no longer uses, so that the figure is what the program holds.
 long ResidentKb() {
+  malloc_trim(0);
   long pages = 0, resident = 0;
   std::FILE* f = std::fopen("/proc/self/statm", "r");
   if (!f) return 0;
@@ -136,7 +138,6 @@ void CheckedWait(int timeoutMs) {
   SessionOutcome& o = *Watched.outcome;
   if (o.residentAfterFirstRedrawKb == 0 && RedrawChain.PaneClears > 0)
     o.residentAfterFirstRedrawKb = ResidentKb();
-  if (o.eventsDelivered == Watched.quarter) o.residentAtQuarterKb = ResidentKb();
   StayInScratch();
   Watched.deliver(timeoutMs);
   ++Watched.outcome->eventsDelivered;
@@ -310,7 +311,7 @@ SessionOutcome RunSession(const RandomSession& session) {
   config.height = session.height;
   config.events = session.events;
   InstallHeadlessBackend(std::move(config));
-  Watched = {Window.backend.Wait, &outcome, scratch.path(), session.events.size() / 4};
+  Watched = {Window.backend.Wait, &outcome, scratch.path()};
   Window.backend.Wait = CheckedWait;
   Window.ExitProcess = [](int code) { throw SessionEnded{code}; };
   // Printing finds no server and takes the path of a machine without a printer: a PDF file in

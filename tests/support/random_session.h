@@ -34,9 +34,10 @@ struct SessionOutcome {
   std::size_t eventsDelivered = 0;
   std::size_t returnsToScratch = 0;      // times the session had left its directory
   std::map<std::string, int> filesLeft;  // files in its directory at the end, by extension
-  long residentAfterFirstRedrawKb = 0;   // resident size when the first redraw was done
-  long residentAtQuarterKb = 0;          // after a quarter of the events
-  long residentAtEndKb = 0;              // and when the program had ended
+  // Resident size (the heap trimmed first) when the first redraw was done and when the
+  // program had ended.
+  long residentAfterFirstRedrawKb = 0;
+  long residentAtEndKb = 0;
 };
 
 // Starts a fresh system, runs the program's start-up and main loop headless with the session's
