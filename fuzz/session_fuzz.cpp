@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "a field of the parameter set became NaN or infinite\n");
     std::abort();
   }
-  if (outcome.exitCode != 0) {
+  if (!EndedNormally(outcome)) {
     std::fprintf(stderr, "the session ended with status %d\n", outcome.exitCode);
     std::abort();
   }

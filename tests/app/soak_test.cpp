@@ -47,10 +47,10 @@ TEST(Soak, EveryEventIsTakenAndTheSetStaysFinite) {
     KeepScript(session);
     const SessionOutcome outcome = RunSession(session);
     ++runs;
-    EXPECT_EQ(outcome.exitCode, 0) << "run " << runs;
+    EXPECT_TRUE(EndedNormally(outcome)) << "run " << runs << " ended with " << outcome.exitCode;
     EXPECT_TRUE(outcome.setStayedFinite) << "run " << runs;
     for (const auto& [ext, n] : outcome.filesLeft) files[ext] += n;
-    if (outcome.exitCode != 0 || !outcome.setStayedFinite) break;
+    if (!EndedNormally(outcome) || !outcome.setStayedFinite) break;
     delivered += outcome.eventsDelivered > 0 ? outcome.eventsDelivered : 1;
   }
   std::printf("%zu events in %d run(s); files left:", delivered, runs);

@@ -243,6 +243,10 @@ std::string SessionScript(const RandomSession& session) {
   return script + "\n";
 }
 
+bool EndedNormally(const SessionOutcome& outcome) {
+  return outcome.exitCode == 0 || outcome.exitCode == kScriptKeysLeft;
+}
+
 bool ParamSetIsFinite() {
   for (const ParamField& f : ParamFields())
     if (f.real && !std::isfinite(Nozzle.*f.real)) return false;

@@ -40,6 +40,10 @@ struct SessionOutcome {
   long residentAtEndKb = 0;
 };
 
+// The program ended as a user may end it: status 0, or the status of a run that ended (through
+// the menus or a confirmed close) before its events did.
+bool EndedNormally(const SessionOutcome& outcome);
+
 // Starts a fresh system, runs the program's start-up and main loop headless with the session's
 // events inside a new empty directory under /tmp (removed afterwards with what the program
 // wrote), and checks the parameter set after each event.
