@@ -57,9 +57,10 @@ TEST(Soak, EveryEventIsTakenAndTheSetStaysFinite) {
   for (const auto& [ext, n] : files) std::printf(" %s %d", ext.c_str(), n);
   std::printf("\n");
   // Long enough a session saves, exports and prints: every kind of file was written.
-  if (total >= 5000)
+  if (total >= 5000) {
     for (const char* ext : {".SOP", ".UGF", ".GEO", ".DXF", ".PDF"})
       EXPECT_GT(files[ext], 0) << "no " << ext << " file was written";
+  }
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/batch_export.h"
@@ -66,8 +67,44 @@ std::vector<std::string> CrLfLines(const std::string& bytes, const std::string& 
   return lines;
 }
 
-// A header line, records of `coordinates` numbers with `decimals` decimals and an integer pen,
-// and last the end of the drawing: a record with pen -1, or the format's own endLine.
+// Whether text is a number with exactly `decimals` decimals ("-12.50"), or with decimals 0 an
+// integer; blanks before it are the field's padding.
+bool IsField(std::string_view text, int decimals) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  auto digits = [](std::string_view d) {
+    return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (decimals == 0) return point == std::string_view::npos && digits(whole);
+  return digits(whole) && digits(fraction) && fraction.size() == std::size_t(decimals);
+}
+
+// A record: `coordinates` numbers of `decimals` decimals and an integer pen, separated by
+// blanks (the fields are padded to their width); false when it is not one.
+bool ParseRecord(const std::string& line, int coordinates, int decimals, int& pen) {
+  std::vector<std::string_view> fields;
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(rest.find(' ', start), rest.size());
+    fields.push_back(rest.substr(start, end - start));
+    rest.remove_prefix(end);
+  }
+  if (fields.size() != std::size_t(coordinates) + 1) return false;
+  for (int k = 0; k < coordinates; ++k)
+    if (!IsField(fields[std::size_t(k)], decimals)) return false;
+  if (!IsField(fields.back(), 0)) return false;
+  pen = std::stoi(std::string(fields.back()));
+  return true;
+}
+
+// A header line, records and last the end of the drawing: a record with pen -1, or the
+// format's own endLine.
 void ExpectRecords(const fs::path& file, int coordinates, int decimals, const std::string& what,
                    const std::string& endLine = "") {
   std::vector<std::string> lines = CrLfLines(Slurp(file), what);
@@ -76,20 +113,15 @@ void ExpectRecords(const fs::path& file, int coordinates, int decimals, const st
     EXPECT_EQ(lines.back(), endLine) << what << ": the end line";
     lines.pop_back();
   }
-  std::string pattern = "^";
-  for (int k = 0; k < coordinates; ++k)
-    pattern += " *-?[0-9]+\\.[0-9]{" + std::to_string(decimals) + "} ";
-  pattern += " *(-?[0-9]+)$";
-  const std::regex record(pattern);
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines[i], m, record))
+    int pen = 0;
+    ASSERT_TRUE(ParseRecord(lines[i], coordinates, decimals, pen))
         << what << " line " << i + 1 << ": \"" << lines[i] << "\"";
-    const int pen = std::stoi(m[1]);
-    if (endLine.empty() && i + 1 == lines.size())
+    if (endLine.empty() && i + 1 == lines.size()) {
       EXPECT_EQ(pen, -1) << what << ": the last record does not end the drawing";
-    else
+    } else {
       EXPECT_GE(pen, 0) << what << " line " << i + 1 << ": an end record before the end";
+    }
   }
 }
 
@@ -163,7 +195,9 @@ TEST_F(ExportProperty, RandomSetsGiveFilesThatEveryReaderTakes) {
     ExpectRecords(base + ".GEO", 3, 3, base + ".GEO", " 0 0 0 -1");
   }
   // The sizes are drawn so that a dozen sets reach the overflow files more than once.
-  if (sets >= 12) EXPECT_GE(spilled, 2u);
+  if (sets >= 12) {
+    EXPECT_GE(spilled, 2u);
+  }
 }
 
 }  // namespace
