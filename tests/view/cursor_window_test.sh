@@ -48,7 +48,8 @@ export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-until_ok 10 wm_ready || fail "openbox did not start"
+# A loaded machine (the whole suite runs in parallel) can take a while to start openbox.
+until_ok 30 wm_ready || fail "openbox did not start"
 
 # A parameter skips the help screen.
 NOZZLE_KEY_LOG="$work/keys.log" ASAN_OPTIONS=detect_leaks=0 "$bin" NOZZLE >"$work/out" 2>&1 &
