@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "app/batch_export.h"
 #include "app/field_changes.h"
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
+#include "app/param_file.h"
 #include "app/report.h"
 #include "app/startup.h"
 #include "app/view_report.h"
@@ -19,6 +21,9 @@ void PrintSettingError(const FieldSetting& s, const std::string& message, bool b
   const std::string text = bilingual ? ReasonForTerminal(message) : message;
   std::fprintf(stderr, "nozzle: --set %s=%s: %s\n", s.field.c_str(), s.value.c_str(), text.c_str());
 }
+
+// --save and --comment of a headless run, for the report made when it ends.
+std::string SaveAtExit, CommentAtExit;
 
 void PrintHelp() {
   std::printf(
@@ -46,8 +51,13 @@ int RunProgram(int argc, char** argv) {
     std::printf("%s\n", kVersion);
     return 0;
   }
+  if (!options.save.empty() && !options.report) {
+    std::fprintf(stderr, "nozzle: --save needs --report\nTry 'nozzle --help'.\n");
+    return 2;
+  }
   StartModules();
   SetDefaultParams();
+  if (!options.load.empty() && !LoadFromCommandLine(options.load)) return 2;
   for (const FieldSetting& setting : options.settings) {
     bool bilingual = false;
     if (!ApplySetting(setting, error, bilingual)) {
@@ -56,17 +66,36 @@ int RunProgram(int argc, char** argv) {
     }
   }
   ReportRun = {options.report, options.stations, options.contour};
-  if (ReportRequested() && !options.backend.headless) return RunReport();
+  if (!options.exports.empty()) {
+    if (options.backend.headless) {
+      std::fprintf(stderr, "nozzle: --export works without --headless\n");
+      return 2;
+    }
+    if (const int status = RunExports(options.exports); status != 0) return status;
+    if (!ReportRequested()) return 0;
+  }
+  if (ReportRequested() && !options.backend.headless) {
+    const int status = RunReport();
+    if (status != 0 || options.save.empty()) return status;
+    return SaveFromCommandLine(options.save, options.comment) ? 0 : 1;
+  }
   if (const int status = SelectBackend(options.backend, error); status != 0) {
     std::fprintf(stderr, "nozzle: %s\n", error.c_str());
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  // A headless run's report ends with the view's state, so that a script can check what its
-  // keys did to the view.
-  if (ReportRequested())
+  if (ReportRequested()) {
+    SaveAtExit = options.save;
+    CommentAtExit = options.comment;
     Window.AtExit = [] {
-      if (RunReport() == 0 && ReportRun.Text) std::fputs(ViewReportLines().c_str(), stdout);
+      const int status = RunReport();
+      // A headless run's report ends with the view's state, so that a script can check what
+      // its keys did to the view.
+      if (status == 0 && ReportRun.Text) std::fputs(ViewReportLines().c_str(), stdout);
+      // A save that fails must not end the run with success.
+      if (status == 0 && !SaveAtExit.empty() && !SaveFromCommandLine(SaveAtExit, CommentAtExit))
+        std::exit(1);
     };
+  }
   return RunInteractive(options);
 }

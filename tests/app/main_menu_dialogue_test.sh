@@ -58,9 +58,9 @@ is OverExpanded 0
 run "{Space}~230.3{Enter}{Esc}~"
 is AmbientPressure 100000
 
-# Item 1 and Ctrl-Z reach the file menu, whose placeholder takes a key and hands back; the top
-# menu then goes on.
-run "{Space}1q230.2{Enter}{Esc}{Ctrl+Z}q230.3{Enter}{Esc}~"
+# Item 1 and Ctrl-Z reach the file menu ("q" leaves it; Ctrl-Z asks the exit question first,
+# and an answer other than 0 or 1 shows the file menu); the top menu then goes on.
+run "{Space}1q230.2{Enter}{Esc}{Ctrl+Z}qq230.3{Enter}{Esc}~"
 is AmbientPressure 300000
 
 # Gas values in MPa and degrees Celsius; 0.2 MPa ambient over-expands the default nozzle.
