@@ -81,6 +81,7 @@ read -r px py < <(pointer)
 t1=$(ticks)
 sleep 2
 t2=$(ticks)
+echo "idle for 2 s with the cursor up: $((t2 - t1)) ticks"
 [ $((t2 - t1)) -le 20 ] || fail "idle for 2 s with the cursor up it used $((t2 - t1)) ticks"
 
 # The cursor follows the pointer; a key move takes the pointer along by one step of the
