@@ -1,6 +1,8 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/batch_export.h"
 #include "app/field_changes.h"
@@ -25,6 +27,14 @@ void PrintSettingError(const FieldSetting& s, const std::string& message, bool b
 // --save and --comment of a headless run, for the report made when it ends.
 std::string SaveAtExit, CommentAtExit;
 
+// Output that could not be written (a full disk, a closed standard output) fails the run
+// even when everything else worked.
+int WithOutputWritten(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "nozzle: cannot write the standard output: %s\n", std::strerror(errno));
+  return status != 0 ? status : kOutputNotWritten;
+}
+
 void PrintHelp() {
   std::printf(
       "Usage: nozzle [OPTION]... [PARAMETER]\n"
@@ -45,11 +55,11 @@ int RunProgram(int argc, char** argv) {
   }
   if (options.help) {
     PrintHelp();
-    return 0;
+    return WithOutputWritten(0);
   }
   if (options.version) {
     std::printf("%s\n", kVersion);
-    return 0;
+    return WithOutputWritten(0);
   }
   if (!options.save.empty() && !options.report) {
     std::fprintf(stderr, "nozzle: --save needs --report\nTry 'nozzle --help'.\n");
@@ -88,13 +98,16 @@ int RunProgram(int argc, char** argv) {
     SaveAtExit = options.save;
     CommentAtExit = options.comment;
     Window.AtExit = [] {
-      const int status = RunReport();
+      if (const int status = RunReport(); status != 0) {
+        NoteFailure(status);
+        return;
+      }
       // A headless run's report ends with the view's state, so that a script can check what
       // its keys did to the view.
-      if (status == 0 && ReportRun.Text) std::fputs(ViewReportLines().c_str(), stdout);
+      if (ReportRun.Text && !WriteViewReport()) NoteFailure(kOutputNotWritten);
       // A save that fails must not end the run with success.
-      if (status == 0 && !SaveAtExit.empty() && !SaveFromCommandLine(SaveAtExit, CommentAtExit))
-        std::exit(1);
+      if (!SaveAtExit.empty() && !SaveFromCommandLine(SaveAtExit, CommentAtExit))
+        NoteFailure(kOutputNotWritten);
     };
   }
   return RunInteractive(options);

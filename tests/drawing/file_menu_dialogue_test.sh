@@ -24,6 +24,17 @@ run() {
   if [ -s "$err" ]; then fail "'$keys' wrote to stderr: $(head -c 500 "$err")"; fi
 }
 
+# run_ended KEYS UNUSED: the program ends before the script does; the run says so (status 5)
+# and names the UNUSED events left.
+run_ended() {
+  keys_shown=$1
+  timeout 60 "${as[@]}" "$bin" --headless --keys "$1" --report >"$out" 2>"$err"
+  local status=$?
+  [ "$status" -eq 5 ] || fail "'$1' exited $status, expected 5 for the keys left"
+  grep -q "ended with $2 of the key script unused" "$err" ||
+    fail "'$1' did not report its unused keys: $(head -c 500 "$err")"
+}
+
 field() { awk -v f="$1" '$1 == f && NF == 2 { print $2 }' "$out"; }
 
 is() {
@@ -115,14 +126,14 @@ is HalfAngle 10
 
 # --- The exit question: 0 ends at once, 1 saves and goes on, anything else shows the menu.
 cd "$work" && mkdir exit && cd exit || exit 1
-run "{Space}{Ctrl+Z}0230.2{Enter}~"
+run_ended "{Space}{Ctrl+Z}0230.2{Enter}~" "7 events"
 is AmbientPressure 100000
 run "{Space}{Ctrl+Z}1saved{Enter}{Enter}q230.2{Enter}{Esc}~"
 [ -f saved.SOP ] || fail "the exit question's 1 saved nothing"
 is AmbientPressure 200000
 run "{Space}{Ctrl+Z}xq230.2{Enter}{Esc}~"
 is AmbientPressure 200000
-run "{Space}130~"
+run_ended "{Space}130~" "1 event"
 is AmbientPressure 100000
 
 # --- Output onto an existing file: "n" keeps it and asks the name again, "y" replaces it.
