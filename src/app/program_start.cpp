@@ -26,12 +26,13 @@ namespace {
 constexpr std::size_t kCaptionLength = 5;
 
 // A window that changed size has a new layout and an empty text area: every pane of the
-// layout is redrawn in its own view, and a waiting menu (with its key panel at the new size)
-// or file dialog is shown again.
+// layout is redrawn in its own view, and a waiting menu (with its key panel at the new size),
+// file dialog, entry or message is shown again.
 void RepaintScreen() {
   ViewCommands.RedrawAllPanes();
   RepaintMenu();
   RepaintFileDialog();
+  RepaintTextArea();
 }
 
 // The help at the window's current size, for a repaint while it waits for its key.
