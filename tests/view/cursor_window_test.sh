@@ -32,7 +32,7 @@ wm_ready() {
   done
   return 1
 }
-keys_logged() { [ "$(grep -vc '^size' "$work/keys.log")" -ge "$1" ]; }
+keys_logged() { [ "$(grep -c '^[0-9]*$' "$work/keys.log")" -ge "$1" ]; }
 ticks() { awk '{print $14 + $15}' "/proc/$nozzle/stat"; }
 pointer() { xdotool getmouselocation --shell | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }'; }
 
