@@ -94,8 +94,6 @@ int RunProgram(int argc, char** argv) {
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  // A headless run's report ends with the view's state, so that a script can check what its
-  // keys did to the view. A save that fails must not end the run with success.
   if (ReportRequested()) {
     SaveAtExit = options.save;
     CommentAtExit = options.comment;
@@ -104,7 +102,9 @@ int RunProgram(int argc, char** argv) {
         NoteFailure(status);
         return;
       }
-      if (ReportRun.Text) std::fputs(ViewReportLines().c_str(), stdout);
+      // A headless run's report ends with the view's state, so that a script can check what
+      // its keys did to the view.
+      if (ReportRun.Text && !WriteViewReport()) NoteFailure(kOutputNotWritten);
       // A save that fails must not end the run with success.
       if (!SaveAtExit.empty() && !SaveFromCommandLine(SaveAtExit, CommentAtExit))
         NoteFailure(kOutputNotWritten);

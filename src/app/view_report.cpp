@@ -1,6 +1,9 @@
 #include "app/view_report.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 
 #include "view/cursor.h"
 #include "view/grid.h"
@@ -34,4 +37,15 @@ std::string ViewReportLines() {
          Line("GridShown", std::to_string(Grid.GridShown)) +
          Line("CursorStep", Shortest(Cursor.CursorStep)) +
          Line("CursorPos", Shortest(p[0]) + " " + Shortest(p[1]) + " " + Shortest(p[2]));
+}
+
+bool WriteViewReport() {
+  const std::string text = ViewReportLines();
+  errno = 0;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                  std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (!ok)
+    std::fprintf(stderr, "nozzle: --report: %s\n",
+                 errno != 0 ? std::strerror(errno) : "write error");
+  return ok;
 }

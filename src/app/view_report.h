@@ -8,3 +8,7 @@
 // row by row), GridStep, GridShown, CursorStep, CursorPos (three values), each number the
 // shortest decimal that reads back as the same value.
 std::string ViewReportLines();
+
+// Writes those lines on standard output; false when they could not be written (the reason on
+// standard error).
+bool WriteViewReport();

@@ -138,26 +138,28 @@ void FollowMouse(FramePoint& p) {
   Show(p);
 }
 
-// A repaint inside a key poll or wait draws the picture anew: the shape goes on it again, and
-// the coordinates on the text area drawn with it.
-void RestoreAfterRepaint(const FramePoint& p) {
-  if (Cursor.shown && Cursor.shownAfterClear == RedrawChain.PaneClears) return;
+// A repaint inside a key poll or wait draws the picture anew: the shape goes on it again. True
+// when it did, so that the pointer is put back on the cursor (a resize moves the cursor's
+// pixel) and the coordinates are shown on the repainted text area.
+bool RestoreAfterRepaint(const FramePoint& p) {
+  if (Cursor.shown && Cursor.shownAfterClear == RedrawChain.PaneClears) return false;
   Show(p);
-  ShowCoordinates(p.xr, p.yr, p.zr);
+  return true;
 }
 
 // Waits for a key while the cursor follows the mouse. True when a key is waiting; false after
-// the cursor has moved with the mouse. Between events the program sleeps in the device's wait,
-// so an idle cursor costs no processor time. The position followed becomes the last one seen:
-// where the cursor cannot be put back under the pointer (the pointer off the pane, or a zoom so
-// deep that a float cannot hold the pixel), the pointer must not count as moving again.
+// the cursor has moved with the mouse or has been drawn again after a repaint. Between events the
+// program sleeps in the device's wait, so an idle cursor costs no processor time. The position
+// followed becomes the last one seen: where the cursor cannot be put back under the pointer (the
+// pointer off the pane, or a zoom so deep that a float cannot hold the pixel), the pointer must
+// not count as moving again.
 bool WaitForKey(FramePoint& p, MousePoint& last) {
   if (!Device.MousePresent()) return true;
   for (;;) {
     // The key test comes first: a mouse move handled inside it is then seen by the mouse read
     // below, and one arriving after that read wakes the wait.
     const bool keyWaiting = Device.KeyPressed();
-    RestoreAfterRepaint(p);
+    if (RestoreAfterRepaint(p)) return false;
     const MousePoint now = ReadMouse();
     if (!(now == last)) {
       last = now;

@@ -7,6 +7,7 @@
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
+#include "drawing/pen_plot.h"
 #include "view/cursor.h"
 #include "view/grid.h"
 #include "view/panes.h"
@@ -149,5 +150,6 @@ void InitView() {
   RedrawChain.ShowWorldAxes = 1;
   Grid.GridShown = 1;
   Grid.GridDensityLimit = kGridDensityLimit;
+  Plot.PlotPen = 15;
   Device.SetBackground(TextScreen.ColorScheme);
 }

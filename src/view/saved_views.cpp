@@ -72,6 +72,30 @@ StoredView* Slot(std::int32_t kind, std::int32_t n) {
 // A digit key as its number; any other key gives a number outside 0..9.
 std::int32_t DigitOf(KeyCode key) { return static_cast<std::int32_t>(key) - '0'; }
 
+// The question on the text area while a slot number is awaited, kept so that a repaint can
+// draw it again.
+struct SlotQuestion {
+  std::string_view prompt;
+  std::int32_t kind = kSavedView;
+};
+SlotQuestion Asking;
+
+void DrawSlotQuestion() {
+  ClearTextArea();
+  DrawText(Asking.prompt, 1, 8, 7, 7);
+  ShowViewIcons(Asking.kind);
+  TextScreen.TextAreaRepaint = DrawSlotQuestion;
+}
+
+// Shows the question with the row of the slots' tripods and reads the answer as a digit.
+std::int32_t AskForSlot(std::string_view prompt, std::int32_t kind) {
+  Asking = {prompt, kind};
+  DrawSlotQuestion();
+  const std::int32_t d = DigitOf(Device.ReadKey());
+  TextScreen.TextAreaRepaint = [] {};
+  return d;
+}
+
 }  // namespace
 
 void LoadView(std::int32_t kind, std::int32_t n) {
@@ -111,15 +135,9 @@ void ShowViewIcons(std::int32_t kind) {
 }
 
 void CallView() {
-  ClearTextArea();
-  DrawText("Вызвать вид (0-Стандартный, 1...9) :"_866, 1, 8, 7, 7);
-  ShowViewIcons(kSavedView);
-  std::int32_t d = DigitOf(Device.ReadKey());
+  std::int32_t d = AskForSlot("Вызвать вид (0-Стандартный, 1...9) :"_866, kSavedView);
   if (d == 0) {
-    ClearTextArea();
-    DrawText("Вызвать стандартный вид (1...9) :"_866, 1, 8, 7, 7);
-    ShowViewIcons(kStandardView);
-    d = DigitOf(Device.ReadKey());
+    d = AskForSlot("Вызвать стандартный вид (1...9) :"_866, kStandardView);
     if (d >= 1 && d <= 9) LoadView(kStandardView, d);
   } else if (d >= 1 && d <= 9) {
     LoadView(kSavedView, d);
@@ -129,10 +147,7 @@ void CallView() {
 }
 
 void SaveView() {
-  ClearTextArea();
-  DrawText("Запомнить вид (1...9) :"_866, 1, 8, 7, 7);
-  ShowViewIcons(kSavedView);
-  const std::int32_t d = DigitOf(Device.ReadKey());
+  const std::int32_t d = AskForSlot("Запомнить вид (1...9) :"_866, kSavedView);
   StoreView(kSavedView, d);
   StoreView(kPaneView, d);
   SetInnerViewPort();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dialog/menus.h"
 #include "dialog/text_screen.h"
 #include "view/cursor.h"
 #include "view/key_panel.h"
@@ -277,6 +278,10 @@ void ReadViewKey(KeyCode& key) {
   HitKeyPanel(key, ext);
   Device.HideMouse();
   if (key != 0) {
+    // A command may write the text area (its prompt, an entry, the cursor's coordinates): a
+    // repaint while it runs must show that, not the menu, which is drawn again afterwards.
+    const std::int32_t waiting = MenuTable.Waiting;
+    MenuTable.Waiting = 0;
     if (IsCommandKey(key)) {
       ViewCommand(key);
       if (key != kCtrlZ) key = '0';
@@ -284,6 +289,7 @@ void ReadViewKey(KeyCode& key) {
       ViewCommands.GridStepCommand();
       key = '0';
     }
+    MenuTable.Waiting = waiting;
     return;
   }
   if (ext == 0) ext = Device.ReadKeyRaw();

@@ -61,6 +61,8 @@ void ZoomRectShape(float xr, float yr, float zr) {
 void ZoomWindow(float& x1, float& y1, float& x2, float& y2, KeyCode& key) {
   key = ' ';
   const CursorShapeFn kept = Cursor.CursorShape;
+  // A zoom window started inside another one's second corner must leave that one's corner.
+  const std::array<float, 3> keptCorner = ZoomWindowCorner.corner;
   Cursor.CursorShape = ZoomCornerShape;
   ShowMessage(0, "Окно. Укажите угол"_866);
   float x, y, z;
@@ -79,4 +81,5 @@ void ZoomWindow(float& x1, float& y1, float& x2, float& y2, KeyCode& key) {
     if (y2 < y1) std::swap(y1, y2);
   }
   Cursor.CursorShape = kept;
+  ZoomWindowCorner.corner = keptCorner;
 }

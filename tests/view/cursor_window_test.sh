@@ -32,7 +32,7 @@ wm_ready() {
   done
   return 1
 }
-keys_logged() { [ "$(grep -vc '^size' "$work/keys.log")" -ge "$1" ]; }
+keys_logged() { [ "$(grep -c '^[0-9]*$' "$work/keys.log")" -ge "$1" ]; }
 ticks() { awk '{print $14 + $15}' "/proc/$nozzle/stat"; }
 pointer() { xdotool getmouselocation --shell | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }'; }
 
@@ -48,7 +48,8 @@ export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-until_ok 10 wm_ready || fail "openbox did not start"
+# A loaded machine (the whole suite runs in parallel) can take a while to start openbox.
+until_ok 30 wm_ready || fail "openbox did not start"
 
 # A parameter skips the help screen.
 NOZZLE_KEY_LOG="$work/keys.log" ASAN_OPTIONS=detect_leaks=0 "$bin" NOZZLE >"$work/out" 2>&1 &
@@ -80,6 +81,7 @@ read -r px py < <(pointer)
 t1=$(ticks)
 sleep 2
 t2=$(ticks)
+echo "idle for 2 s with the cursor up: $((t2 - t1)) ticks"
 [ $((t2 - t1)) -le 20 ] || fail "idle for 2 s with the cursor up it used $((t2 - t1)) ticks"
 
 # The cursor follows the pointer; a key move takes the pointer along by one step of the

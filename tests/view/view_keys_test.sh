@@ -127,4 +127,14 @@ snap cursor_resized "Z{Move 300 200}{Resize 900 700}{Esc}"
 snap cursor_after "{Resize 900 700}Z{Move 300 200}{Esc}"
 same_png cursor_resized cursor_after "a resize during the cursor left a trail"
 
+# A resize while a view command asks for something shows the question again (and the cursor
+# with its coordinates), not the menu that waits behind the command.
+n=0
+for keys in "X" "G" "Z" "V" "V0" "{Ctrl+V}"; do
+  n=$((n + 1))
+  snap "ask$n-resized" "$keys{Resize 900 700}"
+  snap "ask$n-after" "{Resize 900 700}$keys"
+  same_png "ask$n-resized" "ask$n-after" "a resize during '$keys' did not show its question again"
+done
+
 finish "view keys"
