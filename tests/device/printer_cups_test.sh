@@ -4,8 +4,11 @@
 # with a PDF-writing queue (cups-pdf, A4 default media) as the default destination. The
 # default nozzle is printed through the menus of a headless run, at scale 1 (one sheet) and at
 # scale 2 (2 x 2 sheets), and the jobs are checked: one per sheet, titled "Ferlak", each one A4
-# page; 50 mm of the drawing measure 50 mm on paper; the sheets fit together. Then the same
-# prints with no printer give the PDF file with the same pages.
+# page; 50 mm of the drawing measure 50 mm on paper; the sheets meet along their edges. A
+# refused "Листов" prints nothing and a smaller count that many sheets; LPDEST picks another
+# queue whose A5 media sets the paper, lpoptions -d and its media choice (A6) likewise. Then
+# the same prints with no printer give the PDF file with the same pages, and the turned
+# drawing lies across the sheets.
 #
 # cups-pdf reads its settings from a fixed place in the system's configuration folder; the
 # test's settings (output into the temporary folder) are mounted over that file in a mount
@@ -163,6 +166,20 @@ for f in $(find "$cups/out" -name '*.pdf' -newer "$cups/log/cupsd.out" | sort); 
 done
 [ "${a5:-0}" -eq 4 ] || fail "${a5:-0} A5 pages, not 4"
 
+# lpoptions -d chooses the default too, and its media choice (A6) sets the paper and goes with
+# every job: 105 x 148 mm, 2 x 2 sheets again.
+lpoptions -d nozzle-a5 -o media=iso_a6_105x148mm >/dev/null || fail "lpoptions failed"
+print "9{Enter}{Enter}{Enter}"
+[ "$(lpstat -W all -o nozzle-a5 | wc -l)" -eq 8 ] ||
+  fail "lpoptions: $(($(lpstat -W all -o nozzle-a5 | wc -l) - 4)) jobs on the A6 paper, not 4"
+jobs_done 16 || fail "the A6 sheets did not finish"
+a6=0
+for f in $(find "$cups/out" -name '*.pdf'); do
+  pdfinfo "$f" | grep -qE '^Page size: +297(\.[0-9]+)? x 419(\.[0-9]+)? pts' && a6=$((a6 + 1))
+done
+[ "$a6" -eq 4 ] || fail "$a6 A6 pages, not 4"
+lpoptions -x nozzle-a5 >/dev/null
+
 # Without a printer: no server, and the sheets become the pages of nozzle.pdf here.
 stop_cupsd
 export CUPS_SERVER=$cups/none.sock
@@ -178,7 +195,7 @@ print "69{Enter}{Enter}{Enter}{Space}"
   fail "the turned drawing is not on two sheets"
 
 # PRINTER_TEST_KEEP=DIR keeps the pages for a look.
-[ -n "${PRINTER_TEST_KEEP:-}" ] && cp "${pages[@]}" scale1.pdf scale2.pdf nozzle.pdf "$PRINTER_TEST_KEEP"
+[ -n "${PRINTER_TEST_KEEP:-}" ] && cp "$cups"/out/*.pdf scale1.pdf scale2.pdf nozzle.pdf "$PRINTER_TEST_KEEP"
 python3 "$here/printer_pages.py" "${pages[@]}" -- scale1.pdf scale2.pdf nozzle.pdf ||
   fail "the pages do not measure up"
 finish printer_cups_test
