@@ -8,7 +8,7 @@
 # refused "Листов" prints nothing and a smaller count that many sheets; LPDEST picks another
 # queue whose A5 media sets the paper, lpoptions -d and its media choice (A6) likewise. Then
 # the same prints with no printer give the PDF file with the same pages, and the turned
-# drawing lies across the sheets.
+# drawing lies across the sheets; so does a print to a queue that refuses jobs.
 #
 # cups-pdf reads its settings from a fixed place in the system's configuration folder; the
 # test's settings (output into the temporary folder) are mounted over that file in a mount
@@ -179,6 +179,14 @@ for f in $(find "$cups/out" -name '*.pdf'); do
 done
 [ "$a6" -eq 4 ] || fail "$a6 A6 pages, not 4"
 lpoptions -x nozzle-a5 >/dev/null
+
+# A queue that refuses jobs: the sheets go to nozzle.pdf here instead.
+/usr/sbin/cupsreject nozzle-pdf || fail "cupsreject failed"
+LPDEST=nozzle-pdf print "9{Enter}{Enter}{Enter}{Space}"
+[ "$(submitted)" -eq 8 ] || fail "a refusing queue took a job"
+[ "$(pdfinfo nozzle.pdf 2>/dev/null | awk '/^Pages:/ { print $2 }')" = 1 ] ||
+  fail "a refused job did not give nozzle.pdf with its sheet"
+rm -f nozzle.pdf
 
 # Without a printer: no server, and the sheets become the pages of nozzle.pdf here.
 stop_cupsd
