@@ -104,7 +104,8 @@ std::int32_t SheetsToPrint(std::int32_t result, std::int32_t asked, std::int32_t
 
 std::string PdfFileName() { return cp::Cp866ToUtf8(PrintFileBase()) + ".pdf"; }
 
-// Tells where the sheets went when they did not go to the printer, and waits for a key.
+// Tells where the sheets went when they did not go to the printer, the file's name in full on
+// line 0 and the print system's reason on line 1, and waits for a key.
 void FinishOnFile(std::int32_t sheets) {
   const std::string name = PdfFileName();
   const std::string where = cp::Utf8ToCp866(InCurrentDirectory(name));
@@ -112,18 +113,21 @@ void FinishOnFile(std::int32_t sheets) {
   std::string text;
   if (PrinterPlatform.WritePdfFile(name, Printer.Printed, problem)) {
     const std::string refused = FormatReal(Printer.RefusedSheet, 1, 0);
-    text = Printer.RefusedSheet > 0 ? ChooseText(std::string("Принтер не принял лист "_866) +
-                                                 refused + ";The printer refused sheet " + refused)
-                                    : ChooseText("Принтера нет;No printer"_866);
-    text += " (" + cp::Utf8ToCp866(Printer.Problem) + ")";
     const std::string count = FormatReal(sheets, 1, 0);
-    text += ChooseText(std::string(": листов "_866) + count + std::string(" в файле ;: "_866) +
-                       count + " sheet(s) in the file ");
+    const bool wasRefused = Printer.RefusedSheet > 0;
+    std::string russian = wasRefused ? std::string("Принтер не принял лист "_866) + refused
+                                     : std::string("Принтера нет"_866);
+    russian += std::string(", все листы ("_866) + count + std::string(") в файле "_866);
+    const std::string english =
+        (wasRefused ? "The printer refused sheet " + refused : std::string("No printer")) +
+        ", all " + count + " sheet(s) are in the file ";
+    text = ChooseText(russian + ";" + english);
+    problem = Printer.Problem;
   } else {
-    text = ChooseText("Листы не записаны в файл;The sheets could not be written to"_866);
-    text += " (" + cp::Utf8ToCp866(problem) + ") ";
+    text = ChooseText("Листы не записаны в файл ;The sheets could not be written to "_866);
   }
   ShowMessage(0, text + where);
+  if (!problem.empty()) ShowMessage(1, "(" + cp::Utf8ToCp866(problem) + ")");
   Device.ReadKey();
 }
 
