@@ -53,9 +53,11 @@ std::int32_t SheetsFor(long double length, float sheet) {
 float PageWidthMm() { return static_cast<float>(1.0L * Printer.MmPerDotX * Printer.PageDotsX); }
 float PageLengthMm() { return static_cast<float>(1.0L * Printer.MmPerDotY * Printer.PageDotsY); }
 
+// A page that reports no printable area leaves the sheet as it is: the tiling divides by it.
 void CutSheetToPage() {
-  if (PageWidthMm() < Printer.SheetWidth) Printer.SheetWidth = PageWidthMm();
-  if (PageLengthMm() < Printer.SheetLength) Printer.SheetLength = PageLengthMm();
+  const float w = PageWidthMm(), l = PageLengthMm();
+  if (w > 0.0f && w < Printer.SheetWidth) Printer.SheetWidth = w;
+  if (l > 0.0f && l < Printer.SheetLength) Printer.SheetLength = l;
 }
 
 void ShowPrintMenu(const PrintExtent& e) {
@@ -91,7 +93,7 @@ void EnterSheetSize(std::string_view prompt, float page, float& size) {
   std::int32_t result = 0;
   InputReal(text, v, result);
   if (v > 0.0f) size = v;
-  if (page < size) size = page;
+  if (page > 0.0f && page < size) size = page;
 }
 
 // How many sheets the answer to "Листов" prints: a refusal or a count below one none, a

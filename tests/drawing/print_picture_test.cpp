@@ -229,6 +229,14 @@ TEST_F(PrintTest, SheetSizeIsCutBackToThePrintableArea) {
   EXPECT_EQ(Printer.SheetWidth, 100.0f);
   EXPECT_EQ(Printer.SheetLength, 100.5f);
   EXPECT_EQ(Printer.SheetsX, 5);
+  // A page without printable area keeps the sheet, which the tiling divides by.
+  PrinterInfo blank = A4Printer();
+  blank.printableWidthMm = blank.printableLengthMm = 0.0;
+  UseFakePrinter(blank);
+  TypeKeys("7500\r\x1b");
+  PrintDialog(x1, y1, x2, y2, scale, sx, sy);
+  EXPECT_EQ(Printer.SheetWidth, 500.0f);
+  EXPECT_EQ(Printer.SheetCount, 3);
 }
 
 TEST_F(PrintTest, SheetsArePrintedRowByRowFromTheTopLeft) {
