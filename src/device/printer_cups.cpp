@@ -18,9 +18,15 @@ struct InfoDeleter {
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 using InfoPtr = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
 
+// CUPS's words for the last failure.
+std::string LastError() {
+  const char* text = cupsLastErrorString();
+  return text ? text : "";
+}
+
 PrinterInfo NoPrinter() {
   PrinterInfo info;
-  info.problem = cupsLastErrorString();
+  info.problem = LastError();
   if (info.problem.empty() || cupsLastError() == IPP_STATUS_OK)
     info.problem = "No default destination";
   return info;
@@ -109,7 +115,7 @@ PrinterInfo Describe(cups_dest_t* dest) {
   InfoPtr dinfo(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest));
   if (!dinfo) {
     info.found = false;
-    info.problem = cupsLastErrorString();
+    info.problem = LastError();
     return info;
   }
   ReadPaper(dest, dinfo.get(), info);
@@ -170,6 +176,6 @@ bool SendCupsJob(const std::string& printer, const std::string& title, const She
     sent = sent && finished;
     if (!sent) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.get(), job);
   }
-  if (!sent) problem = cupsLastErrorString();
+  if (!sent) problem = LastError();
   return sent;
 }
