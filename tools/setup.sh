@@ -3,7 +3,7 @@
 
 NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl clang-format
-                 python3-minimal libcups2-dev cups-daemon cups-client cups-filters
+                 python3-minimal python3-ezdxf libcups2-dev cups-daemon cups-client cups-filters
                  printer-driver-cups-pdf ghostscript poppler-utils python3)
 
 nozzle_install_missing() {

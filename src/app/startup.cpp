@@ -38,10 +38,10 @@ void StartModules() {
   KeyPanelStart();
   ViewCommandsStart();
   DrawingStoreStart();
+  FileMenuSlotsStart();
   PenPlotStart();
   UgfGeoStart();
   DxfWriterStart();
-  FileMenuSlotsStart();
   NozzleParamsStart();
   ReportStart();
 }

@@ -160,10 +160,8 @@ std::string DiskName(std::string_view name) {
 }
 
 bool FileExists(const std::string& diskName) {
-  const int fd = open(diskName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
+  struct stat info {};
+  return lstat(diskName.c_str(), &info) == 0;
 }
 
 bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error) {

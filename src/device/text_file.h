@@ -44,7 +44,8 @@ bool AtEnd(const TextFile& f);
 // name is taken; of several such entries the first in byte order.
 std::string DiskName(std::string_view name);
 
-// Whether something of that name exists and can be opened for reading.
+// Whether an entry of that name exists (a file that cannot be read, or a link, counts too: a
+// save would replace it, so the user is asked first).
 bool FileExists(const std::string& diskName);
 
 // Reads the whole file into f.bytes (f.pos and f.line start again). False with the system's

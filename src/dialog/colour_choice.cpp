@@ -23,8 +23,8 @@ constexpr int kValueRowY = 39;
 constexpr std::size_t kValueRowMax = 80;
 constexpr std::string_view kMarker = "=====";
 
-constexpr KeyCode kBlank = 32;
-constexpr KeyCode kLeft = 75, kRight = 77, kUp = 72, kDown = 80;
+// The blank, and a left click, which the window turns into one.
+constexpr KeyCode kBlank = ' ';
 
 int SwatchX(int k) { return kSwatchPitch * k + kSwatchLeft; }
 
@@ -95,12 +95,12 @@ void ChooseColour(std::string_view title, std::int32_t showValues, std::int32_t&
     // The row goes before a value changes: drawn again in the background colour afterwards,
     // the new digits would leave the old ones standing.
     if (showValues != 0) DrawValues(values, TextScreen.TextBackColor);
-    if (key == 0) {
+    if (key == kExtendedPrefix) {
       const KeyCode code = Device.ReadKey();
-      if (code == kLeft) current = std::max(current - 1, 0);
-      if (code == kRight) current = std::min(current + 1, kColours - 1);
-      if (code == kUp && values != nullptr) ++values[current];
-      if (code == kDown && values != nullptr) --values[current];
+      if (code == kExtLeft) current = std::max(current - 1, 0);
+      if (code == kExtRight) current = std::min(current + 1, kColours - 1);
+      if (code == kExtUp && values != nullptr) ++values[current];
+      if (code == kExtDown && values != nullptr) --values[current];
     } else if (key == kBlank && showValues != 0) {
       EnterValue(title, values[current]);
       drawn = false;

@@ -93,9 +93,84 @@ void EnterDirectory(int index) {
   WaitForKey();
 }
 
+// The bracket marker on the listing and the rows shown.
+struct Marker {
+  int withComments;
+  int row = 1;
+  int column = 1;
+  int firstRow = 1;
+  int rowCount = 0;
+  int Columns() const { return ::Columns(withComments); }
+  int Index() const { return (row - 1) * Columns() + column; }
+  void Draw(int colour) const {
+    UseTextArea();
+    DrawMarker(column, row, firstRow, withComments, colour);
+  }
+};
+
+// Moves the marker by an arrow; past the shown rows the listing scrolls by one row.
+void MoveMarker(Marker& m, KeyCode code) {
+  const int lastShown = m.firstRow + kVisibleRows - 1;
+  if (code == kExtLeft) m.column = std::max(m.column - 1, 1);
+  if (code == kExtRight) m.column = std::min(m.column + 1, m.Columns());
+  if (code == kExtUp && m.row > m.firstRow) {
+    --m.row;
+  } else if (code == kExtUp && m.firstRow > 1) {
+    --m.firstRow;
+    ShowList(m.withComments, m.firstRow, m.rowCount);
+    m.row = m.firstRow;
+  }
+  if (code == kExtDown && m.row < lastShown) {
+    ++m.row;
+  } else if (code == kExtDown && m.row < m.rowCount) {
+    ++m.firstRow;
+    ShowList(m.withComments, m.firstRow, m.rowCount);
+    m.row = m.firstRow + kVisibleRows - 1;
+  }
+}
+
+// The marker of the dialog while it waits for a key; nullptr otherwise.
+Marker* WaitingMarker = nullptr;
+
+enum class Choice { Stay, Rebuild, Chosen, Cancelled };
+
+// One key of the dialog. Enter on a directory enters it (the listing is built again); Enter on
+// a file (or on an empty place of the file listing) ends the dialog.
+Choice TakeKey(Marker& m) {
+  m.Draw(TextScreen.TextColor);
+  WaitingMarker = &m;
+  const KeyCode key = Device.ReadKey();
+  WaitingMarker = nullptr;
+  m.Draw(TextScreen.TextBackColor);
+  SetDrawColor(TextScreen.TextColor);
+  if (key == 0) {
+    MoveMarker(m, Device.ReadKey());
+  } else if (key == kTab) {
+    FileDialog.ListKind = 1 - FileDialog.ListKind;
+    return Choice::Rebuild;
+  } else if (key == kEnter) {
+    if (FileDialog.ListKind == kListFiles) return Choice::Chosen;
+    if (m.Index() >= 1 && m.Index() <= FileDialog.EntryCount) EnterDirectory(m.Index());
+    return Choice::Rebuild;
+  } else if (key == kEsc) {
+    return Choice::Cancelled;
+  }
+  return Choice::Stay;
+}
+
 }  // namespace
 
-void FileDialogStart() { FileDialog = FileDialogState{}; }
+void FileDialogStart() {
+  FileDialog = FileDialogState{};
+  WaitingMarker = nullptr;
+}
+
+void RepaintFileDialog() {
+  if (WaitingMarker == nullptr) return;
+  Marker& m = *WaitingMarker;
+  ShowList(m.withComments, m.firstRow, m.rowCount);
+  m.Draw(TextScreen.TextColor);
+}
 
 void SplitName(std::string_view name, std::string& base, std::string& ext) {
   const std::size_t slash = name.find_last_of("/\\:");
@@ -167,68 +242,22 @@ void ShowList(int withComments, int& firstRow, int& rowCount) {
 }
 
 void SelectFile(int withComments, std::string_view mask, std::string& name) {
-  FileDialogState& d = FileDialog;
-  d.ListKind = kListFiles;
-  const int columns = Columns(withComments);
+  FileDialog.ListKind = kListFiles;
   name.clear();
-  for (;;) {  // rebuild
+  for (;;) {
     ClearTextArea();
     BuildList(mask);
-    int firstRow = 1, rowCount = 0, row = 1, column = 1;
-    ShowList(withComments, firstRow, rowCount);
-    bool rebuild = false;
-    while (!rebuild) {
-      UseTextArea();
-      DrawMarker(column, row, firstRow, withComments, TextScreen.TextColor);
-      const KeyCode key = Device.ReadKey();
-      UseTextArea();
-      DrawMarker(column, row, firstRow, withComments, TextScreen.TextBackColor);
-      SetDrawColor(TextScreen.TextColor);
-      if (key == 0) {
-        const KeyCode code = Device.ReadKey();
-        if (code == kExtLeft) column = std::max(column - 1, 1);
-        if (code == kExtRight) column = std::min(column + 1, columns);
-        if (code == kExtUp) {
-          if (row > firstRow) {
-            --row;
-          } else if (firstRow > 1) {
-            --firstRow;
-            ShowList(withComments, firstRow, rowCount);
-            row = firstRow;
-          }
-        }
-        if (code == kExtDown) {
-          if (row < firstRow + kVisibleRows - 1) {
-            ++row;
-          } else if (row < rowCount) {
-            ++firstRow;
-            ShowList(withComments, firstRow, rowCount);
-            row = firstRow + kVisibleRows - 1;
-          }
-        }
-      } else if (key == kTab) {
-        name.clear();
-        d.ListKind = 1 - d.ListKind;
-        rebuild = true;
-      } else if (key == kEnter) {
-        name.clear();
-        const int index = (row - 1) * columns + column;
-        const bool listed = index >= 1 && index <= d.EntryCount;
-        if (d.ListKind == kListFiles) {
-          if (listed) {
-            name = d.DirEntries[index];
-            d.ChosenDiskName = d.DiskNames[index];
-          }
-          SetInnerViewPort();
-          return;
-        }
-        if (listed) EnterDirectory(index);
-        rebuild = true;
-      } else if (key == kEsc) {
-        name.clear();
-        SetInnerViewPort();
-        return;
-      }
+    Marker m{withComments};
+    ShowList(withComments, m.firstRow, m.rowCount);
+    Choice choice = Choice::Stay;
+    while (choice == Choice::Stay) choice = TakeKey(m);
+    if (choice == Choice::Rebuild) continue;
+    const int index = m.Index();
+    if (choice == Choice::Chosen && index >= 1 && index <= FileDialog.EntryCount) {
+      name = FileDialog.DirEntries[index];
+      FileDialog.ChosenDiskName = FileDialog.DiskNames[index];
     }
+    SetInnerViewPort();
+    return;
   }
 }

@@ -61,3 +61,7 @@ void ShowList(int withComments, int& firstRow, int& rowCount);
 // (FileDialog.ChosenDiskName its name on disk), or an empty text when nothing was chosen. The
 // current directory stays where the user went.
 void SelectFile(int withComments, std::string_view mask, std::string& name);
+
+// Draws the listing and the marker again when the dialog waits for a key (a window that changed
+// size has an empty text area); nothing otherwise.
+void RepaintFileDialog();

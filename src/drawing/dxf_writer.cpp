@@ -1,12 +1,15 @@
 #include "drawing/dxf_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <string_view>
 
+#include "base/number_format.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "view/redraw.h"
 
 DxfWriterState Dxf;
@@ -45,19 +48,31 @@ constexpr long double kDegreesPerRadian = 180.0L / std::numbers::pi_v<long doubl
 constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
 
 // Entity groups: the code right-aligned in two characters, then the value.
+void GroupCode(std::string& out, int code) {
+  if (code >= 0 && code < 10) out.push_back(' ');
+  char text[16];
+  out.append(text, std::to_chars(text, text + sizeof text, code).ptr);
+  out.append("\r\n");
+}
+
 void Group(std::string& out, int code, std::string_view value) {
-  char head[8];
-  const int n = std::snprintf(head, sizeof head, "%2d\r\n", code);
-  out.append(head, static_cast<std::size_t>(n));
+  GroupCode(out, code);
   out.append(value);
   out.append("\r\n");
 }
 
 void IntGroup(std::string& out, int code, std::int32_t value) {
-  Group(out, code, std::to_string(value));
+  char text[16];
+  GroupCode(out, code);
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+  out.append("\r\n");
 }
 
-void RealGroup(std::string& out, int code, float value) { Group(out, code, DxfReal(value)); }
+void RealGroup(std::string& out, int code, float value) {
+  GroupCode(out, code);
+  AppendDxfReal(out, value);
+  out.append("\r\n");
+}
 
 void PointGroups(std::string& out, int code, float x, float y, float z) {
   RealGroup(out, code, x);
@@ -119,20 +134,24 @@ void WriteText(std::string& out, std::int32_t t, std::int32_t pen) {
   Group(out, 1, ToCp1251(s));
 }
 
-void Write(std::string_view text) { WriteExport(Dxf.File, text); }
+void Write(std::string_view text) {
+  if (Dxf.File != nullptr) WriteText(*Dxf.File, text);
+}
 
 }  // namespace
 
 void DxfWriterStart() {
-  AbandonExportFile(Dxf.File);
   Dxf = DxfWriterState{};
+  FileMenuSlots.DXF_WRITE = DXF_WRITE;
   Store.BUF_DXF = BUF_DXF;
 }
 
+void AppendDxfReal(std::string& out, float v) { AppendFixed(out, v, 6, 3); }
+
 std::string DxfReal(float v) {
-  char text[64];
-  const int n = std::snprintf(text, sizeof text, "%6.3f", static_cast<double>(v));
-  return std::string(text, static_cast<std::size_t>(n));
+  std::string out;
+  AppendDxfReal(out, v);
+  return out;
 }
 
 std::string DxfPrologue() {
@@ -173,22 +192,22 @@ void BUF_DXF(std::int32_t pen) {
   for (std::int32_t i = 1; i <= Store.ElementCount; ++i) {
     SetDrawColor(pen);
     WriteElement(out, i, pen);
-    // A spilled picture has elements of a hundred thousand points: write in pieces.
-    if (out.size() > (1u << 16)) {
-      Write(out);
-      out.clear();
-    }
+    Write(out);
+    out.clear();
   }
   for (std::int32_t t = 1; t <= Store.TextCount; ++t) WriteText(out, t, pen);
   Write(out);
   SetDrawColor(15);
 }
 
-void DXF_WRITE() {
+bool DXF_WRITE(TextFile& out) {
+  Dxf.File = &out;
   Write(DxfPrologue());
   Write(" 0\r\nSECTION\r\n 2\r\nENTITIES\r\n");
   Store.OutputMode = kDxfOutput;
   RedrawChain.PictureHook();
   Store.OutputMode = kShowOnScreen;
   Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
+  Dxf.File = nullptr;
+  return true;
 }

@@ -10,21 +10,22 @@
 #include <cstdint>
 #include <string>
 
-#include "device/export_file.h"
+#include "device/text_file.h"
 
 struct DxfWriterState {
-  ExportFile File;  // the file the writer appends to; the export opens and finishes it
+  TextFile* File = nullptr;  // the file being written, for the length of DXF_WRITE
 };
 
 // The one DXF writer.
 extern DxfWriterState Dxf;
 
-// Module start: the entities of a panel into the store's BUF_DXF slot. Runs after the drawing
-// store's start.
+// Module start: the writer into the file menu's DXF_WRITE slot, the entities of a panel into
+// the store's BUF_DXF slot. Runs after the store's and the file menu's starts.
 void DxfWriterStart();
 
-// Writes the whole file: prologue, the entities of every panel of the picture, the end.
-void DXF_WRITE();
+// Writes the whole file into out: prologue, the entities of every panel of the picture, the
+// end. Always hands the file over for saving.
+bool DXF_WRITE(TextFile& out);
 
 // The entities of the store's panel (BUF_SHOW in DXF mode), with the panel's pen.
 void BUF_DXF(std::int32_t pen);
@@ -34,6 +35,7 @@ std::string DxfPrologue();
 
 // A real value as the entity groups write it: 3 decimals, at least 6 characters.
 std::string DxfReal(float v);
+void AppendDxfReal(std::string& out, float v);
 
 // Rotation (degrees, [0, 360)) and height of a text box given by its corners P1 (lower left),
 // P2 (lower right) and P3 (upper left), measured in the XY plane.

@@ -78,13 +78,15 @@ bool ReadWith(bool (*reader)(TextFile&, std::string&, std::string&), const std::
   TextFile file;
   file.name = shown;
   std::string error;
+  // Notices name the file as it is on disk, whatever case the listing showed.
+  const std::string onDisk = cp::Utf8ToCp866(diskName);
   if (!ReadTextFile(diskName, file, error)) {
-    ShowFileFailure(" не прочитан: ; not read: "_866, shown, error);
+    ShowFileFailure(" не прочитан: ; not read: "_866, onDisk, error);
     return false;
   }
   std::string header, reason;
   if (!reader(file, header, reason)) {
-    if (!reason.empty()) ShowFileFailure(" не загружен: ; not loaded: "_866, shown, reason);
+    if (!reason.empty()) ShowFileFailure(" не загружен: ; not loaded: "_866, onDisk, reason);
     return false;
   }
   comment = header;
@@ -184,10 +186,11 @@ void ExportTo(const ExportFormat& format) {
   if (!MayWrite(out.name)) return;
   if ((Files().*format.writer)(out)) {
     std::string error;
-    if (SaveTextFile(DiskName(out.name), out, error)) {
+    const std::string diskName = DiskName(out.name);
+    if (SaveTextFile(diskName, out, error)) {
       ShowDone();
     } else {
-      ShowFileFailure(" не записан: ; not written: "_866, out.name, error);
+      ShowFileFailure(" не записан: ; not written: "_866, cp::Utf8ToCp866(diskName), error);
     }
   }
   Redraw();
@@ -214,15 +217,16 @@ void ImportFrom(const ImportFormat& format) {
   SelectFile(1, "*" + ext, name);
   if (name.empty()) return;
   TextFile file;
+  const std::string onDisk = cp::Utf8ToCp866(FileDialog.ChosenDiskName);
   std::string error;
   if (!ReadTextFile(FileDialog.ChosenDiskName, file, error)) {
-    ShowFileFailure(" не прочитан: ; not read: "_866, name + ext, error);
+    ShowFileFailure(" не прочитан: ; not read: "_866, onDisk, error);
     return;
   }
   file.name = name + ext;
   std::string reason;
   if (!(f.*format.reader)(file, f.FileComment, reason) && !reason.empty())
-    ShowFileFailure(" не загружен: ; not loaded: "_866, file.name, reason);
+    ShowFileFailure(" не загружен: ; not loaded: "_866, onDisk, reason);
   if (format.namesTheFile && f.FileName.empty()) f.FileName = name;
 }
 
@@ -313,8 +317,9 @@ bool FILE_SAVE(const std::string& name, const std::string& comment) {
   file.name = name + f.FileExt;
   if (!f.FILE_WRITE(file, comment)) return false;
   std::string error;
-  if (SaveTextFile(DiskName(file.name), file, error)) return true;
-  ShowFileFailure(" не записан: ; not written: "_866, file.name, error);
+  const std::string diskName = DiskName(file.name);
+  if (SaveTextFile(diskName, file, error)) return true;
+  ShowFileFailure(" не записан: ; not written: "_866, cp::Utf8ToCp866(diskName), error);
   return false;
 }
 

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
@@ -14,13 +16,7 @@ UgfGeoState UgfGeo;
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kGeoEndLine = " 0 0 0 -1\r\n";
-
-void WriteLine(ExportFile& f, std::string_view line) {
-  WriteExport(f, line);
-  WriteExport(f, kLineEnd);
-}
 
 // The header entry: Russian input, the offered line as the start; Esc gives an empty line.
 std::string AskHeader(std::string_view offered) {
@@ -40,11 +36,9 @@ void RunPictureIn(std::int32_t mode) {
 }  // namespace
 
 void UgfGeoStart() {
-  AbandonExportFile(UgfGeo.UgfFile);
-  AbandonExportFile(UgfGeo.GeoFile);
   UgfGeo = UgfGeoState{};
-  UgfGeo.UGF_WRITE = WriteUgf;
-  UgfGeo.GEO_WRITE = WriteGeo;
+  FileMenuSlots.UGF_WRITE = WriteUgf;
+  FileMenuSlots.GEO_WRITE = WriteGeo;
   Store.BUF_GEO = BUF_GEO;
 }
 
@@ -64,29 +58,37 @@ std::string GeoRecordText(float x, float y, float z, std::int32_t pen) {
 }
 
 void UGF_RECORD(float x, float y, std::int32_t pen) {
-  if (!IsExportFileOpen(UgfGeo.UgfFile)) return;
-  WriteExport(UgfGeo.UgfFile, UgfRecordText(x, y, pen));
+  if (UgfGeo.UgfFile == nullptr) return;
+  WriteText(*UgfGeo.UgfFile, UgfRecordText(x, y, pen));
 }
 
-void WriteUgf() {
+bool WriteUgf(TextFile& out) {
   PLOT_SETUP();
-  WriteUgfRecords(AskHeader(kUgfHeader));
+  WriteUgfRecords(out, AskHeader(kUgfHeader));
+  return true;
 }
 
-void WriteGeo() { WriteGeoRecords(AskHeader(kGeoHeader)); }
+bool WriteGeo(TextFile& out) {
+  WriteGeoRecords(out, AskHeader(kGeoHeader));
+  return true;
+}
 
-void WriteUgfRecords(std::string_view header) {
-  WriteLine(UgfGeo.UgfFile, header);
+void WriteUgfRecords(TextFile& out, std::string_view header) {
+  WriteLine(out, header);
+  UgfGeo.UgfFile = &out;
   RunPictureIn(kPenPlotOutput);
   UGF_RECORD(0, 0, -1);
+  UgfGeo.UgfFile = nullptr;
 }
 
-void WriteGeoRecords(std::string_view header) {
-  WriteLine(UgfGeo.GeoFile, header);
+void WriteGeoRecords(TextFile& out, std::string_view header) {
+  WriteLine(out, header);
+  UgfGeo.GeoFile = &out;
   RunPictureIn(kGeoOutput);
+  UgfGeo.GeoFile = nullptr;
   SetDrawColor(15);
   UgfGeo.OutputPen = 15;
-  WriteExport(UgfGeo.GeoFile, kGeoEndLine);
+  WriteText(out, kGeoEndLine);
 }
 
 void BUF_GEO(std::int32_t pen) {
@@ -98,7 +100,8 @@ void BUF_GEO(std::int32_t pen) {
     for (std::int32_t j = first; j <= last; ++j) {
       float x = 0, y = 0, z = 0;
       BUF_GET(j, x, y, z);
-      WriteExport(UgfGeo.GeoFile, GeoRecordText(x, y, z, j == first ? pen : 0));
+      if (UgfGeo.GeoFile != nullptr)
+        WriteText(*UgfGeo.GeoFile, GeoRecordText(x, y, z, j == first ? pen : 0));
       if (j == first) {
         View.WorldMoveTo(x, y, z);
       } else {

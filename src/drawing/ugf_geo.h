@@ -14,19 +14,16 @@
 #include <string>
 #include <string_view>
 
-#include "device/export_file.h"
+#include "device/text_file.h"
 
 // The header lines offered in the header entry.
 inline constexpr std::string_view kUgfHeader = "     X     Y  PenNo";
 inline constexpr std::string_view kGeoHeader = "     X     Y    Z  PenNo";
 
 struct UgfGeoState {
-  // The files the writers append to; the export opens and finishes them around the writer.
-  ExportFile UgfFile;
-  ExportFile GeoFile;
-  // The writers the export submenu calls: settings, header entry, records.
-  void (*UGF_WRITE)() = nullptr;
-  void (*GEO_WRITE)() = nullptr;
+  // The files being written, for the length of a writer's call; records go nowhere otherwise.
+  TextFile* UgfFile = nullptr;
+  TextFile* GeoFile = nullptr;
   // Pen of the GEO start records of the panel being written.
   std::int32_t OutputPen = 15;
 };
@@ -34,20 +31,21 @@ struct UgfGeoState {
 // The one pair of UGF and GEO writers.
 extern UgfGeoState UgfGeo;
 
-// Module start: the writers into their slots, GEO records into the store's BUF_GEO slot. Runs
-// after the drawing store's start.
+// Module start: the writers into the file menu's UGF_WRITE and GEO_WRITE slots, the GEO records
+// into the store's BUF_GEO slot. Runs after the store's and the file menu's starts.
 void UgfGeoStart();
 
-// Appends the UGF record (x, y, pen); nothing while no UGF file is open.
+// Appends the UGF record (x, y, pen); nothing while no UGF file is being written.
 void UGF_RECORD(float x, float y, std::int32_t pen);
 
-// The interactive writers: the pen-plot settings (UGF only), the header entry, the records.
-void WriteUgf();
-void WriteGeo();
+// The export submenu's writers: the pen-plot settings (UGF only), the header entry, the
+// records into out. They always hand the file over for saving.
+bool WriteUgf(TextFile& out);
+bool WriteGeo(TextFile& out);
 
 // The records under a given header line, without asking anything.
-void WriteUgfRecords(std::string_view header);
-void WriteGeoRecords(std::string_view header);
+void WriteUgfRecords(TextFile& out, std::string_view header);
+void WriteGeoRecords(TextFile& out, std::string_view header);
 
 // The GEO records of the store's panel (BUF_SHOW in GEO mode), with the panel's pen.
 void BUF_GEO(std::int32_t pen);

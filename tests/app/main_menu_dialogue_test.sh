@@ -54,8 +54,14 @@ fields >"$work/defaults"
 is AmbientPressure 100000
 is OverExpanded 0
 
-# "~" at the top menu ends at once: nothing typed after it is read.
-run "{Space}~230.3{Enter}{Esc}~"
+# "~" at the top menu ends at once: nothing typed after it is read, and the run says that the
+# script went on beyond the program's end (status 5, the unused events counted from "2").
+keys_shown="{Space}~230.3{Enter}{Esc}~"
+timeout 60 "$bin" --headless --keys "$keys_shown" --report >"$out" 2>"$err"
+status=$?
+[ "$status" -eq 5 ] || fail "'$keys_shown' exited $status, expected 5 for the keys left"
+grep -q "ended with 8 events of the key script unused, from position 9 on" "$err" ||
+  fail "'$keys_shown' did not report its unused keys: $(head -c 500 "$err")"
 is AmbientPressure 100000
 
 # Item 1 and Ctrl-Z reach the file menu ("q" leaves it; Ctrl-Z asks the exit question first,

@@ -210,4 +210,39 @@ TEST_F(FileMenuTest, FailedSaveKeepsTheOldFileAndTheProgramGoesOn) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
+TEST_F(FileMenuTest, InputFromFileEmptiesTheNameUnlessALoadFails) {
+  Put("good.SOP", "hdr\r\nbody\r\n");
+  Put("zbad.SOP", "hdr\r\nnot the body\r\n");
+  FileMenuSlots.FileName = "OLD";
+  // Cancelled in the dialog: the name is gone and the title shows none.
+  EXPECT_EQ(Run('1', "2\x1bq"), 'q');
+  EXPECT_EQ(FileMenuSlots.FileName, "");
+  EXPECT_EQ(gTitles.back(), "Файл/выход -"_866);
+  // A load: name and header taken, the picture redrawn.
+  EXPECT_EQ(Run('1', "2\rq"), 'q');
+  EXPECT_EQ(FileMenuSlots.FileName, "GOOD");
+  EXPECT_EQ(FileMenuSlots.FileComment, "hdr");
+  EXPECT_EQ(gRedraws, 1);
+  // A refused file: the notice waits for "k"; name, header and picture stay.
+  FileMenuSlots.FileComment = "mine";
+  EXPECT_EQ(Run('1', std::string("2") + '\0' + char(77) + "\rkq"), 'q');
+  EXPECT_EQ(FileMenuSlots.FileName, "GOOD");
+  EXPECT_EQ(FileMenuSlots.FileComment, "mine");
+  EXPECT_EQ(gRedraws, 1);
+}
+
+TEST_F(FileMenuTest, ImportWithTheDefaultSlotsNamesTheFileForSgbAndDxfOnly) {
+  FileMenuSlotsStart();
+  Put("pic.UGF", "u");
+  Put("pic.DXF", "d");
+  // Item 7, UGF (2): chosen and opened, the default reader pauses; FileName stays empty.
+  EXPECT_EQ(Run('1', "72\r\x1bq"), 'q');
+  EXPECT_EQ(FileMenuSlots.FileName, "");
+  // DXF (4): the empty name takes the chosen file's.
+  EXPECT_EQ(Run('1', "74\r\x1bq"), 'q');
+  EXPECT_EQ(FileMenuSlots.FileName, "PIC");
+  // Nothing to choose: the submenu again.
+  EXPECT_EQ(Run('1', "71\r\x1bq"), 'q');
+}
+
 }  // namespace
