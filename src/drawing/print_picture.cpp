@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/number_format.h"
 #include "device/device_table.h"
+#include "device/text_file.h"
 #include "dialog/menus.h"
 #include "dialog/messages.h"
 #include "dialog/text_entry.h"
@@ -104,16 +105,17 @@ std::int32_t SheetsToPrint(std::int32_t result, std::int32_t asked, std::int32_t
   return std::max(asked, 0);
 }
 
-std::string PdfFileName() { return cp::Cp866ToUtf8(PrintFileBase()) + ".pdf"; }
+// The program's name of the file (code page 866).
+std::string PdfFileName() { return PrintFileBase() + ".pdf"; }
 
 // Tells where the sheets went when they did not go to the printer, the file's name in full on
 // line 0 and the print system's reason on line 1, and waits for a key.
 void FinishOnFile(std::int32_t sheets) {
   const std::string name = PdfFileName();
-  const std::string where = cp::Utf8ToCp866(InCurrentDirectory(name));
+  const std::string where = name.front() == '/' ? name : CurrentDirectory() + "/" + name;
   std::string problem;
   std::string text;
-  if (PrinterPlatform.WritePdfFile(name, Printer.Printed, problem)) {
+  if (PrinterPlatform.WritePdfFile(DiskName(name), Printer.Printed, problem)) {
     const std::string refused = FormatReal(Printer.RefusedSheet, 1, 0);
     const std::string count = FormatReal(sheets, 1, 0);
     const bool wasRefused = Printer.RefusedSheet > 0;
