@@ -76,6 +76,9 @@ Grp root
 AnonUser root
 EOF
 
+# cupsd_log: the end of the private server's logs, for a failure that needs them.
+cupsd_log() { tail -n 15 "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null; }
+
 cupsd_pid=
 stop_cupsd() {
   [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
@@ -98,13 +101,26 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 lpstat -r >/dev/null 2>&1 || {
-  cat "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null | tail -20
   fail "the private cupsd did not start"
+  cupsd_log
   finish printer_cups_test
 }
+# add_queue NAME PAGESIZE: a cups-pdf queue with that default media. lpadmin warns that
+# printer drivers are deprecated; any other word of its is a failure, shown with the logs.
+# A server still busy starting on a loaded machine gets two more tries.
+add_queue() {
+  for _ in 1 2 3; do
+    /usr/sbin/lpadmin -p "$1" -E -v cups-pdf:/ -P "$ppd" -o PageSize="$2" \
+      2>"$work/lpadmin.err" && return 0
+    sleep 1
+  done
+  fail "lpadmin could not add the queue $1: $(grep -v deprecated "$work/lpadmin.err")"
+  cupsd_log
+  finish printer_cups_test
+}
+
 queue=nozzle-pdf
-/usr/sbin/lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd" -o PageSize=A4 2>/dev/null ||
-  fail "lpadmin could not add the queue"
+add_queue "$queue" A4
 /usr/sbin/lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
 [ "$(lpstat -d)" = "system default destination: $queue" ] || fail "default: $(lpstat -d)"
 
@@ -154,8 +170,7 @@ jobs_done 8 || fail "the three sheets did not finish"
 
 # LPDEST chooses another printer, whose default media (A5 here) sets the paper and cuts the
 # sheet to its printable area: 148 x 210 mm, so the picture needs 2 x 2 sheets.
-/usr/sbin/lpadmin -p nozzle-a5 -E -v cups-pdf:/ -P "$ppd" -o PageSize=A5 2>/dev/null ||
-  fail "lpadmin could not add the A5 queue"
+add_queue nozzle-a5 A5
 LPDEST=nozzle-a5 print "9{Enter}{Enter}{Enter}"
 [ "$(lpstat -W all -o nozzle-a5 | wc -l)" -eq 4 ] ||
   fail "LPDEST: $(lpstat -W all -o nozzle-a5 | wc -l) jobs on the A5 queue, not 4"
