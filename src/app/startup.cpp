@@ -20,9 +20,14 @@
 #include "drawing/pen_plot.h"
 #include "drawing/print_picture.h"
 #include "drawing/ugf_geo.h"
+#include "view/cursor.h"
+#include "view/grid.h"
 #include "view/key_panel.h"
+#include "view/panes.h"
 #include "view/redraw.h"
+#include "view/saved_views.h"
 #include "view/view_commands.h"
+#include "view/zoom_window.h"
 
 void StartModules() {
   RegisterWindowClass();
@@ -40,6 +45,11 @@ void StartModules() {
   ViewStart();
   KeyPanelStart();
   ViewCommandsStart();
+  CursorStart();
+  GridStart();
+  SavedViewsStart();
+  PanesStart();
+  ZoomWindowStart();
   DrawingStoreStart();
   FileMenuSlotsStart();
   PenPlotStart();
