@@ -50,7 +50,8 @@ bool SendCupsJob(const std::string& printer, const std::string& title, const She
 
 // cairo: the sheets as PDF pages, one page per sheet in order.
 std::string RenderPdf(const std::vector<SheetPage>& sheets);
-// RenderPdf into a file; an existing file is replaced only through a temporary file beside it.
+// RenderPdf into a file (a disk name); an existing file is replaced only through a temporary
+// file beside it, so a failure leaves it whole.
 bool WriteSheetsPdf(const std::string& path, const std::vector<SheetPage>& sheets,
                     std::string& problem);
 
@@ -75,7 +76,3 @@ extern PrinterPlatformState PrinterPlatform;
 
 // Module start: CUPS and cairo in the slots.
 void PrinterPlatformStart();
-
-// The name of a file in the current directory with the directory in front (UTF-8), for
-// telling the user where a file went; the name alone when the directory cannot be read.
-std::string InCurrentDirectory(const std::string& name);

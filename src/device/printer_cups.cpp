@@ -18,9 +18,15 @@ struct InfoDeleter {
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 using InfoPtr = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
 
+// CUPS's words for the last failure.
+std::string LastError() {
+  const char* text = cupsLastErrorString();
+  return text ? text : "";
+}
+
 PrinterInfo NoPrinter() {
   PrinterInfo info;
-  info.problem = cupsLastErrorString();
+  info.problem = LastError();
   if (info.problem.empty() || cupsLastError() == IPP_STATUS_OK)
     info.problem = "No default destination";
   return info;
@@ -109,13 +115,16 @@ PrinterInfo Describe(cups_dest_t* dest) {
   InfoPtr dinfo(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest));
   if (!dinfo) {
     info.found = false;
-    info.problem = cupsLastErrorString();
+    info.problem = LastError();
     return info;
   }
   ReadPaper(dest, dinfo.get(), info);
   ReadResolution(dest, dinfo.get(), info);
   return info;
 }
+
+// Every successful IPP status counts, "ok, but an attribute was ignored" among them.
+bool Accepted(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
 DestPtr NamedDest(const std::string& name) {
   const std::size_t slash = name.find('/');
@@ -147,19 +156,26 @@ bool SendCupsJob(const std::string& printer, const std::string& title, const She
   }
   DestPtr dest = NamedDest(printer);
   InfoPtr dinfo(dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()) : nullptr);
+  // The page was drawn for the user's media choice (lpoptions); the job asks for that paper.
+  int numOptions = 0;
+  cups_option_t* options = nullptr;
+  if (dest && !sheet.paper.media.empty() &&
+      cupsGetOption("media", dest->num_options, dest->options))
+    numOptions = cupsAddOption("media", sheet.paper.media.c_str(), numOptions, &options);
   int job = 0;
-  bool sent = dinfo && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get(), &job,
-                                         title.c_str(), 0, nullptr) == IPP_STATUS_OK;
+  bool sent = dinfo && Accepted(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get(), &job,
+                                                  title.c_str(), numOptions, options));
+  cupsFreeOptions(numOptions, options);
   if (sent) {
     sent = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get(), job, "sheet.pdf",
                                  CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
            cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
     // The document is closed in every case, so a half-sent job does not stay open.
     const bool finished =
-        cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get()) == IPP_STATUS_OK;
+        Accepted(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), dinfo.get()));
     sent = sent && finished;
     if (!sent) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.get(), job);
   }
-  if (!sent) problem = cupsLastErrorString();
+  if (!sent) problem = LastError();
   return sent;
 }

@@ -3,11 +3,10 @@
 // PDF part; it also writes the file of the sheets when there is no printer.
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
+#include "base/codepage.h"
 #include "device/printer.h"
 #include "device/text_file.h"
 
@@ -74,21 +73,16 @@ std::string RenderPdf(const std::vector<SheetPage>& sheets) {
 
 bool WriteSheetsPdf(const std::string& path, const std::vector<SheetPage>& sheets,
                     std::string& problem) {
-  const std::string pdf = RenderPdf(sheets);
-  if (pdf.empty()) {
+  TextFile file;
+  file.bytes = RenderPdf(sheets);
+  if (file.bytes.empty()) {
     problem = "cairo could not draw the pages";
     return false;
   }
-  TextFile file;
-  file.bytes = pdf;
-  return SaveTextFile(path, file, problem);
+  std::string error;
+  if (SaveTextFile(path, file, error)) return true;
+  problem = cp::Cp866ToUtf8(error);
+  return false;
 }
 
 void PrinterPlatformStart() { PrinterPlatform = PrinterPlatformState{}; }
-
-std::string InCurrentDirectory(const std::string& name) {
-  std::string dir(4096, '\0');
-  if (!getcwd(dir.data(), dir.size())) return name;
-  dir.resize(std::strlen(dir.c_str()));
-  return dir == "/" ? dir + name : dir + "/" + name;
-}

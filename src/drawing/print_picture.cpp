@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/number_format.h"
 #include "device/device_table.h"
+#include "device/text_file.h"
 #include "dialog/menus.h"
 #include "dialog/messages.h"
 #include "dialog/text_entry.h"
@@ -53,9 +54,11 @@ std::int32_t SheetsFor(long double length, float sheet) {
 float PageWidthMm() { return static_cast<float>(1.0L * Printer.MmPerDotX * Printer.PageDotsX); }
 float PageLengthMm() { return static_cast<float>(1.0L * Printer.MmPerDotY * Printer.PageDotsY); }
 
+// A page that reports no printable area leaves the sheet as it is: the tiling divides by it.
 void CutSheetToPage() {
-  if (PageWidthMm() < Printer.SheetWidth) Printer.SheetWidth = PageWidthMm();
-  if (PageLengthMm() < Printer.SheetLength) Printer.SheetLength = PageLengthMm();
+  const float w = PageWidthMm(), l = PageLengthMm();
+  if (w > 0.0f && w < Printer.SheetWidth) Printer.SheetWidth = w;
+  if (l > 0.0f && l < Printer.SheetLength) Printer.SheetLength = l;
 }
 
 void ShowPrintMenu(const PrintExtent& e) {
@@ -91,7 +94,7 @@ void EnterSheetSize(std::string_view prompt, float page, float& size) {
   std::int32_t result = 0;
   InputReal(text, v, result);
   if (v > 0.0f) size = v;
-  if (page < size) size = page;
+  if (page > 0.0f && page < size) size = page;
 }
 
 // How many sheets the answer to "Листов" prints: a refusal or a count below one none, a
@@ -102,43 +105,44 @@ std::int32_t SheetsToPrint(std::int32_t result, std::int32_t asked, std::int32_t
   return std::max(asked, 0);
 }
 
-std::string PdfFileName() { return cp::Cp866ToUtf8(PrintFileBase()) + ".pdf"; }
+// The program's name of the file (code page 866).
+std::string PdfFileName() { return PrintFileBase() + ".pdf"; }
 
-// Tells where the sheets went when they did not go to the printer, and waits for a key.
+// The first words of the notice of the file: why the sheets are there and how many.
+std::string FileNotice(std::int32_t sheets) {
+  const std::string refused = FormatReal(Printer.RefusedSheet, 1, 0);
+  const std::string count = FormatReal(sheets, 1, 0);
+  const bool wasRefused = Printer.RefusedSheet > 0;
+  std::string russian = wasRefused ? std::string("Принтер не принял лист "_866) + refused
+                                   : std::string("Принтера нет"_866);
+  russian += std::string(", все листы ("_866) + count + std::string(") в файле "_866);
+  const std::string english =
+      (wasRefused ? "The printer refused sheet " + refused : std::string("No printer")) + ", all " +
+      count + " sheet(s) are in the file ";
+  return ChooseText(russian + ";" + english);
+}
+
+// Writes the sheets into the file and tells where they went, the file's name in full on line 0
+// and the print system's reason on line 1, then waits for a key.
 void FinishOnFile(std::int32_t sheets) {
   const std::string name = PdfFileName();
-  const std::string where = cp::Utf8ToCp866(InCurrentDirectory(name));
+  const std::string where = name.front() == '/' ? name : CurrentDirectory() + "/" + name;
   std::string problem;
   std::string text;
-  if (PrinterPlatform.WritePdfFile(name, Printer.Printed, problem)) {
-    const std::string refused = FormatReal(Printer.RefusedSheet, 1, 0);
-    text = Printer.RefusedSheet > 0 ? ChooseText(std::string("Принтер не принял лист "_866) +
-                                                 refused + ";The printer refused sheet " + refused)
-                                    : ChooseText("Принтера нет;No printer"_866);
-    text += " (" + cp::Utf8ToCp866(Printer.Problem) + ")";
-    const std::string count = FormatReal(sheets, 1, 0);
-    text += ChooseText(std::string(": листов "_866) + count + std::string(" в файле ;: "_866) +
-                       count + " sheet(s) in the file ");
+  if (PrinterPlatform.WritePdfFile(DiskName(name), Printer.Printed, problem)) {
+    text = FileNotice(sheets);
+    problem = Printer.Problem;
   } else {
-    text = ChooseText("Листы не записаны в файл;The sheets could not be written to"_866);
-    text += " (" + cp::Utf8ToCp866(problem) + ") ";
+    text = ChooseText("Листы не записаны в файл ;The sheets could not be written to "_866);
   }
   ShowMessage(0, text + where);
+  if (!problem.empty()) ShowMessage(1, "(" + cp::Utf8ToCp866(problem) + ")");
   Device.ReadKey();
 }
 
-void PrintSheets(const PrintExtent& e) {
-  Plot.PassOffset = static_cast<float>(kMmPerInch / Printer.PrinterDpiX);
-  PLOT_SETUP();
-  ShowMessage(0, kPrintingNotice);
-  Plot.PenPlot = PrinterPenMove;
-  Store.OutputMode = kPenPlotOutput;
-  PlanSheets(e.x1, e.y1, e.x2, e.y2, e.scale, e.shiftX, e.shiftY);
-  ShowMessage(1, kPrintingNotice);
-  std::int32_t asked = Printer.SheetCount;
-  std::int32_t result = 0;
-  InputInteger("Листов"_866, asked, result);
-  const std::int32_t sheets = SheetsToPrint(result, asked, Printer.SheetCount);
+// The sheet loop: the picture once per sheet, replayed onto it; without a printer the sheets
+// are only collected for the file.
+void PrintEachSheet(std::int32_t sheets) {
   Printer.Printed.clear();
   Printer.ToFile = !Printer.Destination.found;
   Printer.Problem = Printer.Destination.problem;
@@ -153,6 +157,23 @@ void PrintSheets(const PrintExtent& e) {
     ShowMessage(1, notice);
     EndSheet();
   }
+}
+
+// Item 9: the line thickness, the pen-plot output onto the printer, the "Листов" answer, the
+// sheets, and the file when they did not reach a printer.
+void PrintSheets(const PrintExtent& e) {
+  Plot.PassOffset = static_cast<float>(kMmPerInch / Printer.PrinterDpiX);
+  PLOT_SETUP();
+  ShowMessage(0, kPrintingNotice);
+  Plot.PenPlot = PrinterPenMove;
+  Store.OutputMode = kPenPlotOutput;
+  PlanSheets(e.x1, e.y1, e.x2, e.y2, e.scale, e.shiftX, e.shiftY);
+  ShowMessage(1, kPrintingNotice);
+  std::int32_t asked = Printer.SheetCount;
+  std::int32_t result = 0;
+  InputInteger("Листов"_866, asked, result);
+  const std::int32_t sheets = SheetsToPrint(result, asked, Printer.SheetCount);
+  PrintEachSheet(sheets);
   Plot.PenPlot = FilePenMove;
   Store.OutputMode = kShowOnScreen;
   if (sheets > 0 && Printer.ToFile) FinishOnFile(sheets);

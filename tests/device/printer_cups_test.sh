@@ -4,8 +4,11 @@
 # with a PDF-writing queue (cups-pdf, A4 default media) as the default destination. The
 # default nozzle is printed through the menus of a headless run, at scale 1 (one sheet) and at
 # scale 2 (2 x 2 sheets), and the jobs are checked: one per sheet, titled "Ferlak", each one A4
-# page; 50 mm of the drawing measure 50 mm on paper; the sheets fit together. Then the same
-# prints with no printer give the PDF file with the same pages.
+# page; 50 mm of the drawing measure 50 mm on paper; the sheets meet along their edges. A
+# refused "Листов" prints nothing and a smaller count that many sheets; LPDEST picks another
+# queue whose A5 media sets the paper, lpoptions -d and its media choice (A6) likewise. Then
+# the same prints with no printer give the PDF file with the same pages, and the turned
+# drawing lies across the sheets; so does a print to a queue that refuses jobs.
 #
 # cups-pdf reads its settings from a fixed place in the system's configuration folder; the
 # test's settings (output into the temporary folder) are mounted over that file in a mount
@@ -73,6 +76,9 @@ Grp root
 AnonUser root
 EOF
 
+# cupsd_log: the end of the private server's logs, for a failure that needs them.
+cupsd_log() { tail -n 15 "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null; }
+
 cupsd_pid=
 stop_cupsd() {
   [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
@@ -95,13 +101,26 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 lpstat -r >/dev/null 2>&1 || {
-  cat "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null | tail -20
   fail "the private cupsd did not start"
+  cupsd_log
   finish printer_cups_test
 }
+# add_queue NAME PAGESIZE: a cups-pdf queue with that default media. lpadmin warns that
+# printer drivers are deprecated; any other word of its is a failure, shown with the logs.
+# A server still busy starting on a loaded machine gets two more tries.
+add_queue() {
+  for _ in 1 2 3; do
+    /usr/sbin/lpadmin -p "$1" -E -v cups-pdf:/ -P "$ppd" -o PageSize="$2" \
+      2>"$work/lpadmin.err" && return 0
+    sleep 1
+  done
+  fail "lpadmin could not add the queue $1: $(grep -v deprecated "$work/lpadmin.err")"
+  cupsd_log
+  finish printer_cups_test
+}
+
 queue=nozzle-pdf
-/usr/sbin/lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd" -o PageSize=A4 2>/dev/null ||
-  fail "lpadmin could not add the queue"
+add_queue "$queue" A4
 /usr/sbin/lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
 [ "$(lpstat -d)" = "system default destination: $queue" ] || fail "default: $(lpstat -d)"
 
@@ -151,8 +170,7 @@ jobs_done 8 || fail "the three sheets did not finish"
 
 # LPDEST chooses another printer, whose default media (A5 here) sets the paper and cuts the
 # sheet to its printable area: 148 x 210 mm, so the picture needs 2 x 2 sheets.
-/usr/sbin/lpadmin -p nozzle-a5 -E -v cups-pdf:/ -P "$ppd" -o PageSize=A5 2>/dev/null ||
-  fail "lpadmin could not add the A5 queue"
+add_queue nozzle-a5 A5
 LPDEST=nozzle-a5 print "9{Enter}{Enter}{Enter}"
 [ "$(lpstat -W all -o nozzle-a5 | wc -l)" -eq 4 ] ||
   fail "LPDEST: $(lpstat -W all -o nozzle-a5 | wc -l) jobs on the A5 queue, not 4"
@@ -162,6 +180,28 @@ for f in $(find "$cups/out" -name '*.pdf' -newer "$cups/log/cupsd.out" | sort); 
   pdfinfo "$f" | grep -q '^Page size:.*(A5)' && a5=$((${a5:-0} + 1))
 done
 [ "${a5:-0}" -eq 4 ] || fail "${a5:-0} A5 pages, not 4"
+
+# lpoptions -d chooses the default too, and its media choice (A6) sets the paper and goes with
+# every job: 105 x 148 mm, 2 x 2 sheets again.
+lpoptions -d nozzle-a5 -o media=iso_a6_105x148mm >/dev/null || fail "lpoptions failed"
+print "9{Enter}{Enter}{Enter}"
+[ "$(lpstat -W all -o nozzle-a5 | wc -l)" -eq 8 ] ||
+  fail "lpoptions: $(($(lpstat -W all -o nozzle-a5 | wc -l) - 4)) jobs on the A6 paper, not 4"
+jobs_done 16 || fail "the A6 sheets did not finish"
+a6=0
+for f in $(find "$cups/out" -name '*.pdf'); do
+  pdfinfo "$f" | grep -qE '^Page size: +297(\.[0-9]+)? x 419(\.[0-9]+)? pts' && a6=$((a6 + 1))
+done
+[ "$a6" -eq 4 ] || fail "$a6 A6 pages, not 4"
+lpoptions -x nozzle-a5 >/dev/null
+
+# A queue that refuses jobs: the sheets go to nozzle.pdf here instead.
+/usr/sbin/cupsreject nozzle-pdf || fail "cupsreject failed"
+LPDEST=nozzle-pdf print "9{Enter}{Enter}{Enter}{Space}"
+[ "$(submitted)" -eq 8 ] || fail "a refusing queue took a job"
+[ "$(pdfinfo nozzle.pdf 2>/dev/null | awk '/^Pages:/ { print $2 }')" = 1 ] ||
+  fail "a refused job did not give nozzle.pdf with its sheet"
+rm -f nozzle.pdf
 
 # Without a printer: no server, and the sheets become the pages of nozzle.pdf here.
 stop_cupsd
@@ -178,7 +218,7 @@ print "69{Enter}{Enter}{Enter}{Space}"
   fail "the turned drawing is not on two sheets"
 
 # PRINTER_TEST_KEEP=DIR keeps the pages for a look.
-[ -n "${PRINTER_TEST_KEEP:-}" ] && cp "${pages[@]}" scale1.pdf scale2.pdf nozzle.pdf "$PRINTER_TEST_KEEP"
+[ -n "${PRINTER_TEST_KEEP:-}" ] && cp "$cups"/out/*.pdf scale1.pdf scale2.pdf nozzle.pdf "$PRINTER_TEST_KEEP"
 python3 "$here/printer_pages.py" "${pages[@]}" -- scale1.pdf scale2.pdf nozzle.pdf ||
   fail "the pages do not measure up"
 finish printer_cups_test

@@ -12,6 +12,7 @@
 #include "base/number_format.h"
 #include "device/device_table.h"
 #include "device/printer.h"
+#include "dialog/menus.h"
 #include "dialog/text_entry.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
@@ -229,6 +230,30 @@ TEST_F(PrintTest, SheetSizeIsCutBackToThePrintableArea) {
   EXPECT_EQ(Printer.SheetWidth, 100.0f);
   EXPECT_EQ(Printer.SheetLength, 100.5f);
   EXPECT_EQ(Printer.SheetsX, 5);
+  // A page without printable area keeps the sheet, which the tiling divides by.
+  PrinterInfo blank = A4Printer();
+  blank.printableWidthMm = blank.printableLengthMm = 0.0;
+  UseFakePrinter(blank);
+  TypeKeys("7500\r\x1b");
+  PrintDialog(x1, y1, x2, y2, scale, sx, sy);
+  EXPECT_EQ(Printer.SheetWidth, 500.0f);
+  EXPECT_EQ(Printer.SheetCount, 3);
+}
+
+TEST_F(PrintTest, TheCountsShownAreTheCountsPrinted) {
+  // 400 mm on 203.2 mm sheets would be 2 across; on the 179.98 mm of a narrower page they are
+  // 3, and the menu shows 3 on its first pass.
+  float x1 = 0, y1 = 0, x2 = 400, y2 = 300, scale = 1, sx = 0, sy = 0;
+  PrinterInfo narrow = A4Printer();
+  narrow.printableWidthMm = 180.0;
+  UseFakePrinter(narrow);
+  TypeKeys("\x1b");
+  PrintDialog(x1, y1, x2, y2, scale, sx, sy);
+  EXPECT_EQ(Printer.SheetsX, 3);
+  const std::string shown = MenuTable.MenuValueText[7];
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), '3');
+  EXPECT_EQ(shown.find_first_not_of(' '), shown.size() - 1);
 }
 
 TEST_F(PrintTest, SheetsArePrintedRowByRowFromTheTopLeft) {
