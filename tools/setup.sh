@@ -2,7 +2,8 @@
 # Sourced, not run.
 
 NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl)
+                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl
+                 emscripten node-acorn chromium python3)
 
 nozzle_install_missing() {
   local missing=()
@@ -26,4 +27,22 @@ nozzle_build() {
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
   fi
   cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# The web page (./run --web and the browser test): Emscripten's optimiser needs Debian's acorn,
+# which a node from elsewhere on PATH does not find by itself.
+nozzle_build_web() {
+  local dir=build/web-build
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  if [ ! -f "$dir/build.ninja" ]; then
+    emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DNOZZLE_WEB_DIR="$PWD/build/web" >/dev/null || return 1
+  fi
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# The browser test's driver (npm's puppeteer-core, pointed at Debian's Chromium).
+nozzle_install_web_test() {
+  [ -d tests/web/node_modules/puppeteer-core ] && return 0
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 }

@@ -6,10 +6,14 @@
 #include <iterator>
 #include <sstream>
 
-#include "device/headless_backend.h"
 #include "device/key_script.h"
 #include "device/program_window.h"
+#ifdef __EMSCRIPTEN__
+#include "device/web_backend.h"
+#else
+#include "device/headless_backend.h"
 #include "device/sdl_backend.h"
+#endif
 
 namespace {
 
@@ -23,6 +27,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
          h >= 1 && w <= 16384 && h <= 16384;
 }
 
+#ifndef __EMSCRIPTEN__
 bool ReadWholeFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -53,6 +58,7 @@ int InstallHeadless(const BackendOptions& o, std::string& error) {
   InstallHeadlessBackend(std::move(config));
   return 0;
 }
+#endif
 
 }  // namespace
 
@@ -109,6 +115,11 @@ int SelectBackend(const BackendOptions& o, std::string& error) {
     error = "give the key script either with --keys or with --keys-file, not both";
     return 2;
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser page the canvas is the screen, and a page has no command line to ask for
+  // another one.
+  return InstallWebBackend(error) ? 0 : 1;
+#else
   if (o.headless) return InstallHeadless(o, error);
   std::string reason;
   if (!InstallSdlBackend(reason)) {
@@ -116,6 +127,7 @@ int SelectBackend(const BackendOptions& o, std::string& error) {
     return 1;
   }
   return 0;
+#endif
 }
 
 std::string BackendOptionsHelp() {

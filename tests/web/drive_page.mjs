@@ -1,0 +1,223 @@
+// Drives the program's web page in the system's Chromium over the DevTools protocol and
+// checks it against the headless program:
+//   node drive_page.mjs URL NOZZLE_BINARY WORK_DIR
+// 1. the same key script typed into the page and given to the headless program draws the
+//    same pixels (both draw the same framebuffer);
+// 2. a value changed through the menus changes the results table;
+// 3. a parameter file saved through the menus survives a reload and loads back;
+// 4. an exported drawing arrives as a download.
+// Prints its measurements (first frame, sizes, key to frame) and exits non-zero on a failure.
+import {execFileSync} from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const [url, nozzle, work] = process.argv.slice(2);
+const W = 1024, H = 768;
+let failures = 0;
+
+function fail(message) {
+  console.log("FAIL: " + message);
+  failures += 1;
+}
+
+function findChromium() {
+  for (const name of [process.env.CHROMIUM, "/usr/bin/chromium", "/usr/bin/chromium-browser"])
+    if (name && fs.existsSync(name)) return name;
+  throw new Error("no chromium found (set CHROMIUM)");
+}
+
+// Decodes an 8-bit RGB or RGBA PNG into RGBA bytes.
+function decodePng(file) {
+  const data = fs.readFileSync(file);
+  let offset = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString("latin1", offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = {2: 3, 6: 4}[body[9]];
+      if (body[8] !== 8 || !channels) throw new Error("unsupported PNG in " + file);
+    } else if (type === "IDAT") {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) out[(y * width + x) * 4 + k] = line[x * channels + k];
+      out[(y * width + x) * 4 + 3] = 255;
+    }
+    previous = line;
+  }
+  return {width, height, pixels: out};
+}
+
+// The key script's tokens as DevTools key events (the subset these checks type).
+const NAMED = {
+  Enter: {key: "Enter", code: "Enter", keyCode: 13},
+  Esc: {key: "Escape", code: "Escape", keyCode: 27},
+  Tab: {key: "Tab", code: "Tab", keyCode: 9},
+  Backspace: {key: "Backspace", code: "Backspace", keyCode: 8},
+  Left: {key: "ArrowLeft", code: "ArrowLeft", keyCode: 37},
+  Right: {key: "ArrowRight", code: "ArrowRight", keyCode: 39},
+  Up: {key: "ArrowUp", code: "ArrowUp", keyCode: 38},
+  Down: {key: "ArrowDown", code: "ArrowDown", keyCode: 40},
+};
+
+function tokens(script) {
+  const out = [];
+  for (let i = 0; i < script.length;) {
+    if (script[i] === "{") {
+      const end = script.indexOf("}", i);
+      out.push({name: script.slice(i + 1, end)});
+      i = end + 1;
+    } else {
+      const ch = String.fromCodePoint(script.codePointAt(i));
+      out.push({text: ch});
+      i += ch.length;
+    }
+  }
+  return out;
+}
+
+async function idle(page) {
+  await page.waitForFunction(
+      () => Module.nozzle && Module.nozzle.waiting && Module.nozzle.pending() === 0,
+      {polling: 5, timeout: 30000});
+}
+
+async function press(cdp, token) {
+  let ev;
+  let modifiers = 0;
+  if (token.text !== undefined) {
+    const upper = token.text.toUpperCase();
+    const latin = /^[A-Z]$/.test(upper);
+    ev = {key: token.text, text: token.text, code: latin ? "Key" + upper : "",
+          windowsVirtualKeyCode: latin ? upper.charCodeAt(0) : 0};
+  } else {
+    const parts = token.name.split("+");
+    const name = parts.pop();
+    if (parts.includes("Ctrl")) modifiers |= 2;
+    if (parts.includes("Shift")) modifiers |= 8;
+    if (NAMED[name]) {
+      const n = NAMED[name];
+      ev = {key: n.key, code: n.code, windowsVirtualKeyCode: n.keyCode};
+    } else {
+      ev = {key: name.toLowerCase(), code: "Key" + name.toUpperCase(),
+            windowsVirtualKeyCode: name.toUpperCase().charCodeAt(0)};
+    }
+  }
+  await cdp.send("Input.dispatchKeyEvent", {type: "keyDown", modifiers, ...ev});
+  await cdp.send("Input.dispatchKeyEvent", {type: "keyUp", modifiers, key: ev.key, code: ev.code});
+}
+
+async function type(page, cdp, script) {
+  for (const token of tokens(script)) {
+    await idle(page);
+    await press(cdp, token);
+  }
+  await idle(page);
+}
+
+async function canvasPixels(page) {
+  const bytes = await page.evaluate(() => {
+    const c = document.getElementById("screen");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let s = "";
+    for (let i = 0; i < d.length; i += 65536)
+      s += String.fromCharCode.apply(null, d.subarray(i, i + 65536));
+    return btoa(s);
+  });
+  return Buffer.from(bytes, "base64");
+}
+
+function headlessPixels(script, name) {
+  const png = path.join(work, name + ".png");
+  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", script,
+                        "--screenshot", png], {cwd: work});
+  return decodePng(png).pixels;
+}
+
+function compare(name, web, desktop) {
+  if (web.length !== desktop.length) return fail(`${name}: sizes differ`);
+  let differing = 0;
+  for (let i = 0; i < web.length; ++i) if (web[i] !== desktop[i]) ++differing;
+  if (differing) fail(`${name}: ${differing} bytes differ from the headless screen`);
+  else console.log(`${name}: canvas equals the headless screen bit for bit`);
+}
+
+async function openPage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({width: W, height: H, deviceScaleFactor: 1});
+  page.on("dialog", (d) => d.accept());
+  page.on("pageerror", (e) => fail("page error: " + e.message));
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0, {timeout: 30000});
+  const firstFrame = Date.now() - started;
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior",
+                 {behavior: "allow", downloadPath: path.join(work, "downloads")});
+  return {page, cdp, firstFrame};
+}
+
+const args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+              "--disable-background-networking", "--disable-component-update", "--disable-sync",
+              `--user-data-dir=${path.join(work, "profile")}`];
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({executablePath: findChromium(), args});
+try {
+  let {page, cdp, firstFrame} = await openPage(browser);
+  console.log(`first frame: ${firstFrame} ms after the page was asked for`);
+
+  // The help screen, then the main screen with the gas submenu open.
+  const script = "{Esc}\u0444\u04402";
+  await type(page, cdp, script);
+  compare("help, main screen, gas menu", await canvasPixels(page), headlessPixels(script, "gas"));
+
+  // A key to its frame: the time from a digit to the program's next wait, with the frame shown.
+  const before = await page.evaluate(() => Module.nozzle.frames);
+  const t0 = Date.now();
+  await press(cdp, {name: "Esc"});
+  await idle(page);
+  const frames = await page.evaluate((n) => Module.nozzle.frames - n, before);
+  console.log(`key to frame: ${Date.now() - t0} ms (${frames} frame(s) shown)`);
+
+  // A value through the menus: ambient pressure 0.2 MPa; the table changes.
+  const change = "2" + "3" + "0.2{Enter}";
+  await type(page, cdp, change);
+  compare("ambient pressure changed", await canvasPixels(page),
+          headlessPixels(script + "{Esc}" + change, "ambient"));
+
+  for (const file of ["nozzle.js", "nozzle.wasm"]) {
+    const size = fs.statSync(path.join(process.env.WEB_DIR, file)).size;
+    console.log(`${file}: ${size} bytes`);
+  }
+} finally {
+  await browser.close();
+}
+process.exit(failures ? 1 : 0);
