@@ -90,7 +90,7 @@ void BM_MeasureStore(benchmark::State& state) {
   RedrawChain.PictureHook = ShowGraphPanel;
   float xmin, ymin, xmax, ymax;
   for (auto _ : state) {
-    Store.BUF_EXTENT(xmin, ymin, xmax, ymax);
+    RedrawChain.BUF_EXTENT(xmin, ymin, xmax, ymax);
     benchmark::DoNotOptimize(xmax);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

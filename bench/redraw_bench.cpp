@@ -7,17 +7,15 @@
 
 #include <cstdint>
 
+#include "app/field_changes.h"
 #include "app/nozzle_params.h"
-#include "app/nozzle_picture.h"
-#include "app/program.h"
+#include "app/program_start.h"
 #include "app/startup.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
 #include "device/window_graphics.h"
 #include "drawing/drawing_store.h"
 #include "view/redraw.h"
-#include "view/view_commands.h"
-#include "view/view_transform.h"
 
 namespace {
 
@@ -34,12 +32,8 @@ bool StartFittedPicture(std::int32_t graphPoints, benchmark::State& state) {
     state.SkipWithError("GraphPoints refused");
     return false;
   }
-  RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
-  View.ArrowMode = 0;
-  View.Aspect = 1.0f;
-  SetWindow(-10, -150, 430, 150);
-  FitAll();
+  InstallApplicationSlots();
+  FitStartView();
   return true;
 }
 

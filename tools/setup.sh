@@ -2,8 +2,8 @@
 # Sourced, not run.
 
 NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl
-                 emscripten node-acorn chromium python3)
+                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl clang-format
+                 python3-minimal emscripten node-acorn chromium)
 
 nozzle_install_missing() {
   local missing=()

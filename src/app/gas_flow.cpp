@@ -14,13 +14,6 @@ float Stored(long double v) { return static_cast<float>(v); }
 
 bool PositiveFinite(float v) { return v > 0 && std::isfinite(v); }
 
-// Every real field finite: nothing the calculation produced overflowed.
-bool AllFinite(const NozzleParams& n) {
-  for (const ParamField& f : ParamFields())
-    if (f.real && !std::isfinite(n.*f.real)) return false;
-  return true;
-}
-
 }  // namespace
 
 bool ChamberState(NozzleParams& n) {
@@ -74,8 +67,7 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   const long double v2 = (1 - c) * expansion * (p0 / n.ChamberDensity);
   if (!(v2 > 0)) return false;
   const float v = Stored(std::sqrt(v2));
-  const long double dm = d / kMillimetresPerMetre;
-  const float rho = Stored(static_cast<long double>(n.MassFlow) / v / (kPi * (dm * dm) / 4));
+  const float rho = SectionDensity(d, v, n);
   if (!PositiveFinite(d) || !PositiveFinite(v) || !PositiveFinite(rho)) return false;
   const float t = Stored((p / static_cast<long double>(n.GasConstant)) / rho);
   if (!std::isfinite(t)) return false;
@@ -83,6 +75,11 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   T = t;
   V = v;
   return true;
+}
+
+float SectionDensity(float D, float V, const NozzleParams& n) {
+  const long double dm = D / kMillimetresPerMetre;
+  return Stored(static_cast<long double>(n.MassFlow) / V / (kPi * (dm * dm) / 4));
 }
 
 float AxisPressure(int i, const NozzleParams& n) {
@@ -155,7 +152,7 @@ bool ComputeFlow(FlowResults& out, NozzleParams& n) {
   work.OverExpanded = 0;
   if (!AxisSamples(results.samples, work)) return false;
   TestOverExpansion(results.samples.back().x, work);
-  if (!ExitState(results.bracket, work) || !AllFinite(work)) return false;
+  if (!ExitState(results.bracket, work) || !AllFieldsFinite(work)) return false;
   n = work;
   out = std::move(results);
   return true;

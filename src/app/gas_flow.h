@@ -36,6 +36,10 @@ double Power(double x, double y);
 // to it or to zero that the flow is not representable).
 bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n = Nozzle);
 
+// Density (kg/m3) of the section of diameter D (mm) where the mass flow MassFlow passes at
+// velocity V, rounded as the section state keeps it.
+float SectionDensity(float D, float V, const NozzleParams& n = Nozzle);
+
 // One point of the graphs: its pressure, the section's state and its axial position.
 struct AxisSample {
   float p = 0, D = 0, T = 0, V = 0, x = 0;

@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
+#include "app/field_changes.h"
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
-#include "app/program.h"
 #include "base/codepage.h"
 #include "dialog/menus.h"
 #include "dialog/messages.h"
@@ -15,8 +15,6 @@
 #include "view/redraw.h"
 
 namespace {
-
-constexpr KeyCode kCtrlZ = 26;
 
 // One item of a submenu that shows a field and edits it. The user sees
 // stored / unit - offset and enters it the same way, so the field gets (value + offset) * unit.
@@ -38,14 +36,11 @@ struct Submenu {
   void (*action)() = nullptr;
 };
 
-constexpr long double kPascalPerMPa = 1000000;
-constexpr long double kKelvinAtZeroCelsius = 273;
-
 constexpr std::array<ValueItem, 3> kGasItems = {{
-    {"Давление в камере, МПа"_866, "ChamberPressure", 6, 3, kPascalPerMPa},
+    {"Давление в камере, МПа"_866, "ChamberPressure", 6, 3, kPascalsPerMegapascal},
     // A grave accent stands for the degree sign.
     {"Температура, `C"_866, "ChamberTemperature", 6, 3, 1, kKelvinAtZeroCelsius},
-    {"Атмосферное давление, МПа"_866, "AmbientPressure", 6, 3, kPascalPerMPa},
+    {"Атмосферное давление, МПа"_866, "AmbientPressure", 6, 3, kPascalsPerMegapascal},
 }};
 
 constexpr std::array<ValueItem, 8> kDimensionItems = {{

@@ -182,6 +182,12 @@ ConvergingPart UpdateChamberEnd(NozzleParams& n) {
 
 std::span<const ParamField> ParamFields() { return kFields; }
 
+bool AllFieldsFinite(const NozzleParams& n) {
+  for (const ParamField& f : ParamFields())
+    if (f.real && !std::isfinite(n.*f.real)) return false;
+  return true;
+}
+
 const ParamField* FindParamField(std::string_view name) {
   for (const ParamField& f : kFields)
     if (name == f.name) return &f;

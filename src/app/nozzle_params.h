@@ -9,6 +9,11 @@
 #include <span>
 #include <string_view>
 
+// The units the menu and the picture show: pressures in MPa, temperatures in degrees Celsius
+// as kelvin minus exactly 273 (the program's offset, not 273.15).
+inline constexpr long double kPascalsPerMegapascal = 1000000.0L;
+inline constexpr long double kKelvinAtZeroCelsius = 273.0L;
+
 // Lengths in mm, pressures in Pa, temperatures in K, angles in degrees. All zero until
 // SetDefaultParams runs.
 struct NozzleParams {
@@ -120,3 +125,6 @@ std::span<const ParamField> ParamFields();
 
 // The field called name, or nullptr.
 const ParamField* FindParamField(std::string_view name);
+
+// Every real field finite: nothing the calculation produced overflowed.
+bool AllFieldsFinite(const NozzleParams& n);

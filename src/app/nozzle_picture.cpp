@@ -47,6 +47,12 @@ void Wall(const NozzleParams& n, int side, long double beta) {
   BUF_ADD(n.NozzleLength, static_cast<float>(side * (n.ExitDiameter / 2.0L)), 0);
 }
 
+// A corner of the chamber box: at its closed end (back) or where the Radius1 arc begins.
+void ChamberCorner(const NozzleParams& n, bool back, int side) {
+  const long double D0 = n.ChamberDiameter, Xc = n.ChamberEndX;
+  BUF_ADD(static_cast<float>(back ? Xc - D0 / 2 : Xc), static_cast<float>(side * D0 / 2), 0);
+}
+
 void ShowPanel(float dx, float dy) {
   BUF_END();
   BUF_MOVE(dx, dy, 0);
@@ -89,12 +95,12 @@ void PressurePanel(NozzleParams& n) {
 
 void TemperaturePanel(NozzleParams& n) {
   const long double base = n.TemperatureBase, scale = n.TemperatureScale;
-  const long double top = base + scale * (n.ChamberTemperature - 273.0L);
+  const long double top = base + scale * (n.ChamberTemperature - kKelvinAtZeroCelsius);
   BUF_NEW();
   BUF_BEGIN();
   for (const AxisSample& s : Samples(n))
-    BUF_ADD(s.x, static_cast<float>(base + scale * (s.T - 273.0L)), 0);
-  Segment(0, top, 0, base - 273 * scale);
+    BUF_ADD(s.x, static_cast<float>(base + scale * (s.T - kKelvinAtZeroCelsius)), 0);
+  Segment(0, top, 0, base - kKelvinAtZeroCelsius * scale);
   Segment(0, base, n.ThroatDiameter + static_cast<long double>(n.NozzleLength), base);
   Text("T", kLabelX, top);
 }
@@ -138,11 +144,28 @@ void DrawContour(float dx, float dy) {
   Wall(n, +1, converging.beta);
   Wall(n, -1, converging.beta);
   BUF_BEGIN();
-  BUF_ADD(static_cast<float>(Xc), static_cast<float>(-D0 / 2), 0);
-  BUF_ADD(static_cast<float>(Xc - D0 / 2), static_cast<float>(-D0 / 2), 0);
-  BUF_ADD(static_cast<float>(Xc - D0 / 2), static_cast<float>(D0 / 2), 0);
-  BUF_ADD(static_cast<float>(Xc), static_cast<float>(D0 / 2), 0);
+  ChamberCorner(n, false, -1);
+  ChamberCorner(n, true, -1);
+  ChamberCorner(n, true, +1);
+  ChamberCorner(n, false, +1);
   ShowPanel(dx, dy);
+}
+
+std::vector<WallPoint> WallProfile(NozzleParams& n) {
+  const ConvergingPart converging = UpdateChamberEnd(n);
+  BUF_NEW();
+  BUF_BEGIN();
+  ChamberCorner(n, true, +1);
+  ChamberCorner(n, false, +1);
+  Wall(n, +1, converging.beta);
+  BUF_END();
+  BUF_MOVE(0, 0, 0);
+  std::vector<WallPoint> points(static_cast<std::size_t>(Store.PointCount));
+  float z = 0;
+  for (std::int32_t i = 1; i <= Store.PointCount; ++i)
+    BUF_GET(i, points[i - 1].x, points[i - 1].radius, z);
+  BUF_NEW();
+  return points;
 }
 
 void DrawGraphs(float dx, float dy) {

@@ -4,6 +4,10 @@
 // output mode, so every output sees the geometry of the screen.
 #pragma once
 
+#include <vector>
+
+#include "app/nozzle_params.h"
+
 // The picture procedure installed as PictureHook.
 void DrawNozzlePicture();
 // The contour: axis, both walls (three arcs and the cone each) and the chamber box.
@@ -12,3 +16,14 @@ void DrawContour(float dx, float dy);
 void DrawGraphs(float dx, float dy);
 // The title and the nine rows of results.
 void DrawResultsTable(float dx, float dy);
+
+// A point of the upper wall: axial position and radius, mm.
+struct WallPoint {
+  float x = 0, radius = 0;
+};
+
+// The upper wall exactly as the contour draws it, from the chamber's closed end to the exit:
+// the chamber wall (2 points), the Radius1, Radius2 and fillet arcs (9 points each, the joints
+// appearing as one arc's end and the next arc's start) and the exit point. Computes
+// ChamberEndX as the contour does; leaves the drawing store empty.
+std::vector<WallPoint> WallProfile(NozzleParams& n = Nozzle);

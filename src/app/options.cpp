@@ -28,10 +28,31 @@ bool AddSetting(ProgramOptions& o, const std::string& value, std::string& error)
   return true;
 }
 
+bool SetStations(ProgramOptions& o, const std::string& value, std::string& error) {
+  o.stations = value;
+  if (value.empty()) error = "--stations needs FILE.csv";
+  return !value.empty();
+}
+bool SetContour(ProgramOptions& o, const std::string& value, std::string& error) {
+  o.contour = value;
+  if (value.empty()) error = "--contour needs FILE.csv";
+  return !value.empty();
+}
+
+// Standard output carries one thing: the report text or one table.
+bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
+  const int users = (o.report ? 1 : 0) + (o.stations == "-" ? 1 : 0) + (o.contour == "-" ? 1 : 0);
+  if (users > 1) error = "--report, --stations - and --contour - cannot share standard output";
+  return users <= 1;
+}
+
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 4> kOptions = {{
-    {"--report", nullptr, "compute the nozzle and print the results table and every field",
-     SetReport},
+constexpr std::array<OptionRow, 6> kOptions = {{
+    {"--report", nullptr,
+     "compute the nozzle; print the results table, every field and the exact theory", SetReport},
+    {"--stations", "FILE.csv", "write the axis samples as a table (-: standard output)",
+     SetStations},
+    {"--contour", "FILE.csv", "write the wall contour as a table (-: standard output)", SetContour},
     {"--set", "FIELD=VALUE", "change an input after the defaults (repeatable; stored units)",
      AddSetting},
     {"--help", nullptr, "show this help and end", SetHelp},
@@ -80,7 +101,7 @@ bool ParseOptions(int argc, char** argv, ProgramOptions& options, std::string& e
     }
     if (!row->apply(options, value, error)) return false;
   }
-  return true;
+  return OneUseOfStandardOutput(options, error);
 }
 
 std::string OptionsHelp() {

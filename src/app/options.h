@@ -17,6 +17,8 @@ struct ProgramOptions {
   bool report = false;                  // --report: compute, print the results, end
   bool help = false;                    // --help
   bool version = false;                 // --version
+  std::string stations;                 // --stations FILE.csv ("-": standard output)
+  std::string contour;                  // --contour FILE.csv ("-": standard output)
   std::vector<FieldSetting> settings;   // --set, in the order given
   std::vector<std::string> parameters;  // arguments that are not options
   BackendOptions backend;               // --headless and the options of its key script

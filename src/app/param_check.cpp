@@ -9,12 +9,6 @@ namespace {
 
 ParamCheck Refuse(std::string_view reason) { return {false, std::string(reason)}; }
 
-bool AllFieldsFinite(const NozzleParams& n) {
-  for (const ParamField& f : ParamFields())
-    if (f.real && !std::isfinite(n.*f.real)) return false;
-  return true;
-}
-
 ParamCheck CheckGas(const NozzleParams& n) {
   if (!(n.ChamberPressure > 0))
     return Refuse(
@@ -50,6 +44,10 @@ ParamCheck CheckGeometry(const NozzleParams& n) {
   if (ConvergingGap(n) < 0)
     return Refuse(
         "Радиусы не сопрягают камеру с критич.сечением;Radii cannot join chamber and throat"_866);
+  if (!(n.ExitDiameter >= n.ThroatDiameter))
+    return Refuse(
+        "Диаметр среза меньше диаметра критич.сечения;"
+        "Exit diameter must not be below the throat diameter"_866);
   if (n.NozzleLength < 0)
     return Refuse("Длина сопла не может быть отрицательной;Nozzle length must not be negative"_866);
   if (n.NozzleLength < n.TangentX && n.NozzleLength > n.FilletRadius)
@@ -63,19 +61,27 @@ ParamCheck CheckGraphPoints(const NozzleParams& n) {
   return {};
 }
 
-// The graphs and the exit bisection evaluate sections between the throat pressure and the
-// ambient pressure. The widest section and the smallest intermediates lie at the ambient end,
-// the largest intermediate (the flow's energy term) at the throat end; if both ends and the
-// widest section's position are representable, every sample and bisection midpoint is.
+// The graphs evaluate the section at each axis sample, and the exit bisection at midpoints
+// between the throat pressure and the ambient pressure. Every sample is evaluated as the
+// graphs will evaluate it: its pressure is rounded to a float, and against a large chamber
+// pressure a tiny ambient pressure can round the last samples to zero although the ambient
+// pressure itself is fine. The two ends of the bisection bracket every midpoint.
 ParamCheck CheckFlowRange(const NozzleParams& n) {
   NozzleParams trial = n;
   float d = 0, t = 0, v = 0;
   if (!SectionState(trial.AmbientPressure, d, t, v, trial) ||
       !std::isfinite(PositionOfDiameter(d, trial)) ||
       !SectionState(trial.CriticalPressure, d, t, v, trial))
-    return Refuse(
-        "Расчет невозможен: значения вне допустимого диапазона;"
-        "Cannot evaluate: values out of range"_866);
+    return Refuse(kValuesOutOfRange);
+  for (int i = 1; i <= trial.GraphPoints; ++i) {
+    const float p = AxisPressure(i, trial);
+    if (!(p > 0))
+      return Refuse(
+          "Атмосферное давление слишком мало по сравнению с давлением в камере;"
+          "Ambient pressure too small against the chamber pressure"_866);
+    if (!SectionState(p, d, t, v, trial) || !std::isfinite(PositionOfDiameter(d, trial)))
+      return Refuse(kValuesOutOfRange);
+  }
   return {};
 }
 
@@ -83,10 +89,7 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
 
 ParamCheck CheckParams(const NozzleParams& n) {
   static_assert(kMaxGraphPoints == 100000, "the refusal text names the limit");
-  if (!AllFieldsFinite(n))
-    return Refuse(
-        "Расчет невозможен: значения вне допустимого диапазона;"
-        "Cannot evaluate: values out of range"_866);
+  if (!AllFieldsFinite(n)) return Refuse(kValuesOutOfRange);
   for (auto check : {CheckGas, CheckGeometry, CheckGraphPoints, CheckFlowRange}) {
     ParamCheck verdict = check(n);
     if (!verdict.ok) return verdict;

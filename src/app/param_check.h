@@ -2,13 +2,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/nozzle_params.h"
+#include "base/codepage.h"
 
 // The largest GraphPoints accepted. Each redraw evaluates the flow 3 N times and stores up to
 // N + 7 points per graph panel (beyond 2000 they go to the store's overflow file), so at
 // 100 000 one redraw still takes a small fraction of a second.
 inline constexpr int kMaxGraphPoints = 100000;
+
+// Why a set whose numbers leave the stored range cannot be evaluated.
+inline constexpr std::string_view kValuesOutOfRange =
+    "Расчет невозможен: значения вне допустимого диапазона;"
+    "Cannot evaluate: values out of range"_866;
 
 // The verdict on a set: ok, or a short bilingual reason "Russian;English" (code page 866).
 struct ParamCheck {

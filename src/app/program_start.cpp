@@ -22,13 +22,6 @@ namespace {
 // The window caption prepared by the device is cut to the abbreviation and one blank.
 constexpr std::size_t kCaptionLength = 5;
 
-// The drawing units the view shows before the picture is fitted.
-void ShowStartWindow() {
-  View.ArrowMode = 0;  // arrows pan, Ctrl+arrows rotate
-  View.Aspect = 1.0f;
-  SetWindow(-10, -150, 430, 150);
-}
-
 // A window that changed size has a new layout and an empty text area: the picture is redrawn,
 // and a waiting menu is shown again with its key panel at the new size.
 void RepaintScreen() {
@@ -38,9 +31,7 @@ void RepaintScreen() {
 
 // The help at the window's current size, for a repaint while it waits for its key.
 void RepaintHelp() {
-  TextScreen.ScreenW = Device.GetMaxX();
-  TextScreen.ScreenH = Device.GetMaxY();
-  ComputeTextLayout();
+  PlacePictureArea();
   ShowHelp();
 }
 
@@ -53,6 +44,15 @@ void RunMainLoop() {
 }
 
 }  // namespace
+
+void InstallApplicationSlots() { RedrawChain.PictureHook = DrawNozzlePicture; }
+
+void FitStartView() {
+  View.ArrowMode = 0;  // arrows pan, Ctrl+arrows rotate
+  View.Aspect = 1.0f;
+  SetWindow(-10, -150, 430, 150);  // the drawing units the view shows before the fit
+  FitAll();
+}
 
 void ReadCommandLine(const std::vector<std::string>& parameters) {
   ProgramStart = ProgramStartState{};
@@ -89,8 +89,7 @@ int RunInteractive(const ProgramOptions& options) {
   // The picture is in its slot before the help waits for its key: a repaint served during that
   // wait redraws, and with the placeholder still there it would name the missing picture and
   // swallow the user's key in a wait of its own.
-  RedrawChain.PictureHook = DrawNozzlePicture;
-  Store.BUF_EXTENT = MeasureExtent;
+  InstallApplicationSlots();
   if (ProgramStart.parameterCount == 0) {
     // While the help waits for its key, a repaint draws the help again, so that a resized
     // window keeps showing what the user is reading.
@@ -99,8 +98,7 @@ int RunInteractive(const ProgramOptions& options) {
     Device.ReadKey();
     Window.RepaintHook = RepaintScreen;
   }
-  ShowStartWindow();
-  FitAll();
+  FitStartView();
   RunMainLoop();
   BUF_DONE();
   Device.CloseGraph();

@@ -15,5 +15,14 @@ struct ProgramStartState {
 
 extern ProgramStartState ProgramStart;
 
+// Fills the slots through which the framework reaches the application (the nozzle picture in
+// the redraw chain's PictureHook). The start-up and every harness that runs the application's
+// picture call it.
+void InstallApplicationSlots();
+
+// The view the program starts in: the arrows pan, aspect 1, the default sheet's drawing units,
+// then the picture fitted into the pane.
+void FitStartView();
+
 // Splits the first command-line parameter (cut to 79 characters) into its name and extension.
 void ReadCommandLine(const std::vector<std::string>& parameters);

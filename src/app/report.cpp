@@ -1,7 +1,11 @@
 #include "app/report.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "app/exact_flow.h"
+#include "app/flow_tables.h"
 #include "app/gas_flow.h"
 #include "app/param_check.h"
 #include "app/results_table.h"
@@ -26,7 +30,70 @@ std::string TableLines(const NozzleParams& n) {
   return text;
 }
 
+std::string Line(const char* name, long double v) {
+  return std::string(name) + " " + NumberText(static_cast<double>(v)) + "\n";
+}
+
+// Writes text to path ("-": standard output); false with the reason when it cannot.
+bool WriteText(const std::string& path, const std::string& text, std::string& reason) {
+  const bool toStdout = path == "-";
+  std::FILE* f = toStdout ? stdout : std::fopen(path.c_str(), "w");
+  if (!f) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok && !std::ferror(f);
+  if (!ok) reason = errno != 0 ? std::strerror(errno) : "write error";
+  if (!toStdout && std::fclose(f) != 0 && ok) {
+    reason = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+// Writes one table for its option; 0, or 1 with the reason on standard error.
+int WriteTable(const char* option, const std::string& path, bool built, const std::string& csv) {
+  std::string reason = "the set cannot be evaluated";
+  if (built && WriteText(path, csv, reason)) return 0;
+  std::fprintf(stderr, "nozzle: %s %s: %s\n", option, path.c_str(), reason.c_str());
+  return 1;
+}
+
 }  // namespace
+
+ReportState ReportRun;
+
+void ReportStart() { ReportRun = ReportState{}; }
+
+bool ReportRequested() {
+  return ReportRun.Text || !ReportRun.StationsFile.empty() || !ReportRun.ContourFile.empty();
+}
+
+std::string ExactFlowLines(const NozzleParams& n) {
+  ExactFlow f;
+  if (!ComputeExactFlow(n, f)) return "FlowRegime undefined\n";
+  std::string text = Line("AreaRatio", f.areaRatio) + Line("ExactMassFlow", f.chokedMassFlow) +
+                     Line("DesignExitMach", f.designMach) +
+                     Line("DesignExitPressure", f.designPressure) +
+                     Line("DesignExitTemperature", f.designTemperature) +
+                     Line("DesignExitVelocity", f.designVelocity) +
+                     Line("ShockAtExitAmbient", f.shockAtExitAmbient) +
+                     Line("SubsonicExitAmbient", f.subsonicExitAmbient) +
+                     Line("SeparationAmbient", f.separationAmbient);
+  text += std::string("FlowRegime ") + FlowRegimeName(f.regime) + "\n";
+  if (f.regime == FlowRegime::ShockInside)
+    text += std::string("ShockX ") + NumberText(static_cast<float>(f.shockX)) + "\n" +
+            Line("ShockMach", f.shockMach);
+  text += std::string("SeparationLikely ") + (f.separationLikely ? "1" : "0") + "\n";
+  return text + Line("ExactExitMach", f.exitMach) + Line("ExactExitPressure", f.exitPressure) +
+         Line("ExactExitTemperature", f.exitTemperature) +
+         Line("ExactExitVelocity", f.exitVelocity) + Line("MassFlowActual", f.massFlow) +
+         Line("Thrust", f.thrust) + Line("VacuumThrust", f.vacuumThrust) +
+         Line("ThrustCoefficient", f.thrustCoefficient) +
+         Line("SpecificImpulse", f.specificImpulse);
+}
 
 Report BuildReport(NozzleParams& n) {
   Report report;
@@ -38,15 +105,13 @@ Report BuildReport(NozzleParams& n) {
   NozzleParams work = n;
   FlowResults flow;
   if (!UpdateChamberEnd(work).defined || (work.ShowResults > 0 && !ComputeFlow(flow, work))) {
-    report.reason =
-        "Расчет невозможен: значения вне допустимого диапазона;"
-        "Cannot evaluate: values out of range"_866;
+    report.reason = kValuesOutOfRange;
     return report;
   }
   n = work;
   report.ok = true;
   report.text = TableLines(n) + "\n" + FieldLines(n) + "BisectionSteps " +
-                std::to_string(flow.bracket.iterations) + "\n";
+                std::to_string(flow.bracket.iterations) + "\n\n" + ExactFlowLines(n);
   return report;
 }
 
@@ -63,6 +128,21 @@ int RunReport() {
     std::fprintf(stderr, "nozzle: %s\n", ReasonForTerminal(report.reason).c_str());
     return 2;
   }
-  std::fputs(report.text.c_str(), stdout);
-  return 0;
+  int status = 0;
+  if (!ReportRun.StationsFile.empty()) {
+    std::string csv;
+    const bool built = StationsCsv(Nozzle, csv);
+    status |= WriteTable("--stations", ReportRun.StationsFile, built, csv);
+  }
+  if (!ReportRun.ContourFile.empty()) {
+    std::string csv;
+    const bool built = ContourCsv(Nozzle, csv);
+    status |= WriteTable("--contour", ReportRun.ContourFile, built, csv);
+  }
+  std::string reason;
+  if (ReportRun.Text && !WriteText("-", report.text, reason)) {
+    std::fprintf(stderr, "nozzle: --report: %s\n", reason.c_str());
+    status = 1;
+  }
+  return status;
 }

@@ -21,6 +21,25 @@ Report BuildReport(NozzleParams& n = Nozzle);
 // A bilingual reason "Russian;English" as one UTF-8 line for a terminal: "Russian / English".
 std::string ReasonForTerminal(std::string_view bilingual);
 
-// Prints the report of the program's set on standard output; 0, or 2 with the reason on
-// standard error when the set cannot be evaluated.
+// What a report-mode run writes: the report text on standard output, and the tables of the
+// stations and of the contour into files ("-" for standard output; empty for none).
+struct ReportState {
+  bool Text = false;
+  std::string StationsFile;
+  std::string ContourFile;
+};
+
+extern ReportState ReportRun;
+
+// Module start: nothing to write.
+void ReportStart();
+
+// Whether the run is to write anything of the report.
+bool ReportRequested();
+
+// The exact-theory block: one "Name value" line per figure of the flow by exact theory.
+std::string ExactFlowLines(const NozzleParams& n);
+
+// Writes what ReportRun asks for, for the program's set; 0, 2 with the reason on standard
+// error when the set cannot be evaluated, 1 when a file or standard output cannot be written.
 int RunReport();

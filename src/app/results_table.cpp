@@ -1,12 +1,9 @@
 #include "app/results_table.h"
 
 #include "base/codepage.h"
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 
 namespace {
-
-constexpr long double kPascalsPerMegapascal = 1000000.0L;
-constexpr long double kKelvinAtZeroCelsius = 273.0L;  // the program's offset, exactly 273
 
 std::string F(long double v, int width, int decimals) { return FormatReal(v, width, decimals); }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
-#include "dialog/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 #include "view/redraw.h"

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/nozzle_params.h"
+#include "app/report.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
 #include "device/program_window.h"
@@ -30,4 +31,5 @@ void StartModules() {
   DrawingStoreStart();
   FileMenuSlotsStart();
   NozzleParamsStart();
+  ReportStart();
 }

@@ -61,3 +61,42 @@ std::string Utf8ToCp866(std::string_view s) {
 }
 
 }  // namespace cp
+
+namespace {
+
+using ByteMap = std::array<unsigned char, 256>;
+
+constexpr bool IsCp866Letter(int b) { return (b >= 0x80 && b <= 0xAF) || (b >= 0xE0 && b <= 0xF1); }
+constexpr bool IsCp1251Letter(int b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
+
+template <bool (*IsLetter)(int)>
+constexpr ByteMap LetterMap(const std::array<char16_t, 128>& from,
+                            const std::array<char16_t, 128>& to) {
+  ByteMap map{};
+  for (int b = 0; b < 256; ++b) {
+    map[b] = static_cast<unsigned char>(b);
+    if (IsLetter(b))
+      map[b] = static_cast<unsigned char>(
+          cp::FromUnicode(to, cp::ToUnicode(from, static_cast<unsigned char>(b))));
+  }
+  return map;
+}
+
+constexpr ByteMap kTo1251 = LetterMap<IsCp866Letter>(cp::kCp866High, cp::kCp1251High);
+constexpr ByteMap kTo866 = LetterMap<IsCp1251Letter>(cp::kCp1251High, cp::kCp866High);
+
+static_assert(kTo1251[0x80] == 0xC0 && kTo1251[0xAF] == 0xEF && kTo1251[0xE0] == 0xF0 &&
+              kTo1251[0xEF] == 0xFF && kTo1251[0xF0] == 0xA8 && kTo1251[0xF1] == 0xB8);
+static_assert(kTo866[0xC0] == 0x80 && kTo866[0xEF] == 0xAF && kTo866[0xF0] == 0xE0 &&
+              kTo866[0xFF] == 0xEF && kTo866[0xA8] == 0xF0 && kTo866[0xB8] == 0xF1);
+
+std::string MapBytes(std::string_view text, const ByteMap& map) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+}  // namespace
+
+std::string ToCp1251(std::string_view text) { return MapBytes(text, kTo1251); }
+std::string ToCp866(std::string_view text) { return MapBytes(text, kTo866); }

@@ -95,6 +95,24 @@ std::string Cp866ToCp1251(std::string_view s);
 std::string Cp1251ToCp866(std::string_view s);
 std::string Cp1251ToUtf8(std::string_view s);
 
+// The code page 866 byte of a code page 1251 Russian letter А..я (0xC0..0xFF); every other
+// byte, Ё and ё included, stays as it is.
+constexpr unsigned char Cp1251LetterTo866(unsigned char b) {
+  if (b >= 0xF0) return static_cast<unsigned char>(b - 0x10);
+  if (b >= 0xC0) return static_cast<unsigned char>(b - 0x40);
+  return b;
+}
+
+// The capital of a Latin letter or a code page 866 Russian letter (ё gives Ё); every other
+// byte stays as it is. Names and keys compare alike in either case through it.
+constexpr unsigned char CapitalLetter(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50);
+  if (c == 0xF1) return 0xF0;
+  return c;
+}
+
 // A UTF-8 string literal held while compiling.
 template <std::size_t N>
 struct Utf8Literal {
@@ -128,6 +146,11 @@ struct Cp866Bytes {
 };
 
 }  // namespace cp
+
+// Russian letters from code page 866 to code page 1251 and back; every other byte, box
+// drawing and the Ukrainian letters included, passes unchanged.
+std::string ToCp1251(std::string_view text);
+std::string ToCp866(std::string_view text);
 
 // "Давление"_866 is the code page 866 byte string of the literal, made while compiling.
 // Literals never hold a NUL byte, so the length is where the converted bytes end.

@@ -1,8 +1,18 @@
-// Decimal texts of floats that read back exactly.
+// Decimal texts of floating-point numbers that read back exactly.
 #pragma once
 
 #include <string>
 
 // The shortest fixed-point text that reads back as the same float ("101391.36", "0.0001",
-// "-2.5", "1e20" as "100000000000000000000"). NaN and infinities give "nan", "inf", "-inf".
+// "-2.5", 1e20 as "100000000000000000000"). NaN and infinities give "nan", "inf", "-inf".
 std::string ShortestFixed(float v);
+
+// The shortest text that reads back as the same number: fixed-point for 0 and for magnitudes
+// from 1e-5 up to 1e16, otherwise the shorter of fixed and scientific ("1.5e-07").
+std::string ShortestDecimal(float v);
+std::string ShortestDecimal(double v);
+
+// The same texts for finite numbers, made without the standard library's floating-point
+// to_chars (which the browser build's library lacks); fixed chooses the fixed-point form.
+std::string PortableShortest(float v, bool fixed);
+std::string PortableShortest(double v, bool fixed);

@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <string>
 
-// One byte of keyboard input: a code page 1251 character, or 0 followed by an extended code.
-using KeyCode = std::uint8_t;
+#include "device/key_codes.h"
 
 // One point of a polygon given to FillPoly, relative to the viewport's top-left corner.
 struct DevicePoint {

@@ -30,15 +30,6 @@ bool IsHiddenName(std::string_view name) {
   return !name.empty() && name[0] == '.' && name != "." && name != "..";
 }
 
-// Letters of either case compare alike, Latin and code page 866 Cyrillic.
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50);
-  if (c == 0xF1) return 0xF0;
-  return c;
-}
-
 bool MatchesGlob(std::string_view name, std::string_view mask) {
   // Iterative wildcard match; star remembers where the last "*" may be stretched.
   std::size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
@@ -47,8 +38,8 @@ bool MatchesGlob(std::string_view name, std::string_view mask) {
       starMask = m++;
       starName = n;
     } else if (m < mask.size() &&
-               (mask[m] == '?' || FoldCase(static_cast<unsigned char>(mask[m])) ==
-                                      FoldCase(static_cast<unsigned char>(name[n])))) {
+               (mask[m] == '?' || cp::CapitalLetter(static_cast<unsigned char>(mask[m])) ==
+                                      cp::CapitalLetter(static_cast<unsigned char>(name[n])))) {
       ++m, ++n;
     } else if (starMask != std::string_view::npos) {
       m = starMask + 1;

@@ -9,6 +9,8 @@ HeadlessState Headless;
 
 namespace {
 
+constexpr long kMsPerDay = 24L * 60 * 60 * 1000;
+
 void WriteScreen(const std::string& file) {
   if (!WritePng(Screen, file))
     std::fprintf(stderr, "nozzle: cannot write the screen to %s\n", file.c_str());
@@ -80,6 +82,8 @@ void InstallHeadlessBackend(HeadlessConfig config) {
     y = Window.mouse.y;
   };
   b.AskYesNo = [](const std::string&, const std::string&) { return Headless.answer; };
+  b.TimeOfDayMs = [] { return Headless.clockMs % kMsPerDay; };
+  b.Sleep = [](int ms) { Headless.clockMs += ms > 0 ? ms : 0; };
   b.Finish = [] {
     if (!Headless.config.screenshot.empty()) WriteScreen(Headless.config.screenshot);
   };

@@ -21,9 +21,13 @@ struct HeadlessState {
   HeadlessConfig config;
   std::size_t next = 0;  // index of the next event to deliver
   bool answer = false;   // the scripted answer of the close request being delivered
+  // The virtual clock: milliseconds since the backend was installed, which stands for midnight.
+  // Only pauses advance it.
+  long clockMs = 0;
 };
 
 extern HeadlessState Headless;
 
-// Makes the window headless with this script; the script's end is a confirmed close.
+// Makes the window headless with this script; the script's end is a confirmed close. Its clock
+// is virtual: every delay keeps its order and its effect but takes no real time.
 void InstallHeadlessBackend(HeadlessConfig config);

@@ -21,25 +21,11 @@ constexpr std::array<KeyTwin, 28> kKeyTwins = {{
     {"Я"_866[0], 'Z'}, {"Х"_866[0], '['}, {"Ъ"_866[0], ']'},
 }};
 
-// Code page 866 capitals are 0x80..0x9F; small letters 0xA0..0xAF and 0xE0..0xEF.
-int CapitalOf866(KeyCode b) {
-  if (b >= 0x80 && b <= 0x9F) return b;
-  if (b >= 0xA0 && b <= 0xAF) return b - 0x20;
-  if (b >= 0xE0 && b <= 0xEF) return b - 0x50;
-  return -1;
-}
-
 }  // namespace
 
-KeyCode Cp1251LetterTo866(KeyCode b) {
-  if (b >= 0xF0) return static_cast<KeyCode>(b - 0x10);
-  if (b >= 0xC0) return static_cast<KeyCode>(b - 0x40);
-  return b;
-}
-
 KeyCode LatinOnSameKey(KeyCode b866) {
-  const int capital = CapitalOf866(b866);
-  if (capital < 0) return b866;
+  // Only the Russian capitals have twins, so every other byte falls through unchanged.
+  const unsigned char capital = cp::CapitalLetter(b866);
   for (const KeyTwin& t : kKeyTwins)
     if (static_cast<unsigned char>(t.cyrillic) == capital) return static_cast<KeyCode>(t.latin);
   return b866;

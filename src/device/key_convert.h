@@ -3,10 +3,11 @@
 // letter on the same key and the commands work whichever layout the user has switched on.
 #pragma once
 
+#include "base/codepage.h"
 #include "device/device_table.h"
 
 // Code page 1251 Cyrillic letters (0xC0..0xFF) to their code page 866 bytes; other bytes stay.
-KeyCode Cp1251LetterTo866(KeyCode b);
+using cp::Cp1251LetterTo866;
 
 // The Latin capital on the key of a code page 866 Cyrillic letter of either case; letters
 // without a Latin twin (Б, Ю, Ж, Э, Ё) and every other byte stay as they are.

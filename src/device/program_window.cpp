@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
@@ -28,7 +30,7 @@ void Present() {
 }
 
 void EnqueueExtended(KeyCode code) {
-  Enqueue(0);
+  Enqueue(kExtendedPrefix);
   Enqueue(code);
 }
 
@@ -41,39 +43,39 @@ struct ExtendedRow {
 
 // Searched from the top; Ctrl and Shift must match a row exactly.
 constexpr std::array<ExtendedRow, 18> kExtendedTable = {{
-    {WindowKey::kLeft, false, false, 75},
-    {WindowKey::kRight, false, false, 77},
-    {WindowKey::kUp, false, false, 72},
-    {WindowKey::kDown, false, false, 80},
-    {WindowKey::kLeft, true, false, 115},
-    {WindowKey::kRight, true, false, 116},
-    {WindowKey::kUp, true, false, 141},
-    {WindowKey::kDown, true, false, 145},
-    {WindowKey::kLeft, false, true, 155},
-    {WindowKey::kRight, false, true, 157},
-    {WindowKey::kUp, false, true, 152},
-    {WindowKey::kDown, false, true, 160},
-    {WindowKey::kPageUp, false, false, 73},
-    {WindowKey::kPageDown, false, false, 81},
-    {WindowKey::kHome, false, false, 71},
-    {WindowKey::kEnd, false, false, 79},
-    {WindowKey::kHome, true, false, 119},
-    {WindowKey::kEnd, true, false, 117},
+    {WindowKey::kLeft, false, false, kExtLeft},
+    {WindowKey::kRight, false, false, kExtRight},
+    {WindowKey::kUp, false, false, kExtUp},
+    {WindowKey::kDown, false, false, kExtDown},
+    {WindowKey::kLeft, true, false, kExtCtrlLeft},
+    {WindowKey::kRight, true, false, kExtCtrlRight},
+    {WindowKey::kUp, true, false, kExtCtrlUp},
+    {WindowKey::kDown, true, false, kExtCtrlDown},
+    {WindowKey::kLeft, false, true, kExtShiftLeft},
+    {WindowKey::kRight, false, true, kExtShiftRight},
+    {WindowKey::kUp, false, true, kExtShiftUp},
+    {WindowKey::kDown, false, true, kExtShiftDown},
+    {WindowKey::kPageUp, false, false, kExtPgUp},
+    {WindowKey::kPageDown, false, false, kExtPgDn},
+    {WindowKey::kHome, false, false, kExtHome},
+    {WindowKey::kEnd, false, false, kExtEnd},
+    {WindowKey::kHome, true, false, kExtCtrlHome},
+    {WindowKey::kEnd, true, false, kExtCtrlEnd},
 }};
 
 // The byte a key gives through character translation (control keys and Ctrl+letter), or -1.
 int ControlByte(WindowKey key, char letter, bool ctrl) {
   switch (key) {
     case WindowKey::kEnter:
-      return 13;
+      return kEnter;
     case WindowKey::kEscape:
-      return 27;
+      return kEsc;
     case WindowKey::kBackspace:
-      return 8;
+      return kBackspace;
     case WindowKey::kTab:
-      return 9;
+      return kTab;
     case WindowKey::kLetter:
-      if (ctrl && letter >= 'A' && letter <= 'Z') return letter - 'A' + 1;
+      if (ctrl && letter >= 'A' && letter <= 'Z') return CtrlLetter(letter);
       return -1;
     default:
       return -1;
@@ -86,6 +88,19 @@ void NoKeySource(int) {
   std::fputs("nozzle: a key is awaited, but no window and no key script can deliver one\n", stderr);
   EndProgram(3);
 }
+
+long RealTimeOfDayMs() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const long ms =
+      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms;
+}
+
+void RealSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void RegisterWindowClass() {
   if (Window.keyLog) std::fclose(Window.keyLog);
@@ -194,7 +209,7 @@ void MouseButtonDown(MouseButton button, int x, int y, bool onlyButtonHeld) {
       break;
     case MouseButton::kRight:
       Window.mouse = {std::clamp(x, 0, 0xFFFF), std::clamp(y, 0, 0xFFFF), 2};
-      Enqueue(13);
+      Enqueue(kEnter);
       break;
     case MouseButton::kMiddle:
       if (onlyButtonHeld) Enqueue('B');
@@ -203,8 +218,8 @@ void MouseButtonDown(MouseButton button, int x, int y, bool onlyButtonHeld) {
 }
 
 void MouseWheel(int steps) {
-  if (steps > 0) EnqueueExtended(81);
-  if (steps < 0) EnqueueExtended(73);
+  if (steps > 0) EnqueueExtended(kExtPgDn);
+  if (steps < 0) EnqueueExtended(kExtPgUp);
 }
 
 void CloseRequest() {

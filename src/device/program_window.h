@@ -2,9 +2,9 @@
 // procedure that turns platform events into key codes, and the backend slots through which a
 // platform (an SDL window or the headless key script) feeds it.
 //
-// [SECTION] State and backend slots
-// [SECTION] Window lifecycle and key reading
-// [SECTION] Window procedure: what a backend calls for each platform event
+// [State and backend slots]
+// [Window lifecycle and key reading]
+// [Window procedure: what a backend calls for each platform event]
 //
 // Events are handled only inside PumpMessages and NextKey, in the caller's thread, so nothing
 // here needs a lock.
@@ -18,8 +18,7 @@
 
 #include "device/device_table.h"
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] State and backend slots
+// [State and backend slots]
 
 inline constexpr int kKeyQueueSize = 64;
 
@@ -37,6 +36,11 @@ struct MouseState {
 // What the backend-less window does when the program waits for a key: no key can ever come,
 // so it says so and ends the program (status 3) instead of hanging.
 void NoKeySource(int timeoutMs);
+
+// The real clock: the local time of day in milliseconds (0 .. 86 399 999).
+long RealTimeOfDayMs();
+// A real pause of ms milliseconds.
+void RealSleep(int ms);
 
 // What a platform provides to the window. Filled at start with a backend that has no screen
 // and no key source.
@@ -62,6 +66,11 @@ struct WindowBackend {
       [](const std::string&, const std::string&) { return false; };
   // Last work of the backend before the process ends (the headless screenshot).
   void (*Finish)() = [] {};
+  // The clock that every delay watches (time of day in milliseconds) and the pause between its
+  // looks. A window keeps real time; the headless backend's clock is virtual and a pause
+  // advances it at once, so a key script runs as fast as the machine can draw.
+  long (*TimeOfDayMs)() = RealTimeOfDayMs;
+  void (*Sleep)(int ms) = RealSleep;
 };
 
 struct WindowState {
@@ -83,8 +92,7 @@ struct WindowState {
 
 extern WindowState Window;
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Window lifecycle and key reading
+// [Window lifecycle and key reading]
 
 // Module start: the window class, the mouse state and the repaint hook take their defaults.
 void RegisterWindowClass();
@@ -107,8 +115,7 @@ bool StartKeyLog(const std::string& path);
 
 inline constexpr int kPollPresentMs = 16;
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Window procedure: what a backend calls for each platform event
+// [Window procedure: what a backend calls for each platform event]
 
 // The keys that produce codes on key-down; everything else comes as text or not at all.
 enum class WindowKey {

@@ -196,6 +196,8 @@ bool InstallWebBackend(std::string&) {
   b.Present = Present;
   b.ShowCursor = [](bool visible) { WebShowCursor(visible ? 1 : 0); };
   b.AskYesNo = AskYesNo;
+  // A pause lets the page run, so the splash and the entry's pauses never freeze it.
+  b.Sleep = [](int ms) { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); };
   b.Finish = [] {
     WebFilesChanged();
     WebProgramEnded();

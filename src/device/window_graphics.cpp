@@ -1,20 +1,17 @@
-// [SECTION] State and start
-// [SECTION] Colour
-// [SECTION] The plot step
-// [SECTION] Lines: clipping and the interior walk
-// [SECTION] Fills
-// [SECTION] Viewport and drawing area
-// [SECTION] Timing
-// [SECTION] Keys, mouse and window
-// [SECTION] Installation
+// [State and start]
+// [Colour]
+// [The plot step]
+// [Lines: clipping and the interior walk]
+// [Fills]
+// [Viewport and drawing area]
+// [Timing]
+// [Keys, mouse and window]
+// [Installation]
 #include "device/window_graphics.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
-#include <thread>
 
 #include "base/codepage.h"
 #include "device/device_table.h"
@@ -25,16 +22,14 @@
 
 WindowDeviceState WindowDevice;
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] State and start
+// [State and start]
 
 void WindowDeviceStart() {
   WindowDevice = WindowDeviceState{};
   Window.caption = cp::Cp866ToCp1251("САПР \"Zelvina\""_866);
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Colour
+// [Colour]
 
 namespace {
 
@@ -73,8 +68,7 @@ void SetBackground(int mode) { WindowDevice.backgroundMode = mode; }
 void SetWriteMode(std::int16_t mode) { WindowDevice.writeMode = mode; }
 void SetLineStyle(int style, int, int) { WindowDevice.lineStyle = style != 0; }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] The plot step
+// [The plot step]
 
 // The pixels that may change: the viewport, and never outside the framebuffer (a viewport set
 // before a shrinking resize may reach past it).
@@ -115,8 +109,7 @@ Plotter CurrentPlotter() {
   return PlotterFor(WindowDevice.colorValue, WindowDevice.writeMode != 0);
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Lines: clipping and the interior walk
+// [Lines: clipping and the interior walk]
 
 // a·b / c truncated toward zero; far-off coordinates make the product exceed 64 bits.
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
@@ -284,8 +277,7 @@ void ClearDepth() {}
 
 void DrawingOn() { WindowDevice.plotting = true; }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Fills
+// [Fills]
 
 void FillRect(ClipRect r, std::uint32_t colour) {
   for (int y = r.top; y < r.bottom; ++y)
@@ -352,8 +344,7 @@ void FillPoly(int count, const DevicePoint* points) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Viewport and drawing area
+// [Viewport and drawing area]
 
 std::int16_t ClientSize(int pixels) {
   return static_cast<std::int16_t>(std::clamp(pixels, 1, 32767));
@@ -373,34 +364,22 @@ void InitGraph() {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Timing
+// [Timing]
 
-long TimeOfDayMs() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const long ms =
-      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms / 10 * 10;
-}
+long TimeOfDayMs() { return Window.backend.TimeOfDayMs() / 10 * 10; }
 
 bool DelayOver(long t0, long t, int ms) { return t < t0 ? t > ms : t > t0 + ms; }
 
 namespace {
 
-// Watches the clock without processing window messages, sleeping between looks so that a
-// wait costs no processor time.
+// Watches the backend's clock without processing window messages, sleeping between looks so
+// that a wait costs no processor time (and, on the headless backend's virtual clock, no time).
 void Delay(int ms) {
   const long t0 = TimeOfDayMs();
-  while (!DelayOver(t0, TimeOfDayMs(), ms))
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!DelayOver(t0, TimeOfDayMs(), ms)) Window.backend.Sleep(1);
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Keys, mouse and window
+// [Keys, mouse and window]
 
 KeyCode ReadKey() { return CommandKey(NextKey()); }
 KeyCode ReadKeyRaw() { return NextKey(); }
@@ -430,8 +409,7 @@ void HideMouse() { Window.backend.ShowCursor(--Window.cursorCounter >= 0); }
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Installation
+// [Installation]
 
 void InstallWindowDevice() {
   Device.Delay = Delay;

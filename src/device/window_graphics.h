@@ -60,7 +60,8 @@ void InstallWindowDevice();
 // stands for the background shade and 15 for the contrasting foreground.
 int RemapForBackground(int mode, int c);
 
-// Time of day in milliseconds with the 10 ms resolution of the clock that Delay watches.
+// Time of day in milliseconds on the window backend's clock, with the 10 ms resolution that
+// Delay watches.
 long TimeOfDayMs();
 
 // Whether a delay of ms started at time of day t0 is over at time of day t; a wait that

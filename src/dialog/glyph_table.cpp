@@ -6,8 +6,8 @@
 
 #include "base/codepage.h"
 
-// [SECTION] Glyph paths
-// [SECTION] Packing into byte pairs while compiling
+// [Glyph paths]
+// [Packing into byte pairs while compiling]
 
 namespace {
 
@@ -20,7 +20,7 @@ struct GlyphSource {
   std::string_view path;
 };
 
-// [SECTION] Glyph paths
+// [Glyph paths]
 //
 // Round shapes are octagons with 10-unit corners; stems, bars and dots sit on the 10-unit
 // grid where they can, so that text 7 pixels high puts each of them on a pixel of its own.
@@ -200,7 +200,7 @@ constexpr GlyphSource kGlyphs[] = {
     {U'ё', "=е M18,68 L22,68 22,72 18,72 18,68 M38,68 L42,68 42,72 38,72 38,68"},
 };
 
-// [SECTION] Packing into byte pairs while compiling
+// [Packing into byte pairs while compiling]
 //
 // Every check below runs in the compiler: a glyph that the byte format cannot hold, a path
 // that does not parse, a key outside code page 866 or a character written twice stops the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"

@@ -10,8 +10,6 @@
 
 #include "device/device_table.h"
 
-inline constexpr KeyCode kEscKey = 27;
-
 // Writes the chosen alternative of a bilingual text on text line 0..3. Line 0 clears the text
 // area first; the other lines are written over what is there, so a message of several lines
 // starts with line 0. The viewport is left on the picture's interior.

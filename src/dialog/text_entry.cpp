@@ -3,16 +3,14 @@
 #include <cmath>
 #include <limits>
 
-#include "dialog/number_format.h"
+#include "base/codepage.h"
+#include "base/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 
 TextEntryState TextEntry;
 
 namespace {
-
-constexpr KeyCode kCtrlA = 1, kBackspace = 8, kEnter = 13, kEsc = 27;
-constexpr KeyCode kExtLeft = 75, kExtRight = 77;
 
 // Draws s with the text area's character cell, baseline at y.
 void DrawCell(std::string_view s, int x, int y) {
@@ -26,8 +24,7 @@ void EraseCell(std::string_view s, int x, int y) {
   SetDrawColor(TextScreen.TextColor);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Number entry
+// [Number entry]
 
 // Typed characters sit on a pitch one pixel wider than the font's cell, right of the prompt.
 int NumberColumnX(int column) { return column * (TextScreen.CharW + 1); }
@@ -56,8 +53,7 @@ bool ReadNumberKeys(std::string& typed, int first) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Text entry
+// [Text entry]
 
 // The line editor of EditText: the text, the cursor position u (1 .. length + 1, the character
 // under the cursor) and the column c0 where the text begins after the prompt.
@@ -177,15 +173,6 @@ float ParseReal(std::string_view text) {
     }
   }
   return static_cast<float>(sign * v);
-}
-
-std::int32_t RoundToInt32(long double x) {
-  using Limits = std::numeric_limits<std::int32_t>;
-  if (std::isnan(x)) return 0;
-  const long double r = std::nearbyint(x);
-  if (r <= Limits::min()) return Limits::min();
-  if (r >= Limits::max()) return Limits::max();
-  return static_cast<std::int32_t>(r);
 }
 
 void InputReal(std::string_view prompt, float& x, std::int32_t& result) {

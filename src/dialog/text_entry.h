@@ -52,9 +52,6 @@ char RussianKey(char c);
 // not start with a number gives 0.
 float ParseReal(std::string_view text);
 
-// Rounds to the nearest integer, ties to even; values beyond the 32-bit range saturate.
-std::int32_t RoundToInt32(long double x);
-
 // Asks for a number with the bilingual prompt. x changes only when a number was entered.
 // result: kEntryRefused, kEntryEmpty or kEntrySet.
 void InputReal(std::string_view prompt, float& x, std::int32_t& result);

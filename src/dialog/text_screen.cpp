@@ -5,7 +5,6 @@
 #include "base/codepage.h"
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
-#include "dialog/text_entry.h"
 #include "view/view_transform.h"
 
 TextScreenState TextScreen;
@@ -24,8 +23,7 @@ void SetColorScheme(int scheme) {
   Device.SetBackground(TextScreen.ColorScheme);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Bilingual texts
+// [Bilingual texts]
 
 namespace {
 
@@ -48,8 +46,7 @@ std::string ChooseText(std::string_view text) {
   return chosen.empty() ? first : chosen;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Layout
+// [Layout]
 
 namespace {
 
@@ -100,14 +97,20 @@ void DrawFrameOutline(int x1, int y1, int x2, int y2) {
   Device.SetLineStyle(0, 0, 1);
 }
 
+void PlacePictureArea() {
+  TextScreenState& s = TextScreen;
+  s.ScreenW = Device.GetMaxX();
+  s.ScreenH = Device.GetMaxY();
+  ComputeTextLayout();
+  s.PictureX = 0;
+  s.PictureY = 0;
+  s.PictureW = s.ScreenW;
+  s.PictureH = s.ScreenH - s.TextAreaH;
+  s.TextTop = s.PictureH;
+}
+
 void RedrawScreenFrame() {
-  TextScreen.ScreenW = Device.GetMaxX();
-  TextScreen.ScreenH = Device.GetMaxY();
-  TextScreen.PictureH = TextScreen.ScreenH - TextScreen.TextAreaH;
-  TextScreen.TextTop = TextScreen.PictureH;
-  TextScreen.PictureW = TextScreen.ScreenW;
-  TextScreen.PictureX = 0;
-  TextScreen.PictureY = 0;
+  PlacePictureArea();
   CentreViewInPicture();
 
   SetPictureViewPort();
@@ -161,74 +164,12 @@ void DrawViewBadge() {
 
 void SetDrawColor(int c) { Device.SetColor(c); }
 
-// ---------------------------------------------------------------------------------------------
-// Code pages
-
-namespace {
-
-using ByteMap = std::array<unsigned char, 256>;
-
-constexpr bool IsCp866Letter(int b) { return (b >= 0x80 && b <= 0xAF) || (b >= 0xE0 && b <= 0xF1); }
-constexpr bool IsCp1251Letter(int b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
-
-// Only the Russian letters change page; every other byte, box drawing and the Ukrainian
-// letters included, passes through as it is.
-template <bool (*IsLetter)(int)>
-constexpr ByteMap LetterMap(const std::array<char16_t, 128>& from,
-                            const std::array<char16_t, 128>& to) {
-  ByteMap map{};
-  for (int b = 0; b < 256; ++b) {
-    map[b] = static_cast<unsigned char>(b);
-    if (IsLetter(b))
-      map[b] = static_cast<unsigned char>(
-          cp::FromUnicode(to, cp::ToUnicode(from, static_cast<unsigned char>(b))));
-  }
-  return map;
-}
-
-constexpr ByteMap kTo1251 = LetterMap<IsCp866Letter>(cp::kCp866High, cp::kCp1251High);
-constexpr ByteMap kTo866 = LetterMap<IsCp1251Letter>(cp::kCp1251High, cp::kCp866High);
-
-static_assert(kTo1251[0x80] == 0xC0 && kTo1251[0xAF] == 0xEF && kTo1251[0xE0] == 0xF0 &&
-              kTo1251[0xEF] == 0xFF && kTo1251[0xF0] == 0xA8 && kTo1251[0xF1] == 0xB8);
-static_assert(kTo866[0xC0] == 0x80 && kTo866[0xEF] == 0xAF && kTo866[0xF0] == 0xE0 &&
-              kTo866[0xFF] == 0xEF && kTo866[0xA8] == 0xF0 && kTo866[0xB8] == 0xF1);
-
-std::string MapBytes(std::string_view text, const ByteMap& map) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
-  return out;
-}
-
-}  // namespace
-
-std::string ToCp1251(std::string_view text) { return MapBytes(text, kTo1251); }
-std::string ToCp866(std::string_view text) { return MapBytes(text, kTo866); }
-
-// ---------------------------------------------------------------------------------------------
-// Start of the screen
-
-namespace {
-
-// A nominal screen of 172 x 130 units sets the ratio of the two view scales.
-void SetViewStartValues() {
-  const long double w = TextScreen.ScreenW;
-  const long double h = TextScreen.ScreenH;
-  View.OriginZ = 0;
-  View.Aspect = static_cast<float>((172.0L / w) / (130.0L / h));
-  View.XCentre = View.YCentre = View.ZCentre = 0.0f;
-  View.XScale = View.YScale = View.ZScale = 1.0f;
-}
-
-}  // namespace
+// [Start of the screen]
 
 void ScreenInit() {
   Device.InitGraph();
-  ComputeTextLayout();
   TextScreen.FrameWidth = 1;
   RedrawScreenFrame();
-  SetViewStartValues();
   TextScreen.ViewBadgeColor = 15;
   TextScreen.ViewNumber = 0;
-  TextEntry.InputMode = kLatinInput;
 }

@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+// The texts shown here are code page 866; its letter conversions (ToCp1251, ToCp866) come with
+// it for the dialogs that hand texts to the platform.
+#include "base/codepage.h"
+
 struct TextScreenState {
   // Layout, recomputed from the client area by ComputeTextLayout and RedrawScreenFrame. Before
   // the first ScreenInit they hold the figures of the smallest window, so that a division by
@@ -80,6 +84,11 @@ std::string ChooseText(std::string_view text);
 // CharH, CharW, TextBaseline, TextAreaH and MenuWidth from the current client size.
 void ComputeTextLayout();
 
+// Takes the client size afresh and places the picture area (the whole width, from the top down
+// to the text area) and the text area below it: ScreenW, ScreenH, the text layout, PictureX,
+// PictureY, PictureW, PictureH and TextTop.
+void PlacePictureArea();
+
 // Takes the client size afresh, places picture and text area, and repaints the empty picture
 // with its frame and the view badge. The viewport is left on the picture's interior.
 void RedrawScreenFrame();
@@ -109,10 +118,6 @@ void SetDrawColor(int c);
 // included (the picture's frame and the pane borders).
 void DrawFrameOutline(int x1, int y1, int x2, int y2);
 
-// Cyrillic letters from code page 866 to code page 1251 and back; other bytes pass unchanged.
-std::string ToCp1251(std::string_view text);
-std::string ToCp866(std::string_view text);
-
 // One-time screen set-up once the window device is installed: opens the drawing surface,
-// computes the layout, draws the empty picture and sets the start values of the view.
+// computes the layout and draws the empty picture with its badge.
 void ScreenInit();

@@ -191,6 +191,7 @@ void DrawingStoreStart() {
   Store.Y.assign(kMemoryPoints + 1, 0.0f);
   Store.Z.assign(kMemoryPoints + 1, 0.0f);
   Store.Texts.assign(kMaxTexts + 1, StoreText{});
+  RedrawChain.BUF_EXTENT = MeasureExtent;
 }
 
 void BUF_DONE() {

@@ -59,15 +59,14 @@ struct StoreText {
   std::uint8_t Font = 0;  // stroke font 0 or 1
 };
 
-// The extent slot's signature: the view-plane box of the whole picture.
-using ExtentFn = void (*)(float& xmin, float& ymin, float& xmax, float& ymax);
 // An exporter's output of the current panel, given the pen the panel is shown with.
 using StoreOutputFn = void (*)(std::int32_t pen);
 
 // The store's BUF_SHOW: acts by OutputMode (0 draw, 1 measure, 2..4 draw and export).
 void ShowStore();
-// The store's BUF_EXTENT: runs the picture hook once in measuring mode and returns the
-// view-plane box of everything it showed, or (0, 0, 420, 300) when it showed nothing.
+// The store's measuring in the redraw chain's BUF_EXTENT: runs the picture hook once in measuring
+// mode and returns the view-plane box of everything it showed, or (0, 0, 420, 300) when it showed
+// nothing.
 void MeasureExtent(float& xmin, float& ymin, float& xmax, float& ymax);
 
 struct DrawingStore {
@@ -99,10 +98,8 @@ struct DrawingStore {
   // Set while BUF_DUMP runs: a failed read inside it must not start another dump.
   bool Dumping = false;
 
-  // Slots. BUF_SHOW shows the current panel; BUF_EXTENT measures the whole picture (the view's
-  // start puts a placeholder here, this module's start the store's own measuring).
+  // Slots. BUF_SHOW shows the current panel.
   void (*BUF_SHOW)() = ShowStore;
-  ExtentFn BUF_EXTENT = MeasureExtent;
   // Exporters of output modes 2 (pen plot), 3 (GEO) and 4 (DXF); by default they do nothing.
   StoreOutputFn BUF_PLOT = [](std::int32_t) {};
   StoreOutputFn BUF_GEO = [](std::int32_t) {};
@@ -113,7 +110,8 @@ struct DrawingStore {
 extern DrawingStore Store;
 
 // Module start: deletes the overflow files of an earlier run of the module, allocates the
-// arrays, OutputMode 0, CurrentPen 15, the store's own procedures in BUF_SHOW and BUF_EXTENT.
+// arrays, OutputMode 0, CurrentPen 15, ShowStore in BUF_SHOW and MeasureExtent in the redraw
+// chain's BUF_EXTENT.
 void DrawingStoreStart();
 // Program end: releases the arrays and deletes both overflow files.
 void BUF_DONE();

@@ -5,15 +5,10 @@
 #include "base/codepage.h"
 #include "device/device_table.h"
 #include "dialog/messages.h"
-#include "drawing/drawing_store.h"
 
 HookSlotsState HookSlots;
 
-void HookSlotsStart() {
-  HookSlots = HookSlotsState{};
-  // The store's own start, which runs later, puts its measuring here.
-  Store.BUF_EXTENT = ExtentPlaceholder;
-}
+void HookSlotsStart() { HookSlots = HookSlotsState{}; }
 
 void NotDefined(std::string_view name) {
   std::string text("Не определена процедура "_866);

@@ -31,6 +31,9 @@ void NoOperation();
 // The placeholder of PictureHook: NotDefined("WID_RIS").
 void PicturePlaceholder();
 
+// The extent slot's signature: the view-plane box of the whole picture.
+using ExtentFn = void (*)(float& xmin, float& ymin, float& xmax, float& ymax);
+
 // The placeholder of BUF_EXTENT: NotDefined("WID_GRAN"); the four results keep the values the
 // caller passed in.
 void ExtentPlaceholder(float& xmin, float& ymin, float& xmax, float& ymax);
@@ -48,6 +51,5 @@ struct HookSlotsState {
 // The one set of these slots.
 extern HookSlotsState HookSlots;
 
-// Fills the slots above with their placeholders and puts the extent placeholder into the
-// drawing store's BUF_EXTENT slot (the store's own start later replaces it).
+// Fills the slots above with their placeholders.
 void HookSlotsStart();

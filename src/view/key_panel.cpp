@@ -6,10 +6,6 @@ KeyPanelState KeyPanel;
 
 namespace {
 
-constexpr KeyCode kEnterKey = 13;
-constexpr KeyCode kExtUp = 72, kExtPgUp = 73, kExtLeft = 75, kExtRight = 77, kExtDown = 80,
-                  kExtPgDn = 81;
-
 // Letters of the buttons in the title row, left to right.
 constexpr std::string_view kLetterButtons = "FPLAMSNTWQJ;";
 
@@ -77,7 +73,7 @@ void AddButton(int y1, int y2, int x1, int x2, KeyCode key, KeyCode ext, std::st
 void BuildKeyPanel() {
   const int r = TextScreen.TextBaseline, w3 = TextScreen.MenuWidth;
   KeyPanel.KeyPanelCount = -1;
-  AddButton(-1, r, 0, 2 * w3, kEnterKey, 0, "");  // the title strip
+  AddButton(-1, r, 0, 2 * w3, kEnter, 0, "");  // the title strip
   AddMenuItems(r, w3);
   AddLetterButtons(r, w3);
   AddNavigationPad(w3, TextScreen.TextAreaH);

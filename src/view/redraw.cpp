@@ -5,6 +5,7 @@
 
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
+#include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "view/view_transform.h"
 
@@ -107,15 +108,7 @@ void ClearPane() {
   TextScreenState& s = TextScreen;
   Device.DrawingOn();
   // A resized window gets its new layout here, at every redraw.
-  s.PictureX = 0;
-  s.PictureY = 0;
-  s.ScreenW = Device.GetMaxX();
-  s.ScreenH = Device.GetMaxY();
-  ComputeTextLayout();
-  s.PictureH = s.ScreenH - s.TextAreaH;
-  s.PictureW = s.ScreenW;
-  s.TextTop = s.PictureH;
-
+  PlacePictureArea();
   SelectCurrentPane();
 
   SetPictureViewPort();
@@ -129,10 +122,26 @@ void ClearPane() {
   DrawViewBadge();
 }
 
+namespace {
+
+// A nominal screen of 172 x 130 units sets the ratio of the two view scales.
+void SetViewStartValues() {
+  const long double w = TextScreen.ScreenW;
+  const long double h = TextScreen.ScreenH;
+  View.OriginZ = 0;
+  View.Aspect = static_cast<float>((172.0L / w) / (130.0L / h));
+  View.XCentre = View.YCentre = View.ZCentre = 0.0f;
+  View.XScale = View.YScale = View.ZScale = 1.0f;
+}
+
+}  // namespace
+
 void InitView() {
   if (RedrawChain.ViewInitialised != 0) return;
   RedrawChain.ViewInitialised = 1;
   ScreenInit();
+  SetViewStartValues();
+  TextEntry.InputMode = kLatinInput;
 
   View.ViewMatrix = kIdentity3;
   View.FrameAxes = kIdentity3;

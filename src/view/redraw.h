@@ -34,6 +34,9 @@ void DrawNoGrid(int colour);
 struct RedrawState {
   // Draws the picture into the current pane, clearing the pane first.
   void (*PictureHook)() = PicturePlaceholder;
+  // Measures the view-plane box of the whole picture (the drawing store's start puts its
+  // measuring here).
+  ExtentFn BUF_EXTENT = ExtentPlaceholder;
   // The decorations step of every redraw.
   void (*DecorationsHook)() = DrawDecorations;
   // The view start-up as the application runs it, and the same for the file menu.
@@ -50,7 +53,8 @@ struct RedrawState {
 // The one redraw state.
 extern RedrawState RedrawChain;
 
-// Module start: slots to their defaults (the picture to its placeholder), pane 1, both icons on.
+// Module start: slots to their defaults (the picture and the extent to their placeholders),
+// pane 1, both icons on.
 void RedrawStart();
 
 // Start of the whole view layer, before the drawing store's and the application's: the view's

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "dialog/text_screen.h"
-#include "drawing/drawing_store.h"
 #include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
@@ -14,7 +13,7 @@ void FitAll() {
   // The extent placeholder leaves these as they are; the view then shows a sheet of 420 x 300
   // drawing units, the box the store gives for an empty picture.
   float xmin = 0.0f, ymin = 0.0f, xmax = 420.0f, ymax = 300.0f;
-  Store.BUF_EXTENT(xmin, ymin, xmax, ymax);
+  RedrawChain.BUF_EXTENT(xmin, ymin, xmax, ymax);
   SetWindow(xmin, ymin, xmax, ymax);
   ViewCommands.StorePaneView();
   Redraw();
@@ -35,9 +34,6 @@ void NextColourScheme() {
 }
 
 namespace {
-
-constexpr KeyCode kCtrlB = 2, kCtrlD = 4, kCtrlE = 5, kTab = 9, kCtrlK = 11, kEnter = 13,
-                  kCtrlN = 14, kCtrlQ = 17, kCtrlR = 18, kCtrlV = 22, kCtrlZ = 26, kEsc = 27;
 
 // The keys that ReadViewKey carries out through ViewCommand. Ctrl-E is not among them: only
 // the cursor passes it on as a command.

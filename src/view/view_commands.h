@@ -12,12 +12,6 @@
 #include "view/hook_slots.h"
 #include "view/redraw.h"
 
-// Extended codes (the byte after a 0) that the command keys react to.
-inline constexpr KeyCode kExtUp = 72, kExtPgUp = 73, kExtLeft = 75, kExtRight = 77, kExtDown = 80,
-                         kExtPgDn = 81, kExtCtrlLeft = 115, kExtCtrlRight = 116, kExtCtrlUp = 141,
-                         kExtCtrlDown = 145, kExtShiftUp = 152, kExtShiftLeft = 155,
-                         kExtShiftRight = 157, kExtShiftDown = 160;
-
 // Sine and cosine of the fine rotation step chosen by "<".
 inline constexpr double kRotStep5Sin = 0.08715574352615352;
 inline constexpr double kRotStep5Cos = 0.996194698023636;

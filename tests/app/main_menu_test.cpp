@@ -276,15 +276,25 @@ TEST_F(MainMenuTest, ValuesTheCalculationCannotEvaluateAreRefused) {
     char menu, item;
     const char* typed;
   } cases[] = {
-      {'2', '3', "0.5"},                       // ambient = chamber pressure
-      {'2', '3', "0.6"},                       // ambient above it
-      {'2', '1', "0.05"},                      // chamber below ambient
-      {'2', '1', "0"},    {'2', '2', "-300"},  // below absolute zero
-      {'2', '2', "-273"},                      // exactly zero kelvin
-      {'3', '6', "500"},                       // the radii cannot bridge chamber and throat
-      {'3', '7', "-1"},   {'3', '1', "0"},    {'3', '2', "90"},
+      {'2', '3', "0.5"},   // ambient = chamber pressure
+      {'2', '3', "0.6"},   // ambient above it
+      {'2', '1', "0.05"},  // chamber below ambient
+      {'2', '1', "0"},
+      {'2', '2', "-300"},  // below absolute zero
+      {'2', '2', "-273"},  // exactly zero kelvin
+      {'3', '6', "500"},   // the radii cannot bridge chamber and throat
+      {'3', '7', "-1"},
+      {'3', '1', "0"},
+      {'3', '2', "90"},
       {'4', '4', "0"},  // no graph points
-      {'4', '4', "0.4"},  {'4', '4', "-5"},   {'4', '4', "999999999999"},
+      {'4', '4', "0.4"},
+      {'4', '4', "-5"},
+      {'4', '4', "999999999999"},
+      // Ambient 1e-14 Pa: the last axis sample rounds to zero against 0.5 MPa.
+      {'2', '3', "0.00000000000000000001"},
+      {'3', '5', "20"},
+      {'3', '5', "0"},
+      {'3', '5', "-31"},  // exit below the throat
   };
   for (const auto& c : cases) {
     SetDefaultParams();

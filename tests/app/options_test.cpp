@@ -43,6 +43,21 @@ TEST(OptionsTest, HelpAndVersion) {
     EXPECT_NE(OptionsHelp().find(name), std::string::npos) << name;
 }
 
+TEST(OptionsTest, TablesTakeTheirFiles) {
+  std::string error;
+  ProgramOptions p;
+  ASSERT_TRUE(Parse({"--stations", "st.csv", "--contour=-"}, p, error)) << error;
+  EXPECT_EQ(p.stations, "st.csv");
+  EXPECT_EQ(p.contour, "-");
+  EXPECT_FALSE(p.report);
+  ProgramOptions q;
+  ASSERT_TRUE(Parse({"--report", "--stations=-x.csv", "--contour", "wall.csv"}, q, error));
+  EXPECT_EQ(q.stations, "-x.csv");
+  EXPECT_EQ(q.contour, "wall.csv");
+  for (const char* name : {"--stations FILE.csv", "--contour FILE.csv"})
+    EXPECT_NE(OptionsHelp().find(name), std::string::npos) << name;
+}
+
 TEST(OptionsTest, Refusals) {
   const struct {
     std::initializer_list<const char*> args;
@@ -55,6 +70,12 @@ TEST(OptionsTest, Refusals) {
       {{"--set", "HalfAngle"}, "--set needs FIELD=VALUE, got 'HalfAngle'"},
       {{"--set", "=3"}, "--set needs FIELD=VALUE, got '=3'"},
       {{"--report=yes"}, "--report takes no value"},
+      {{"--stations"}, "--stations needs FILE.csv"},
+      {{"--contour="}, "--contour needs FILE.csv"},
+      {{"--report", "--stations", "-"},
+       "--report, --stations - and --contour - cannot share standard output"},
+      {{"--contour=-", "--stations=-"},
+       "--report, --stations - and --contour - cannot share standard output"},
   };
   for (const auto& c : kCases) {
     ProgramOptions o;

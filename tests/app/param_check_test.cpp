@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/gas_flow.h"
 #include "support/fresh_system.h"
 
@@ -103,6 +105,32 @@ const InvalidCase kInvalid[] = {
      "Cannot evaluate: values out of range"},
     {"chamber pressure overflows the flow near the throat only",
      [](NozzleParams& n) { n.ChamberPressure = 1e28f; }, "Cannot evaluate: values out of range"},
+    {"last axis sample rounds to zero", [](NozzleParams& n) { n.AmbientPressure = 1e-14f; },
+     "Ambient pressure too small against the chamber pressure"},
+    {"ambient lost against a huge chamber pressure",
+     [](NozzleParams& n) {
+       n.ChamberPressure = 1e20f;
+       n.AmbientPressure = 1;
+     },
+     "Ambient pressure too small against the chamber pressure"},
+    {"exit below the throat",
+     [](NozzleParams& n) {
+       n.ExitDiameter = 20;
+       UpdateLengthFromExit(n);
+     },
+     "Exit diameter must not be below the throat diameter"},
+    {"zero exit",
+     [](NozzleParams& n) {
+       n.ExitDiameter = 0;
+       UpdateLengthFromExit(n);
+     },
+     "Exit diameter must not be below the throat diameter"},
+    {"negative exit",
+     [](NozzleParams& n) {
+       n.ExitDiameter = -31;
+       UpdateLengthFromExit(n);
+     },
+     "Exit diameter must not be below the throat diameter"},
 };
 
 TEST_F(ParamCheckTest, DefaultsCanBeEvaluated) {
@@ -159,6 +187,11 @@ TEST_F(ParamCheckTest, BoundaryValuesThatCanBeEvaluated) {
          UpdateExitFromLength(n);
        }},
       {"chamber as wide as the throat", [](NozzleParams& n) { n.ChamberDiameter = 27; }},
+      {"exit as wide as the throat",
+       [](NozzleParams& n) {
+         n.ExitDiameter = 27;
+         UpdateLengthFromExit(n);
+       }},
       {"ambient above the throat pressure", [](NozzleParams& n) { n.AmbientPressure = 400000; }},
   };
   for (const auto& c : kValid) {
@@ -168,6 +201,26 @@ TEST_F(ParamCheckTest, BoundaryValuesThatCanBeEvaluated) {
     FlowResults flow;
     EXPECT_TRUE(ComputeFlow(flow, n)) << c.what;
   }
+}
+
+// The check passes exactly the sets the calculation can evaluate, over ambient pressures from
+// far below to just below the chamber pressure and chamber pressures up to 1e30 Pa.
+TEST_F(ParamCheckTest, AcceptedExactlyWhenTheFlowCanBeComputed) {
+  int refused = 0;
+  for (float p0 : {5e5f, 1e12f, 1e20f, 1e30f}) {
+    for (int e = -45; e <= -1; ++e) {
+      for (float mantissa : {1.0f, 2.5f, 7.0f}) {
+        NozzleParams n = Nozzle;
+        n.ChamberPressure = p0;
+        n.AmbientPressure = static_cast<float>(p0 * mantissa * std::pow(10.0L, e));
+        FlowResults flow;
+        const bool ok = CheckParams(n).ok;
+        EXPECT_EQ(ok, ComputeFlow(flow, n)) << p0 << " " << n.AmbientPressure;
+        refused += ok ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);  // the sweep reaches the sets that cannot be computed
 }
 
 }  // namespace

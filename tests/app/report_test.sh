@@ -108,6 +108,25 @@ refuse "unknown field" --set Foo=1
 refuse "not a number" --set HalfAngle=abc
 refuse "not a number" --set HalfAngle=nan
 refuse "ShowResults takes 0 or 1" --set ShowResults=3
+# Sets whose last axis samples round to zero, and exits narrower than the throat, are refused
+# as the --set they came with; every refusal names its reason in both languages.
+refuse "nozzle: --set AmbientPressure=1e-14: Атмосферное давление слишком мало по сравнению с \
+давлением в камере / Ambient pressure too small against the chamber pressure" \
+  --set AmbientPressure=1e-14
+refuse "nozzle: --set AmbientPressure=1: Атмосферное давление слишком мало" \
+  --set ChamberPressure=1e20 --set AmbientPressure=1
+for exit in 26.9 0 -31; do
+  refuse "nozzle: --set ExitDiameter=$exit: Диаметр среза меньше диаметра критич.сечения / \
+Exit diameter must not be below the throat diameter" --set ExitDiameter=$exit
+done
+refuse "nozzle: --set Foo=1: Неизвестное поле / unknown field (allowed: ChamberPressure" \
+  --set Foo=1
+refuse "nozzle: --set HalfAngle=abc: Не число, которое может хранить поле / not a number" \
+  --set HalfAngle=abc
+refuse "nozzle: --set ShowResults=3: Поле ShowResults принимает только 0 или 1 / ShowResults \
+takes 0 or 1" --set ShowResults=3
+run 0 --report --set ExitDiameter=27
+has "NozzleLength 0"
 refuse "unknown option --bogus" --bogus
 refuse "--set needs FIELD=VALUE" --set
 

@@ -31,8 +31,11 @@ TEST_F(ReportTest, DefaultReport) {
         "PressureScale 0.0001", "ChamberEndX -46.5591", "CriticalPressure 264000",
         "ExitPressure 101391.36", "OverExpanded 0", "BisectionSteps 14"})
     EXPECT_TRUE(HasLine(t, line)) << line;
-  // The table, a blank line, every field, the bisection steps.
-  EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 10 + 1 + 41 + 1);
+  // The table, a blank line, every field, the bisection steps; then a blank line and the
+  // exact-theory block.
+  const std::size_t block = t.find("\n\nAreaRatio ");
+  ASSERT_NE(block, std::string::npos);
+  EXPECT_EQ(std::count(t.begin(), t.begin() + block + 1, '\n'), 10 + 1 + 41 + 1);
   EXPECT_EQ(t.find("nan"), std::string::npos);
   EXPECT_EQ(Nozzle.ExitPressure, 101391.36f);  // the report leaves its results in the set
 }

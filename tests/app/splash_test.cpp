@@ -11,6 +11,7 @@
 #include "device/window_graphics.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
+#include "support/device_keys.h"
 #include "support/scripted_keys.h"
 
 namespace {
@@ -102,18 +103,10 @@ TEST_F(SplashTest, BannerCellsFollowThePictureArea) {
 }
 
 // Pen moves of the screen text, in the order the font makes them.
-struct Stroke {
-  bool move;
-  int x, y;
-  bool operator==(const Stroke&) const = default;
-};
-std::vector<Stroke> strokes;
+using Stroke = PenMove;
+std::vector<PenMove>& strokes = PenMoves;
 
-void RecordStrokes() {
-  strokes.clear();
-  Device.MoveTo = [](int x, int y) { strokes.push_back({true, x, y}); };
-  Device.LineTo = [](int x, int y) { strokes.push_back({false, x, y}); };
-}
+void RecordStrokes() { RecordPenMovesInDeviceColours(); }
 
 // The strokes whose points lie on text line n (baseline 24n, characters 12 high) of an 800-wide
 // picture; the neighbouring lines stand 24 pixels away.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(Codepage, LiteralIsConvertedWhileCompiling) {
   static_assert("Ёж"_866 == std::string_view("\xF0\xA6"));
   EXPECT_EQ("Давление"_866, std::string_view("\x84\xA0\xA2\xAB\xA5\xAD\xA8\xA5"));
@@ -15,4 +17,28 @@ TEST(Codepage, ConversionsAtThePlatformBoundary) {
   EXPECT_EQ(cp::Utf8ToCp866("№ 5"), "\xFC 5");
   EXPECT_EQ(cp::Cp866ToCp1251("\xB0"), "?");  // box drawing has no 1251 byte
   EXPECT_EQ(cp::Utf8ToCp866("€"), "?");
+}
+
+TEST(CodePageLetters, RussianLettersChangePageOtherBytesStay) {
+  EXPECT_EQ(ToCp1251("\xF0\xA6"), "\xA8\xE6");  // Ёж
+  EXPECT_EQ(ToCp866("\xA8\xE6"), "\xF0\xA6");
+  EXPECT_EQ(ToCp1251("\xB0\xDF\xF2\xFF az09;"), "\xB0\xDF\xF2\xFF az09;");
+  EXPECT_EQ(ToCp866("\x80\xA9\xAA\xB9\x7F"), "\x80\xA9\xAA\xB9\x7F");
+  // Every Russian letter agrees with the full code page conversion and comes back unchanged.
+  for (int b = 0x80; b <= 0xF1; ++b) {
+    if (b >= 0xB0 && b < 0xE0) continue;
+    const std::string letter(1, static_cast<char>(b));
+    EXPECT_EQ(ToCp1251(letter), cp::Cp866ToCp1251(letter)) << b;
+    EXPECT_EQ(ToCp866(ToCp1251(letter)), letter) << b;
+  }
+}
+
+TEST(CodePageLetters, CapitalsOfLatinAndRussianLetters) {
+  const std::pair<int, int> cases[] = {
+      {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'{', '{'},   {'0', '0'},   {0xA0, 0x80},
+      {0xAF, 0x8F}, {0xE0, 0x90}, {0xEF, 0x9F}, {0xF1, 0xF0}, {0xF0, 0xF0}, {0x80, 0x80},
+      {0xB0, 0xB0}, {0xDF, 0xDF}, {0xF2, 0xF2}, {0xFF, 0xFF},
+  };
+  for (const auto& [letter, capital] : cases)
+    EXPECT_EQ(cp::CapitalLetter(static_cast<unsigned char>(letter)), capital) << letter;
 }

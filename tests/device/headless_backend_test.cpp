@@ -10,6 +10,7 @@
 #include "device/framebuffer.h"
 #include "device/png_file.h"
 #include "device/program_window.h"
+#include "device/window_graphics.h"
 #include "support/scripted_keys.h"
 
 namespace {
@@ -56,6 +57,26 @@ TEST_F(HeadlessTest, OneEventOnlyWhenTheProgramWaits) {
   EXPECT_EQ(NextKey(), 'c');  // the move was delivered while waiting, and gave no key
   EXPECT_EQ(Window.mouse.x, 9);
   EXPECT_EQ(Window.mouse.buttons, 0);
+}
+
+// A minute of delays would make this test wait a minute on a real clock.
+TEST_F(HeadlessTest, DelaysRunOnAVirtualClockInTheirOrder) {
+  Keys("a");
+  InstallWindowDevice();
+  const long start = TimeOfDayMs();
+  Device.Delay(60000);
+  const long afterMinute = TimeOfDayMs();
+  EXPECT_GT(afterMinute, start + 60000) << "a delay ends once its time has passed";
+  EXPECT_LE(afterMinute, start + 60010) << "and not later than the clock's next step";
+  Device.Delay(100);
+  EXPECT_GT(TimeOfDayMs(), afterMinute + 100);
+  EXPECT_EQ(NextKey(), 'a') << "delays leave the script where it was";
+
+  // A delay across midnight ends once the new day's clock has passed it.
+  Headless.clockMs = 24L * 60 * 60 * 1000 - 30;
+  Device.Delay(100);
+  EXPECT_GT(TimeOfDayMs(), 100);
+  EXPECT_LE(TimeOfDayMs(), 110);
 }
 
 TEST_F(HeadlessTest, MouseEventsSetTheMouseState) {

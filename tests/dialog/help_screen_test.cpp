@@ -16,23 +16,16 @@
 #include "dialog/messages.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
+#include "support/device_keys.h"
 #include "support/scripted_keys.h"
 
 namespace {
 
 // Pen moves of the screen text, in the order the font makes them (inner-viewport pixels).
-struct Stroke {
-  bool move;
-  int x, y;
-  bool operator==(const Stroke&) const = default;
-};
-std::vector<Stroke> strokes;
+using Stroke = PenMove;
+std::vector<PenMove>& strokes = PenMoves;
 
-void RecordStrokes() {
-  strokes.clear();
-  Device.MoveTo = [](int x, int y) { strokes.push_back({true, x, y}); };
-  Device.LineTo = [](int x, int y) { strokes.push_back({false, x, y}); };
-}
+void RecordStrokes() { RecordPenMovesInDeviceColours(); }
 
 // The strokes of one help line drawn by hand where the help must put it.
 std::vector<Stroke> StrokesOfLine(std::string_view line, int x0, int cw, int y) {

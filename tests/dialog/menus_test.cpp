@@ -154,8 +154,8 @@ TEST_F(MenuTest, DigitsWithoutAnItemRedrawTheMenu) {
 
 TEST_F(MenuTest, OtherKeysComeBackUnchanged) {
   SetMenuLine(1, "item");
-  for (KeyCode key : {KeyCode{'F'}, KeyCode{']'}, KeyCode{'['}, KeyCode{13}, KeyCode{27},
-                      KeyCode{'q'}, KeyCode{'1'}}) {
+  for (KeyCode key :
+       {KeyCode{'F'}, KeyCode{']'}, KeyCode{'['}, kEnter, kEsc, KeyCode{'q'}, KeyCode{'1'}}) {
     ScriptedKeys = {key};
     gClears = 0;
     EXPECT_EQ(RunMenu(3), key);

@@ -13,6 +13,7 @@
 #include "device/window_graphics.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
+#include "support/device_keys.h"
 #include "support/fresh_system.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(MessagesTest, ShowDoneWaitsForExactlyOneKey) {
 }
 
 TEST_F(MessagesTest, AskOverwriteWritesTwoLinesAndReturnsTheKey) {
-  for (KeyCode key : {KeyCode{'Y'}, KeyCode{'n'}, kEscKey}) {
+  for (KeyCode key : {KeyCode{'Y'}, KeyCode{'n'}, kEsc}) {
     InstallScript({key, 'x'});
     KeyCode answer = 0;
     AskOverwrite("NOZZLE.SOP", answer);
@@ -97,46 +98,44 @@ TEST_F(MessagesTest, AskQuestionShowsTheTextAndReadsOneKey) {
 TEST(MessagesQuestion, OnlyYAnswersYes) {
   EXPECT_TRUE(IsYes('Y'));
   EXPECT_TRUE(IsYes('y'));
-  for (KeyCode no : {KeyCode{'N'}, KeyCode{'n'}, kEscKey, KeyCode{13}, KeyCode{'1'}, KeyCode{0xCD},
+  for (KeyCode no : {KeyCode{'N'}, KeyCode{'n'}, kEsc, kEnter, KeyCode{'1'}, KeyCode{0xCD},
                      KeyCode{0xED}, KeyCode{0}})
     EXPECT_FALSE(IsYes(no)) << int{no};
 }
 
 // Records the pen moves that reach the device.
-std::vector<std::string> Strokes;
+void RecordStrokes() { RecordPenMovesInDeviceColours(); }
 
-void RecordStrokes() {
-  Strokes.clear();
-  Device.MoveTo = [](int x, int y) {
-    Strokes.push_back("M " + std::to_string(x) + "," + std::to_string(y));
-  };
-  Device.LineTo = [](int x, int y) {
-    Strokes.push_back("L " + std::to_string(x) + "," + std::to_string(y));
-  };
+// The recorded moves as "M x,y" and "L x,y".
+std::vector<std::string> Strokes() {
+  std::vector<std::string> out;
+  for (const PenMove& m : PenMoves)
+    out.push_back((m.line ? "L " : "M ") + std::to_string(m.x) + "," + std::to_string(m.y));
+  return out;
 }
 
 TEST_F(MessagesTest, TextSitsOnTheBaselineOfItsLine) {
   RecordStrokes();
   ShowMessage(2, "A");  // line 2 of a 1024 x 768 screen: baseline 77, cells 12 x 13
-  EXPECT_EQ(Strokes,
+  EXPECT_EQ(Strokes(),
             (std::vector<std::string>{"M 3,77", "L 8,64", "L 10,77", "M 4,73", "L 10,73"}));
 }
 
 TEST_F(MessagesTest, MessageShowsTheAlternativeOfTheLanguage) {
   RecordStrokes();
   DrawText("File/Exit", 1, 25, 13, 12);
-  const std::vector<std::string> english = Strokes;
+  const std::vector<std::string> english = Strokes();
   ASSERT_FALSE(english.empty());
 
   TextScreen.LanguageIndex = 1;
   RecordStrokes();
   ShowMessage(0, ";File/Exit");
-  EXPECT_EQ(Strokes, english);
+  EXPECT_EQ(Strokes(), english);
 
   TextScreen.LanguageIndex = 0;
   RecordStrokes();
   ShowMessage(0, ";File/Exit");
-  EXPECT_TRUE(Strokes.empty());
+  EXPECT_TRUE(Strokes().empty());
 }
 
 // Messages on the window device, keys typed into the window's key queue.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/device_table.h"
+#include "support/device_keys.h"
 #include "support/fresh_system.h"
 
 namespace {
@@ -21,7 +22,13 @@ struct Stroke {
   int penUp;
 };
 
-std::vector<DeviceCall> deviceCalls;
+// The recorded pen moves as device calls.
+std::vector<DeviceCall> DeviceCalls() {
+  std::vector<DeviceCall> calls;
+  for (const PenMove& m : PenMoves) calls.push_back({!m.line, m.x, m.y});
+  return calls;
+}
+
 std::vector<Stroke> strokes;
 
 void RecordStroke(float x, float y, float, int penUp) { strokes.push_back({x, y, penUp}); }
@@ -30,10 +37,8 @@ class StrokeFont : public FreshSystem {
  protected:
   void SetUp() override {
     FreshSystem::SetUp();
-    deviceCalls.clear();
     strokes.clear();
-    Device.MoveTo = [](int x, int y) { deviceCalls.push_back({true, x, y}); };
-    Device.LineTo = [](int x, int y) { deviceCalls.push_back({false, x, y}); };
+    RecordPenMoves();
   }
 
   // Lays s out so that one glyph unit is one unit of x and y: the baseline is 70 units per
@@ -81,13 +86,13 @@ TEST_F(StrokeFont, LetterAMakesExactlyItsFiveDeviceCalls) {
   DrawText("A", 0, 100, 70, 70);
   const std::vector<DeviceCall> expected = {
       {true, 10, 100}, {false, 40, 30}, {false, 50, 100}, {true, 20, 80}, {false, 50, 80}};
-  EXPECT_EQ(deviceCalls, expected);
+  EXPECT_EQ(DeviceCalls(), expected);
 }
 
 TEST_F(StrokeFont, EmptyTextDrawsNothing) {
   DrawText("", 0, 100, 70, 70);
   DrawTextFit("", 0, 100, 70, 70, 10);
-  EXPECT_TRUE(deviceCalls.empty());
+  EXPECT_TRUE(PenMoves.empty());
 }
 
 TEST_F(StrokeFont, EscapesInTheText) {
@@ -149,18 +154,18 @@ TEST_F(StrokeFont, ScreenSinkRoundsHalvesToEven) {
   ScreenStrokeSink(-0.5f, 1.4999f, 0.0f, 0);
   ScreenStrokeSink(7.5f, -2.5f, 0.0f, 2);
   const std::vector<DeviceCall> expected = {{true, 2, 4}, {false, 0, 1}, {true, 8, -2}};
-  EXPECT_EQ(deviceCalls, expected);
+  EXPECT_EQ(DeviceCalls(), expected);
 }
 
 TEST_F(StrokeFont, DrawTextFitNarrowsOnlyWhenTooLong) {
   DrawTextFit("AA", 0, 100, 70, 70, 70);  // 140 wide, squeezed into 70
-  ASSERT_EQ(deviceCalls.size(), 10u);
-  EXPECT_EQ(deviceCalls[0], (DeviceCall{true, 5, 100}));
-  EXPECT_EQ(deviceCalls[5], (DeviceCall{true, 40, 100}));
-  deviceCalls.clear();
+  ASSERT_EQ(PenMoves.size(), 10u);
+  EXPECT_EQ(DeviceCalls()[0], (DeviceCall{true, 5, 100}));
+  EXPECT_EQ(DeviceCalls()[5], (DeviceCall{true, 40, 100}));
+  PenMoves.clear();
   DrawTextFit("AA", 0, 100, 70, 70, 500);
-  ASSERT_EQ(deviceCalls.size(), 10u);
-  EXPECT_EQ(deviceCalls[5], (DeviceCall{true, 80, 100}));
+  ASSERT_EQ(PenMoves.size(), 10u);
+  EXPECT_EQ(DeviceCalls()[5], (DeviceCall{true, 80, 100}));
 }
 
 TEST_F(StrokeFont, DrawTextFrameInstallsTheScreenSink) {
@@ -168,7 +173,7 @@ TEST_F(StrokeFont, DrawTextFrameInstallsTheScreenSink) {
   DrawTextFrame("1", 0, 0, 70, 0, 0, -70, 0);
   EXPECT_TRUE(strokes.empty());
   const std::vector<DeviceCall> expected = {{true, 30, -50}, {false, 40, -70}, {false, 40, 0}};
-  EXPECT_EQ(deviceCalls, expected);
+  EXPECT_EQ(DeviceCalls(), expected);
 }
 
 TEST_F(StrokeFont, FontOneDrawsLikeFontZero) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
@@ -55,9 +56,6 @@ class EntryTest : public FreshSystem {
   static void Type(std::string_view s) { TypeKeys(s); }
   static void Extended(KeyCode code) { TypeExtendedKey(code); }
 };
-
-constexpr KeyCode kLeft = 75, kRight = 77, kHome = 71;
-
 }  // namespace
 
 TEST(ParseReal, ReadsTheLeadingNumberOfTheText) {
@@ -79,14 +77,6 @@ TEST(ParseReal, TooManyDigitsOverflowToInfinity) {
   EXPECT_EQ(RoundToInt32(ParseReal(std::string(60, '9'))),
             std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(RoundToInt32(-1e20L), std::numeric_limits<std::int32_t>::min());
-}
-
-TEST(RoundToInt32, TiesGoToTheEvenNeighbour) {
-  const struct {
-    long double x;
-    std::int32_t i;
-  } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-0.5L, 0}, {2.51L, 3}};
-  for (const auto& c : cases) EXPECT_EQ(RoundToInt32(c.x), c.i) << double(c.x);
 }
 
 TEST(RussianKeys, FollowTheRussianLayoutOnAUsKeyboard) {
@@ -138,9 +128,9 @@ TEST_F(EntryTest, NumberEntryResults) {
 }
 
 TEST_F(EntryTest, NumberEntryIgnoresExtendedKeysWithTheirCode) {
-  Extended(kLeft);  // 75 is also "K": it must not be typed
+  Extended(kExtLeft);  // 75 is also "K": it must not be typed
   Type("4");
-  Extended(kRight);
+  Extended(kExtRight);
   Type("\r");
   float x = 0;
   std::int32_t result = 0;
@@ -223,14 +213,14 @@ TEST_F(EntryTest, CyrillicFromTheKeyboardLayoutIsStoredInCodePage866) {
 
 TEST_F(EntryTest, CursorMovesWithinTheTextOnly) {
   std::string text = "abc";
-  Extended(kRight);  // already after the last character: nothing
+  Extended(kExtRight);  // already after the last character: nothing
   Type("d");
-  for (int k = 0; k < 6; ++k) Extended(kLeft);  // stops at the first position
-  Type("\b");                                   // nothing before the cursor: nothing
+  for (int k = 0; k < 6; ++k) Extended(kExtLeft);  // stops at the first position
+  Type("\b");                                      // nothing before the cursor: nothing
   Type("x");
-  Extended(kRight);
-  Type("\b");       // removes the "a" before the cursor
-  Extended(kHome);  // other extended keys are ignored with their code (71 is "G")
+  Extended(kExtRight);
+  Type("\b");          // removes the "a" before the cursor
+  Extended(kExtHome);  // other extended keys are ignored with their code (71 is "G")
   Type("\r");
   EditText("Name", text);
   EXPECT_EQ(text, "xbcd");
@@ -276,7 +266,7 @@ TEST_F(EntryTest, CtrlASwitchesTheModeHelp) {
 
 TEST_F(EntryTest, CursorIsDrawnUnderTheCharacterAtItsPosition) {
   RecordPenMoves();
-  Extended(kLeft);
+  Extended(kExtLeft);
   Type("\r");
   std::string text = "ab";
   EditText("Name", text);  // c0 = 4 + 5; the cursor starts at u = 3, then moves to 2

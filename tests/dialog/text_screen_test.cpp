@@ -11,6 +11,7 @@
 #include "device/framebuffer.h"
 #include "device/window_graphics.h"
 #include "support/fresh_system.h"
+#include "view/redraw.h"
 #include "view/view_transform.h"
 
 namespace {
@@ -84,13 +85,14 @@ TEST_F(TextScreenTest, RowDivisorSetsTheLetterHeight) {
   EXPECT_EQ(TextScreen.TextAreaH, 136);
 }
 
+// The view's start (InitView) sets up the screen first, then the view's start values.
 TEST_F(TextScreenTest, ScreenInitPlacesPictureAndTextAreaAndStartsTheView) {
   InstallFakeScreen(1024, 768);
   View.OriginZ = 5;
   View.XScale = View.YScale = View.ZScale = 3.0f;
   View.XCentre = 7.0f;
   TextScreen.ViewNumber = 4;
-  ScreenInit();
+  InitView();
 
   EXPECT_EQ(Fake.calls.front(), "InitGraph");
   EXPECT_EQ(TextScreen.ScreenW, 1024);
@@ -192,20 +194,6 @@ TEST_F(TextScreenTest, ChooseTextCutsLongAlternativesAt120) {
   EXPECT_EQ(ChooseText(text), std::string(120, 'r'));
   TextScreen.LanguageIndex = 1;
   EXPECT_EQ(ChooseText(text), "English");
-}
-
-TEST(TextScreenCodePages, RussianLettersChangePageOtherBytesStay) {
-  EXPECT_EQ(ToCp1251("\xF0\xA6"), "\xA8\xE6");  // Ёж
-  EXPECT_EQ(ToCp866("\xA8\xE6"), "\xF0\xA6");
-  EXPECT_EQ(ToCp1251("\xB0\xDF\xF2\xFF az09;"), "\xB0\xDF\xF2\xFF az09;");
-  EXPECT_EQ(ToCp866("\x80\xA9\xAA\xB9\x7F"), "\x80\xA9\xAA\xB9\x7F");
-  // Every Russian letter agrees with the full code page conversion and comes back unchanged.
-  for (int b = 0x80; b <= 0xF1; ++b) {
-    if (b >= 0xB0 && b < 0xE0) continue;
-    const std::string letter(1, static_cast<char>(b));
-    EXPECT_EQ(ToCp1251(letter), cp::Cp866ToCp1251(letter)) << b;
-    EXPECT_EQ(ToCp866(ToCp1251(letter)), letter) << b;
-  }
 }
 
 // The window device drawing into a 1024 x 768 framebuffer, the screen set up and plotting on.

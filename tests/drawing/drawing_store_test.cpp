@@ -562,9 +562,10 @@ void PictureWithTwoPanels() {
 }
 
 TEST_F(StoreTest, ExtentMeasuresEveryPanelInViewPlaneCoordinates) {
+  EXPECT_EQ(RedrawChain.BUF_EXTENT, &MeasureExtent) << "the store's start fills the extent slot";
   RedrawChain.PictureHook = PictureWithTwoPanels;
   float box[4] = {-1, -1, -1, -1};
-  Store.BUF_EXTENT(box[0], box[1], box[2], box[3]);
+  RedrawChain.BUF_EXTENT(box[0], box[1], box[2], box[3]);
   EXPECT_EQ(Store.OutputMode, kShowOnScreen);
   EXPECT_TRUE(Rec.calls.empty()) << "measuring draws nothing";
   EXPECT_EQ(box[0], -5);
@@ -574,7 +575,7 @@ TEST_F(StoreTest, ExtentMeasuresEveryPanelInViewPlaneCoordinates) {
 
   // A quarter turn about the line of sight: view x is -y, view y is x.
   RotateView(3, 1.0, 0.0);
-  Store.BUF_EXTENT(box[0], box[1], box[2], box[3]);
+  RedrawChain.BUF_EXTENT(box[0], box[1], box[2], box[3]);
   EXPECT_NEAR(box[0], -30, 1e-5);
   EXPECT_NEAR(box[1], -5, 1e-5);
   EXPECT_NEAR(box[2], 0, 1e-5);
@@ -588,7 +589,7 @@ TEST_F(StoreTest, ExtentOfAPictureWithoutPointsIsTheDefaultSheet) {
     Store.BUF_SHOW();
   };
   float box[4] = {-1, -1, -1, -1};
-  Store.BUF_EXTENT(box[0], box[1], box[2], box[3]);
+  RedrawChain.BUF_EXTENT(box[0], box[1], box[2], box[3]);
   EXPECT_EQ(box[0], 0);
   EXPECT_EQ(box[1], 0);
   EXPECT_EQ(box[2], 420);
@@ -604,7 +605,7 @@ TEST_F(StoreTest, ExtentCoversPointsThatSpilled) {
     Store.BUF_SHOW();
   };
   float box[4] = {};
-  Store.BUF_EXTENT(box[0], box[1], box[2], box[3]);
+  RedrawChain.BUF_EXTENT(box[0], box[1], box[2], box[3]);
   EXPECT_EQ(box[0], 1);
   EXPECT_EQ(box[1], -7);
   EXPECT_EQ(box[2], 1e4f);

@@ -38,6 +38,12 @@ void TypeExtendedKey(KeyCode code) {
   ScriptedKeys.push_back(code);
 }
 
+void RecordPenMovesInDeviceColours() {
+  PenMoves.clear();
+  Device.MoveTo = [](int x, int y) { PenMoves.push_back({Device.GetColor(), false, x, y}); };
+  Device.LineTo = [](int x, int y) { PenMoves.push_back({Device.GetColor(), true, x, y}); };
+}
+
 void RecordPenMoves() {
   PenMoves.clear();
   PenColor = 0;

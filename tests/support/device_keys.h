@@ -34,3 +34,6 @@ extern int PenColor;
 
 // Empties PenMoves and routes SetColor, MoveTo and LineTo of the device into it.
 void RecordPenMoves();
+// Empties PenMoves and routes MoveTo and LineTo of the device into it, each with the colour the
+// device reports; SetColor stays the device's own (a window device keeps its colours).
+void RecordPenMovesInDeviceColours();

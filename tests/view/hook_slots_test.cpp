@@ -9,8 +9,8 @@
 #include "device/device_table.h"
 #include "dialog/messages.h"
 #include "dialog/text_screen.h"
-#include "drawing/drawing_store.h"
 #include "support/fresh_system.h"
+#include "view/redraw.h"
 
 namespace {
 
@@ -99,11 +99,11 @@ TEST_F(HookSlotsTest, SlotsStartWithTheirPlaceholders) {
   EXPECT_TRUE(Trace(HookSlots.CtrlZHook).empty());
   EXPECT_TRUE(Trace(NoOperation).empty());
 
-  // The view's start puts the extent placeholder into the store's slot.
-  HookSlotsStart();
-  EXPECT_EQ(Store.BUF_EXTENT, &ExtentPlaceholder);
+  // The redraw chain's start puts the extent placeholder into its slot.
+  RedrawStart();
+  EXPECT_EQ(RedrawChain.BUF_EXTENT, &ExtentPlaceholder);
   float xmin = -1, ymin = -2, xmax = 3, ymax = 4;
-  Store.BUF_EXTENT(xmin, ymin, xmax, ymax);
+  RedrawChain.BUF_EXTENT(xmin, ymin, xmax, ymax);
   EXPECT_EQ(xmin, -1);
   EXPECT_EQ(ymin, -2);
   EXPECT_EQ(xmax, 3);

@@ -42,7 +42,7 @@ class FitAllTest : public FreshSystem {
 };
 
 TEST_F(FitAllTest, FitsTheMeasuredBoxAndRedraws) {
-  Store.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
+  RedrawChain.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
     xmin = -10.0f;
     ymin = -150.0f;
     xmax = 430.0f;
@@ -76,7 +76,7 @@ TEST_F(FitAllTest, MeasuresWhatThePictureShows) {
 }
 
 TEST_F(FitAllTest, WithoutAStoreTheMissingProcedureIsNamed) {
-  HookSlotsStart();
+  RedrawChain.BUF_EXTENT = RedrawState{}.BUF_EXTENT;  // the slot as the store's start found it
   FitAll();
   EXPECT_EQ(Keys, 1);  // the placeholder waited for its key
   EXPECT_EQ(Pictures, 1);
@@ -85,8 +85,7 @@ TEST_F(FitAllTest, WithoutAStoreTheMissingProcedureIsNamed) {
   EXPECT_FLOAT_EQ(View.YScale, 0.75f);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The key reader, fed through the headless window's key script.
+// [The key reader, fed through the headless window's key script]
 
 int Redraws = 0;
 std::map<std::string, int> Calls;
@@ -392,7 +391,7 @@ TEST_F(ViewKeysTest, AClickOnAPanelButtonActsAsItsKey) {
   EXPECT_EQ(Next(), '0');
   EXPECT_EQ(TextScreen.ColorScheme, 1);
 
-  Keys(ClickOn(key('3')) + ClickOn(label("F")) + ClickOn(key(13)) + "{Click 5 5}", 800, 600);
+  Keys(ClickOn(key('3')) + ClickOn(label("F")) + ClickOn(key(kEnter)) + "{Click 5 5}", 800, 600);
   EXPECT_EQ(Next(), '3');
   EXPECT_EQ(Next(), 'F');
   EXPECT_EQ(Next(), ' ');  // the title row is drawn as a button but never hit
@@ -430,7 +429,7 @@ class CommandKeysTest : public ViewKeysTest {
     v.SetDepth = [] { ++Calls["SetDepth"]; };
     HookSlots.DeleteLastHook = [] { ++Calls["DeleteLast"]; };
     RedrawChain.DecorationsHook = [] { ++Calls["Decorations"]; };
-    Store.BUF_EXTENT = [](float&, float&, float&, float&) { ++Calls["Extent"]; };
+    RedrawChain.BUF_EXTENT = [](float&, float&, float&, float&) { ++Calls["Extent"]; };
   }
 };
 
@@ -534,7 +533,7 @@ TEST_F(ViewKeysTest, ZoomWindowRectangleFillsThePaneUnlessCancelled) {
     y2 = 15.0f;
     key = ending;
   };
-  for (KeyCode cancel : {KeyCode{13}, KeyCode{27}, KeyCode{'['}, KeyCode{']'}}) {
+  for (KeyCode cancel : {kEnter, kEsc, KeyCode{'['}, KeyCode{']'}}) {
     ending = cancel;
     const ViewState before = View;
     ViewCommand('Z');
@@ -583,7 +582,7 @@ TEST_F(ViewKeysTest, MissingProceduresNameThemselvesAndTheKeysGoOn) {
   EXPECT_EQ(Next(), '0');
   EXPECT_EQ(Redraws, 1);
   EXPECT_EQ(Next(), '7');
-  Store.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
+  RedrawChain.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
     xmin = 0.0f;
     ymin = 0.0f;
     xmax = 200.0f;

@@ -1,6 +1,9 @@
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -31,6 +34,20 @@ TEST(FormatRealTest, Cases) {
   for (const auto& c : kCases)
     EXPECT_EQ(FormatReal(c.x, c.width, c.decimals), c.text)
         << static_cast<double>(c.x) << " " << c.width << " " << c.decimals;
+}
+
+TEST(RoundToInt32, TiesGoToTheEvenNeighbour) {
+  const struct {
+    long double x;
+    std::int32_t i;
+  } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-0.5L, 0}, {2.51L, 3}};
+  for (const auto& c : cases) EXPECT_EQ(RoundToInt32(c.x), c.i) << double(c.x);
+}
+
+TEST(RoundToInt32, SaturatesAndANanGivesZero) {
+  EXPECT_EQ(RoundToInt32(1e20L), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(RoundToInt32(-1e20L), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(RoundToInt32(std::numeric_limits<long double>::quiet_NaN()), 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-#include "dialog/number_format.h"
+#include "base/number_format.h"
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 std::string FormatReal(long double x, int width, int decimals) {
   if (width < 0) width = 0;
@@ -14,4 +15,13 @@ std::string FormatReal(long double x, int width, int decimals) {
   std::string text(static_cast<std::size_t>(n), '\0');
   std::snprintf(text.data(), text.size() + 1, "%*.*Lf", width, decimals, x);
   return text;
+}
+
+std::int32_t RoundToInt32(long double x) {
+  using Limits = std::numeric_limits<std::int32_t>;
+  if (std::isnan(x)) return 0;
+  const long double r = std::nearbyint(x);
+  if (r <= Limits::min()) return Limits::min();
+  if (r >= Limits::max()) return Limits::max();
+  return static_cast<std::int32_t>(r);
 }

@@ -1,0 +1,26 @@
+// Changes of single fields of the parameter set, as the main menu and --set make them: the
+// fields that can be changed, the re-derivation each change brings with it, and the check that
+// refuses a change the calculation could not evaluate.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/options.h"
+#include "app/param_check.h"
+
+// Tries value (stored units; rounded for an integer field) in the named field on a copy of the
+// program's set, with the re-derivation the main menu applies after that field changes (and
+// the chamber state after a gas field). The set takes the copy only when it can be evaluated;
+// otherwise it is unchanged and the verdict holds the bilingual reason.
+ParamCheck ApplyFieldValue(std::string_view name, long double value);
+
+// Applies one --set to the program's set with the re-derivation the main menu applies after
+// that field changes. False, with the set unchanged, when the field is not one the menu
+// changes, the value is no number, or the resulting set cannot be evaluated; message then
+// holds the bilingual code page 866 reason (bilingual is always set).
+bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilingual);
+
+// The names of the fields that can be changed, separated by blanks; lineBreak comes after
+// every sixth in place of the blank (for the help).
+std::string SettableNames(const char* lineBreak = " ");

@@ -1,0 +1,55 @@
+#include "app/flow_tables.h"
+
+#include <cmath>
+
+#include "app/exact_flow.h"
+#include "app/gas_flow.h"
+#include "app/nozzle_picture.h"
+#include "base/float_text.h"
+
+namespace {
+
+std::string Row(std::initializer_list<std::string> cells) {
+  std::string row;
+  for (const std::string& cell : cells) {
+    if (!row.empty()) row += ',';
+    row += cell;
+  }
+  return row + "\n";
+}
+
+std::string StationRow(const AxisSample& s, const NozzleParams& n) {
+  const long double k = n.HeatRatio;
+  const long double ratio = (static_cast<long double>(s.D) / n.ThroatDiameter) *
+                            (static_cast<long double>(s.D) / n.ThroatDiameter);
+  const long double mach = s.V / std::sqrt(k * n.GasConstant * s.T);
+  const long double exactMach = SupersonicMachOfAreaRatio(ratio, k);
+  const long double exactPressure = n.ChamberPressure * PressureRatioOfMach(exactMach, k);
+  return Row({NumberText(s.x), NumberText(s.D), NumberText(static_cast<double>(ratio)),
+              NumberText(s.p), NumberText(s.T), NumberText(s.V),
+              NumberText(SectionDensity(s.D, s.V, n)), NumberText(static_cast<double>(mach)),
+              NumberText(static_cast<double>(exactPressure)),
+              NumberText(static_cast<double>(exactMach))});
+}
+
+}  // namespace
+
+std::string NumberText(double v) { return ShortestDecimal(v); }
+std::string NumberText(float v) { return ShortestDecimal(v); }
+
+bool StationsCsv(const NozzleParams& n, std::string& csv) {
+  NozzleParams work = n;
+  FlowResults flow;
+  if (!ComputeFlow(flow, work)) return false;
+  csv = Row({"x_mm", "diameter_mm", "area_ratio", "pressure_Pa", "temperature_K",
+             "velocity_m_per_s", "density_kg_per_m3", "mach", "exact_pressure_Pa", "exact_mach"});
+  for (const AxisSample& s : flow.samples) csv += StationRow(s, work);
+  return true;
+}
+
+bool ContourCsv(NozzleParams& n, std::string& csv) {
+  if (!UpdateChamberEnd(n).defined) return false;
+  csv = Row({"x_mm", "radius_mm"});
+  for (const WallPoint& p : WallProfile(n)) csv += Row({NumberText(p.x), NumberText(p.radius)});
+  return true;
+}

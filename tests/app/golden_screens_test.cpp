@@ -1,0 +1,53 @@
+// The start screens of the real program as its users see them, against committed references:
+// the help, the main screen at two sizes and the over-expanded nozzle.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/golden_file.h"
+
+namespace {
+
+class GoldenScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("NOZZLE_BIN");
+    ASSERT_NE(bin, nullptr) << "NOZZLE_BIN names the program under test";
+    program = bin;
+    char pattern[] = "/tmp/nozzle-golden-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Runs the program headless with options and a key script; true when it ended with status 0.
+  bool Run(const std::string& options, const std::string& keys) {
+    const std::string command =
+        "cd '" + dir + "' && '" + program + "' --headless " + options + " --keys '" + keys + "'";
+    return std::system(command.c_str()) == 0;
+  }
+  std::string Shot(const std::string& name) const { return dir + "/" + name; }
+
+  std::string program;
+  std::string dir;
+};
+
+TEST_F(GoldenScreens, HelpAndMainScreen) {
+  ASSERT_TRUE(Run("", "{Snap help.png}{Esc}{Snap main.png}"));
+  EXPECT_TRUE(MatchesGoldenPng("help-1024x768.png", Shot("help.png")));
+  EXPECT_TRUE(MatchesGoldenPng("main-1024x768.png", Shot("main.png")));
+}
+
+TEST_F(GoldenScreens, MainScreenAtFullHd) {
+  ASSERT_TRUE(Run("--size 1920x1080", "{Esc}{Snap main.png}"));
+  EXPECT_TRUE(MatchesGoldenPng("main-1920x1080.png", Shot("main.png")));
+}
+
+TEST_F(GoldenScreens, OverExpandedNozzle) {
+  ASSERT_TRUE(Run("--set AmbientPressure=200000", "{Esc}{Snap over.png}"));
+  EXPECT_TRUE(MatchesGoldenPng("over-expanded-1024x768.png", Shot("over.png")));
+}
+
+}  // namespace
