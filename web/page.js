@@ -237,3 +237,12 @@ Module.nozzle = (function () {
 })();
 
 Module.preRun = (Module.preRun || []).concat([() => Module.nozzle.mountFolder()]);
+
+// The program ends by leaving its main function from inside a wait; the runtime marks that with
+// an ExitStatus, which is the normal end and no error of the page.
+window.addEventListener("unhandledrejection", (e) => {
+  if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();
+});
+window.addEventListener("error", (e) => {
+  if (e.error && e.error.name === "ExitStatus") e.preventDefault();
+});

@@ -213,6 +213,39 @@ try {
   compare("ambient pressure changed", await canvasPixels(page),
           headlessPixels(script + "{Esc}" + change, "ambient"));
 
+  // Waiting for a key costs the page nothing: over two idle seconds the main thread is busy
+  // for a small fraction of the time.
+  await cdp.send("Performance.enable");
+  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
+      .find((m) => m.name === "TaskDuration").value;
+  const busy0 = await busy();
+  await new Promise((r) => setTimeout(r, 2000));
+  const idleBusy = (await busy()) - busy0;
+  console.log(`idle: ${(idleBusy * 1000).toFixed(1)} ms of work in 2 s`);
+  if (idleBusy > 0.2) fail(`the idle page worked ${idleBusy.toFixed(3)} s in 2 s`);
+
+  // "~" ends the program; the page says so and offers a new start.
+  await type(page, cdp, "{Esc}");
+  await press(cdp, {text: "~"});
+  await page.waitForFunction(() => !document.getElementById("ended").hidden, {timeout: 10000});
+  console.log("the end of the program is shown with a way to start again");
+  await page.close();
+
+  // A high-density screen: the canvas has the screen's pixels and the picture is drawn at
+  // that size, as the desktop draws a window of that many pixels.
+  const dense = await browser.newPage();
+  await dense.setViewport({width: W / 2, height: H / 2, deviceScaleFactor: 2});
+  dense.on("pageerror", (e) => fail("page error: " + e.message));
+  await dense.goto(url);
+  await dense.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0, {timeout: 30000});
+  const denseCdp = await dense.createCDPSession();
+  await type(dense, denseCdp, "{Esc}");
+  const size = await dense.evaluate(() => [screen.width, Module.nozzle.canvas.width,
+                                           Module.nozzle.canvas.height]);
+  if (size[1] !== W || size[2] !== H) fail(`the canvas is ${size[1]}x${size[2]} at ratio 2`);
+  else compare("main screen at pixel ratio 2", await canvasPixels(dense),
+               headlessPixels("{Esc}", "dense"));
+
   for (const file of ["nozzle.js", "nozzle.wasm"]) {
     const size = fs.statSync(path.join(process.env.WEB_DIR, file)).size;
     console.log(`${file}: ${size} bytes`);
