@@ -3,7 +3,7 @@
 
 NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl clang-format
-                 python3-minimal emscripten node-acorn chromium)
+                 python3-minimal python3-ezdxf emscripten node-acorn chromium)
 
 nozzle_install_missing() {
   local missing=()

@@ -41,12 +41,6 @@ void SetDisplayDefaults(NozzleParams& n) {
   n.TableCharWidth = Default(0.8L * n.TableTextHeight);
 }
 
-void UpdateHalfAngleTrig(NozzleParams& n) {
-  const long double radians = n.HalfAngle / kDegreesPerRadian;
-  n.SinHalfAngle = static_cast<float>(std::sin(radians));
-  n.CosHalfAngle = static_cast<float>(std::cos(radians));
-}
-
 // The cone through the tangent point: diameter at x.
 long double ConeDiameter(long double x, const NozzleParams& n) {
   return 2 * (n.TangentRadius + n.SinHalfAngle * (x - n.TangentX) / n.CosHalfAngle);
@@ -110,6 +104,12 @@ constexpr std::array kFields = {
 };
 
 }  // namespace
+
+void UpdateHalfAngleTrig(NozzleParams& n) {
+  const long double radians = n.HalfAngle / kDegreesPerRadian;
+  n.SinHalfAngle = static_cast<float>(std::sin(radians));
+  n.CosHalfAngle = static_cast<float>(std::cos(radians));
+}
 
 void NozzleParamsStart() { Nozzle = NozzleParams{}; }
 

@@ -90,6 +90,9 @@ float PositionOfDiameter(float D, const NozzleParams& n = Nozzle);
 // TangentX and TangentRadius from the throat, the fillet radius and the half-angle.
 void UpdateTangent(NozzleParams& n = Nozzle);
 
+// SinHalfAngle and CosHalfAngle from HalfAngle as it stands (no lower bound).
+void UpdateHalfAngleTrig(NozzleParams& n = Nozzle);
+
 // Raises HalfAngle to 0.1 when below, then its sine and cosine, the tangent point and the
 // exit diameter.
 void UpdateHalfAngle(NozzleParams& n = Nozzle);

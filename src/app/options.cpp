@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "drawing/picture_export.h"
+
 namespace {
 
 // One option: its name, the name of its value (nullptr when it takes none), a line of help,
@@ -28,6 +30,29 @@ bool AddSetting(ProgramOptions& o, const std::string& value, std::string& error)
   return true;
 }
 
+bool AddExport(ProgramOptions& o, const std::string& value, std::string& error) {
+  ExchangeFormat format;
+  if (!ExchangeFormatOfName(value, format)) {
+    error = "--export " + value + ": the extension must be .DXF, .UGF or .GEO";
+    return false;
+  }
+  o.exports.push_back(value);
+  return true;
+}
+
+bool SetLoad(ProgramOptions& o, const std::string& value, std::string&) {
+  o.load = value;
+  return true;
+}
+bool SetSave(ProgramOptions& o, const std::string& value, std::string&) {
+  o.save = value;
+  return true;
+}
+bool SetComment(ProgramOptions& o, const std::string& value, std::string&) {
+  o.comment = value;
+  return true;
+}
+
 bool SetStations(ProgramOptions& o, const std::string& value, std::string& error) {
   o.stations = value;
   if (value.empty()) error = "--stations needs FILE.csv";
@@ -47,7 +72,7 @@ bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
 }
 
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 6> kOptions = {{
+constexpr std::array<OptionRow, 10> kOptions = {{
     {"--report", nullptr,
      "compute the nozzle; print the results table, every field and the exact theory", SetReport},
     {"--stations", "FILE.csv", "write the axis samples as a table (-: standard output)",
@@ -55,6 +80,12 @@ constexpr std::array<OptionRow, 6> kOptions = {{
     {"--contour", "FILE.csv", "write the wall contour as a table (-: standard output)", SetContour},
     {"--set", "FIELD=VALUE", "change an input after the defaults (repeatable; stored units)",
      AddSetting},
+    {"--export", "FILE",
+     "write the picture to FILE, .DXF, .UGF or .GEO by its extension (repeatable)", AddExport},
+    {"--load", "FILE.SOP", "read a parameter file after the defaults, before --set", SetLoad},
+    {"--save", "FILE.SOP", "with --report: write the set in effect to a parameter file", SetSave},
+    {"--comment", "TEXT", "the header line of the --save file (UTF-8; empty without it)",
+     SetComment},
     {"--help", nullptr, "show this help and end", SetHelp},
     {"--version", nullptr, "show the program's version and end", SetVersion},
 }};

@@ -20,6 +20,10 @@ struct ProgramOptions {
   std::string stations;                 // --stations FILE.csv ("-": standard output)
   std::string contour;                  // --contour FILE.csv ("-": standard output)
   std::vector<FieldSetting> settings;   // --set, in the order given
+  std::vector<std::string> exports;     // --export: files of the picture, in the order given
+  std::string load;                     // --load FILE: a parameter file read before --set
+  std::string save;                     // --save FILE: the set written when the report is made
+  std::string comment;                  // --comment TEXT: the header of the --save file
   std::vector<std::string> parameters;  // arguments that are not options
   BackendOptions backend;               // --headless and the options of its key script
 };

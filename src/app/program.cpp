@@ -1,10 +1,14 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "app/batch_export.h"
 #include "app/field_changes.h"
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
+#include "app/param_file.h"
 #include "app/report.h"
 #include "app/startup.h"
 #include "device/program_window.h"
@@ -17,6 +21,17 @@ constexpr const char* kVersion = "nozzle " NOZZLE_VERSION;
 void PrintSettingError(const FieldSetting& s, const std::string& message, bool bilingual) {
   const std::string text = bilingual ? ReasonForTerminal(message) : message;
   std::fprintf(stderr, "nozzle: --set %s=%s: %s\n", s.field.c_str(), s.value.c_str(), text.c_str());
+}
+
+// --save and --comment of a headless run, for the report made when it ends.
+std::string SaveAtExit, CommentAtExit;
+
+// Output that could not be written (a full disk, a closed standard output) fails the run
+// even when everything else worked.
+int WithOutputWritten(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "nozzle: cannot write the standard output: %s\n", std::strerror(errno));
+  return status != 0 ? status : kOutputNotWritten;
 }
 
 void PrintHelp() {
@@ -39,14 +54,19 @@ int RunProgram(int argc, char** argv) {
   }
   if (options.help) {
     PrintHelp();
-    return 0;
+    return WithOutputWritten(0);
   }
   if (options.version) {
     std::printf("%s\n", kVersion);
-    return 0;
+    return WithOutputWritten(0);
+  }
+  if (!options.save.empty() && !options.report) {
+    std::fprintf(stderr, "nozzle: --save needs --report\nTry 'nozzle --help'.\n");
+    return 2;
   }
   StartModules();
   SetDefaultParams();
+  if (!options.load.empty() && !LoadFromCommandLine(options.load)) return 2;
   for (const FieldSetting& setting : options.settings) {
     bool bilingual = false;
     if (!ApplySetting(setting, error, bilingual)) {
@@ -55,12 +75,36 @@ int RunProgram(int argc, char** argv) {
     }
   }
   ReportRun = {options.report, options.stations, options.contour};
-  if (ReportRequested() && !options.backend.headless) return RunReport();
+  if (!options.exports.empty()) {
+    if (options.backend.headless) {
+      std::fprintf(stderr, "nozzle: --export works without --headless\n");
+      return 2;
+    }
+    if (const int status = RunExports(options.exports); status != 0) return status;
+    if (!ReportRequested()) return 0;
+  }
+  if (ReportRequested() && !options.backend.headless) {
+    const int status = RunReport();
+    if (status != 0 || options.save.empty()) return status;
+    return SaveFromCommandLine(options.save, options.comment) ? 0 : 1;
+  }
   if (const int status = SelectBackend(options.backend, error); status != 0) {
     std::fprintf(stderr, "nozzle: %s\n", error.c_str());
     return status;
   }
   // A headless run with --report prints the report of the set in effect when it ends.
-  if (ReportRequested()) Window.AtExit = [] { RunReport(); };
+  if (ReportRequested()) {
+    SaveAtExit = options.save;
+    CommentAtExit = options.comment;
+    Window.AtExit = [] {
+      if (const int status = RunReport(); status != 0) {
+        NoteFailure(status);
+        return;
+      }
+      // A save that fails must not end the run with success.
+      if (!SaveAtExit.empty() && !SaveFromCommandLine(SaveAtExit, CommentAtExit))
+        NoteFailure(kOutputNotWritten);
+    };
+  }
   return RunInteractive(options);
 }

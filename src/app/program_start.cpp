@@ -2,15 +2,18 @@
 
 #include "app/main_menu.h"
 #include "app/nozzle_picture.h"
+#include "app/param_file.h"
 #include "app/program.h"
 #include "app/splash.h"
 #include "device/device_table.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
+#include "dialog/file_dialog.h"
 #include "dialog/help_screen.h"
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
 #include "view/view_transform.h"
@@ -23,10 +26,11 @@ namespace {
 constexpr std::size_t kCaptionLength = 5;
 
 // A window that changed size has a new layout and an empty text area: the picture is redrawn,
-// and a waiting menu is shown again with its key panel at the new size.
+// and a waiting menu (with its key panel at the new size) or file dialog is shown again.
 void RepaintScreen() {
   Redraw();
   RepaintMenu();
+  RepaintFileDialog();
 }
 
 // The help at the window's current size, for a repaint while it waits for its key.
@@ -81,10 +85,13 @@ int RunInteractive(const ProgramOptions& options) {
   InstallWindowDevice();
   Window.caption.resize(std::min(Window.caption.size(), kCaptionLength));
   OpenWindow();
+  FileMenuSlots.FileExt = kParamFileExt;
   ReadCommandLine(options.parameters);
   RedrawChain.InitViewHook();
   Window.RepaintHook = ShowTitle;
   ShowTitle();
+  FileMenuSlots.FILE_READ = ReadParamFile;
+  FileMenuSlots.FILE_WRITE = WriteParamFile;
   Window.RepaintHook = RepaintScreen;
   // The picture is in its slot before the help waits for its key: a repaint served during that
   // wait redraws, and with the placeholder still there it would name the missing picture and

@@ -6,12 +6,16 @@
 #include "device/framebuffer.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
+#include "dialog/file_dialog.h"
 #include "dialog/menus.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
+#include "drawing/dxf_writer.h"
 #include "drawing/file_menu_slots.h"
+#include "drawing/pen_plot.h"
+#include "drawing/ugf_geo.h"
 #include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
@@ -25,11 +29,15 @@ void StartModules() {
   TextScreenStart();
   TextEntryStart();
   MenusStart();
+  FileDialogStart();
   ViewStart();
   KeyPanelStart();
   ViewCommandsStart();
   DrawingStoreStart();
   FileMenuSlotsStart();
+  PenPlotStart();
+  UgfGeoStart();
+  DxfWriterStart();
   NozzleParamsStart();
   ReportStart();
 }

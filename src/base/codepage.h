@@ -70,18 +70,30 @@ constexpr char32_t ToUnicode(const std::array<char16_t, 128>& high, unsigned cha
   return b < 0x80 ? char32_t{b} : char32_t{high[b - 0x80]};
 }
 
-// Decodes one UTF-8 sequence starting at s[i]; advances i. Malformed input yields U+FFFD.
-constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
+// Decodes one UTF-8 sequence starting at s[i]; advances i past it. Malformed input (a stray
+// continuation byte, a sequence cut short, an overlong form such as C0 AF for "/", a surrogate
+// or a code point beyond U+10FFFF) yields U+FFFD with valid false.
+constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i, bool& valid) {
+  valid = false;
   const auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
+  if (b0 < 0x80) return valid = true, b0;
+  const int extra = b0 >= 0xF8 ? -1 : b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
   if (extra < 0) return 0xFFFD;
   char32_t u = b0 & (0x3F >> extra);
   for (int k = 0; k < extra; ++k) {
     if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
     u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
   }
+  // The shortest form is the only one: a longer one could hide a "/" or a control character.
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (u < kLeast[extra] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return 0xFFFD;
+  valid = true;
   return u;
+}
+
+constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
+  bool valid = false;
+  return DecodeUtf8(s, i, valid);
 }
 
 // Appends code point u to out as UTF-8.

@@ -1,5 +1,6 @@
 #include "base/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -24,4 +25,12 @@ std::int32_t RoundToInt32(long double x) {
   if (r <= Limits::min()) return Limits::min();
   if (r >= Limits::max()) return Limits::max();
   return static_cast<std::int32_t>(r);
+}
+
+void AppendFixed(std::string& out, double x, int width, int decimals) {
+  char text[400];
+  const char* end =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals).ptr;
+  for (std::ptrdiff_t pad = width - (end - text); pad > 0; --pad) out.push_back(' ');
+  out.append(text, static_cast<std::size_t>(end - text));
 }

@@ -1,10 +1,13 @@
 #include "device/backend_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
 
 #include "device/key_script.h"
 #include "device/program_window.h"
@@ -28,11 +31,49 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 }
 
 #ifndef __EMSCRIPTEN__
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// Reads a key script file of at most kMaxKeyScriptBytes. Pipes and terminals are read as
+// streams (a script may come from another program); a directory, an unreadable file and one
+// larger than the limit are refused with the reason in error.
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+  const std::string what = "cannot read the key script " + path + ": ";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = what + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    error = what + std::strerror(EISDIR);
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && st.st_size > kMaxKeyScriptBytes) {
+    close(fd);
+    error = "the key script " + path + " has " + std::to_string(st.st_size) +
+            " bytes; a script may have at most " + std::to_string(kMaxKeyScriptBytes);
+    return false;
+  }
+  text.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = what + std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > static_cast<std::size_t>(kMaxKeyScriptBytes)) {
+      close(fd);
+      error = "the key script " + path + " has more than " + std::to_string(kMaxKeyScriptBytes) +
+              " bytes, the most a script may have";
+      return false;
+    }
+  }
+  close(fd);
+  return true;
 }
 
 int InstallHeadless(const BackendOptions& o, std::string& error) {
@@ -40,10 +81,7 @@ int InstallHeadless(const BackendOptions& o, std::string& error) {
   std::string where = "--keys";
   if (!o.keysFile.empty()) {
     where = o.keysFile;
-    if (!ReadWholeFile(o.keysFile, script)) {
-      error = "cannot read the key script " + o.keysFile;
-      return 2;
-    }
+    if (!ReadKeyScriptFile(o.keysFile, script, error)) return 2;
   }
   HeadlessConfig config;
   config.width = o.width;
@@ -95,6 +133,10 @@ int ParseBackendOption(int argc, char** argv, int i, BackendOptions& o, std::str
   } else if (name == "--keys-file") {
     o.keysFile = value;
   } else {
+    if (value.empty()) {
+      error = "--screenshot needs a file name";
+      return -1;
+    }
     o.screenshot = value;
   }
   return inline_ ? 1 : 2;

@@ -5,6 +5,10 @@
 
 #include <string>
 
+// The largest key script file read (16 MiB): far more than any session types, and a bound on
+// what a mistaken --keys-file (/dev/zero, a log file) makes the program read.
+inline constexpr long kMaxKeyScriptBytes = 16L * 1024 * 1024;
+
 struct BackendOptions {
   bool headless = false;
   int width = 1024;  // --size, headless only

@@ -20,6 +20,7 @@ struct DevicePoint {
 // One directory entry as the file dialog sees it.
 struct DirEntry {
   std::string name;       // full name as on disk (code page 866)
+  std::string diskName;   // the name's bytes on disk (UTF-8), which open the entry
   std::string base;       // name part without the extension
   std::string ext;        // extension with its dot; "." when the name has none
   int attr = 0;           // kDirAttr for directories

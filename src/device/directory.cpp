@@ -63,6 +63,7 @@ bool Describe(const char* diskName, DirEntry& entry) {
       (attr != 0 || !S_ISREG(info.st_mode) || !MatchesMask(name, Directory.mask)))
     return false;
   entry.name = name;
+  entry.diskName = diskName;
   SplitEntryName(name, entry.base, entry.ext);
   entry.attr = attr;
   entry.time = static_cast<std::int64_t>(info.st_mtime);
@@ -81,6 +82,15 @@ bool ReadEntry(DirEntry& entry) {
 }
 
 }  // namespace
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (cp::CapitalLetter(static_cast<unsigned char>(a[i])) !=
+        cp::CapitalLetter(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
   if (MatchesGlob(name, mask)) return true;

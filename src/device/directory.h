@@ -23,6 +23,10 @@ bool FindNextEntry(DirEntry& entry);
 // either case alike, and "NAME.*" also matching a name without an extension.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
+// Whether two code page 866 names differ at most in the case of their Latin and Cyrillic
+// letters.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // Splits a name at its last dot: base before it, ext the dot and what follows without blanks
 // or zero bytes; a name without a dot gets the extension ".".
 void SplitEntryName(const std::string& name, std::string& base, std::string& ext);

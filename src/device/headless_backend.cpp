@@ -1,6 +1,8 @@
 #include "device/headless_backend.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "device/framebuffer.h"
 #include "device/png_file.h"
@@ -11,9 +13,35 @@ namespace {
 
 constexpr long kMsPerDay = 24L * 60 * 60 * 1000;
 
+// Why a file cannot be written: the system's reason from opening it and writing a byte (a
+// missing directory, a directory, a full disk), or the encoder's failure.
+std::string WriteFailureReason(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "ab");
+  if (f == nullptr) return std::strerror(errno);
+  const bool written = std::fputc(0, f) != EOF && std::fflush(f) == 0;
+  const int error = errno;
+  std::fclose(f);
+  return written ? "the PNG could not be encoded" : std::strerror(error);
+}
+
 void WriteScreen(const std::string& file) {
-  if (!WritePng(Screen, file))
-    std::fprintf(stderr, "nozzle: cannot write the screen to %s\n", file.c_str());
+  if (WritePng(Screen, file)) return;
+  std::fprintf(stderr, "nozzle: cannot write the screen to %s: %s\n", file.c_str(),
+               WriteFailureReason(file).c_str());
+  NoteFailure(kOutputNotWritten);
+}
+
+// Events still in the script when the program ends were never delivered: the script and the
+// program did not agree, and saying nothing would pass a broken dialogue as a good one.
+void ReportUnusedEvents() {
+  const std::vector<ScriptEvent>& events = Headless.config.events;
+  if (Headless.next >= events.size()) return;
+  const std::size_t left = events.size() - Headless.next;
+  std::fprintf(stderr,
+               "nozzle: the program ended with %zu event%s of the key script unused, from "
+               "position %d on\n",
+               left, left == 1 ? "" : "s", events[Headless.next].position);
+  NoteFailure(kScriptKeysLeft);
 }
 
 void Deliver(const ScriptEvent& ev) {
@@ -85,6 +113,7 @@ void InstallHeadlessBackend(HeadlessConfig config) {
   b.TimeOfDayMs = [] { return Headless.clockMs % kMsPerDay; };
   b.Sleep = [](int ms) { Headless.clockMs += ms > 0 ? ms : 0; };
   b.Finish = [] {
+    ReportUnusedEvents();
     if (!Headless.config.screenshot.empty()) WriteScreen(Headless.config.screenshot);
   };
 }

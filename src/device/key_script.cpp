@@ -189,8 +189,11 @@ class Parser {
     if (c == '{') return Braced(at);
     if (c == '\n' || c == '\r') return Advance(1), true;
     std::size_t next = i_;
-    const char32_t u = cp::DecodeUtf8(s_, next);
+    bool valid = false;
+    const char32_t u = cp::DecodeUtf8(s_, next, valid);
     const std::size_t len = next - i_;
+    if (!valid)
+      return Fail(at, "invalid UTF-8 (a broken sequence, an overlong form or a surrogate)");
     if (u == U'\t') {
       Advance(len);
       ScriptEvent ev;

@@ -125,8 +125,12 @@ void EndProgram(int code) {
   Window.backend.Finish();
   Window.AtExit();
   if (Window.keyLog) std::fflush(Window.keyLog);
-  Window.ExitProcess(code);
+  Window.ExitProcess(code == 0 ? Window.failureStatus : code);
   std::abort();  // an exit slot that returns leaves no sound way on
+}
+
+void NoteFailure(int status) {
+  if (Window.failureStatus == 0) Window.failureStatus = status;
 }
 
 void Enqueue(KeyCode c) {

@@ -22,6 +22,12 @@
 
 inline constexpr int kKeyQueueSize = 64;
 
+// Exit statuses of a run that went through but failed in part: an output (a screenshot, the
+// help) could not be written, as the report's tables give it; the program ended before its
+// key script did.
+inline constexpr int kOutputNotWritten = 1;
+inline constexpr int kScriptKeysLeft = 5;
+
 struct KeyQueue {
   std::array<KeyCode, kKeyQueueSize> keys{};  // oldest first
   std::int32_t count = 0;                     // 0..64
@@ -85,6 +91,9 @@ struct WindowState {
   void (*RepaintHook)() = [] {};
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
+  // The status a run that ends with 0 ends with instead, once part of it failed (the first
+  // failure counts).
+  int failureStatus = 0;
   // Ends the process; tests replace it to see the end of a program run without exiting.
   void (*ExitProcess)(int code) = [](int code) { std::exit(code); };
   WindowBackend backend;
@@ -100,8 +109,12 @@ void RegisterWindowClass();
 void OpenWindow();
 // Destroys the window if it was created and ends the program with exit code 0.
 [[noreturn]] void CloseWindow();
-// Ends the program: the backend's last work, the AtExit slot, then the process exit.
+// Ends the program: the backend's last work, the AtExit slot, then the process exit (with the
+// failure status when code is 0 and part of the run failed).
 [[noreturn]] void EndProgram(int code);
+// Records that part of the run failed: the program will end with status unless an earlier
+// failure already set one.
+void NoteFailure(int status);
 // Appends one key; a full queue drops its oldest key.
 void Enqueue(KeyCode c);
 // Handles pending events, then tells whether a key is waiting (the KeyPressed slot). While a

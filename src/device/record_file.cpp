@@ -1,12 +1,15 @@
 #include "device/record_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,10 @@ struct RecordDirectoryState {
 
 RecordDirectoryState RecordDirectory;
 
+// Record files have short names ("BUFN.TMP"); this bounds the name a directory path must leave
+// room for.
+constexpr std::size_t kLongestFileName = 32;
+
 // Files grow by doubling from this size, so a store that spills maps a handful of times.
 constexpr std::int64_t kFirstMapBytes = 64 * 1024;
 
@@ -39,22 +46,108 @@ std::uint32_t LittleEndian(std::uint32_t v) {
 
 void RemoveAtExit() { RemoveRecordFiles(); }
 
-// Makes the private directory on first use. mkdtemp picks a name nobody holds and creates it
-// with mode 0700 in one step, so nothing inside it can be prepared by another user or program.
-const std::string& PrivateDirectory() {
+// [Removal on a terminating signal]
+//
+// SIGTERM, SIGINT and SIGHUP end the process without running exit handlers, so the files would
+// be left behind. The handler may only make async-signal-safe calls: it unlinks the paths kept
+// here, ready-made, and removes the directory, then ends the process as the signal would.
+
+constexpr int kRemovalSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kMaxSignalPaths = 4;  // the store keeps two files
+
+struct SignalPaths {
+  char files[kMaxSignalPaths][PATH_MAX];
+  int fileCount;
+  char directory[PATH_MAX];
+  pid_t owner;  // a forked child that gets the signal leaves its parent's files alone
+  bool handlersSet;
+};
+
+SignalPaths Signaled{};
+
+void RemoveOnSignal(int sig) {
+  if (Signaled.owner == getpid()) {
+    for (int i = 0; i < Signaled.fileCount; ++i) unlink(Signaled.files[i]);
+    if (Signaled.directory[0] != '\0') rmdir(Signaled.directory);
+  }
+  raise(sig);  // the handler was reset: on return the signal ends the process
+}
+
+void CopyPath(char* to, const std::string& from) {
+  const std::size_t n = std::min(from.size(), static_cast<std::size_t>(PATH_MAX - 1));
+  std::memcpy(to, from.data(), n);
+  to[n] = '\0';
+}
+
+// Brings the handler's paths up to date with the directory state, with the signals held back so
+// that the handler never sees half a path.
+void UpdateSignalPaths() {
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : kRemovalSignals) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  const RecordDirectoryState& d = RecordDirectory;
+  const bool mine = !d.path.empty() && d.owner == getpid();
+  CopyPath(Signaled.directory, mine ? d.path : std::string());
+  Signaled.owner = getpid();
+  Signaled.fileCount = 0;
+  for (const std::string& name : d.names)
+    if (mine && Signaled.fileCount < kMaxSignalPaths)
+      CopyPath(Signaled.files[Signaled.fileCount++], d.path + "/" + name);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// A signal that is ignored (nohup) or already handled by someone else (a window library that
+// turns it into a close request, which ends through exit()) is left as it is.
+void SetSignalHandlers() {
+  if (Signaled.handlersSet) return;
+  Signaled.handlersSet = true;
+  for (int sig : kRemovalSignals) {
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction removal {};
+    removal.sa_handler = RemoveOnSignal;
+    sigemptyset(&removal.sa_mask);
+    for (int other : kRemovalSignals) sigaddset(&removal.sa_mask, other);
+    removal.sa_flags = SA_RESETHAND;
+    sigaction(sig, &removal, nullptr);
+  }
+}
+
+// Makes the private directory on first use; false with the reason when it cannot be made.
+// mkdtemp picks a name nobody holds and creates it with mode 0700 in one step, so nothing
+// inside it can be prepared by another user or program.
+bool MakePrivateDirectory(std::string& error) {
   RecordDirectoryState& d = RecordDirectory;
-  if (!d.path.empty() && d.owner == getpid()) return d.path;
+  if (!d.path.empty() && d.owner == getpid()) return true;
   char name[] = "nozzle-store.XXXXXX";
-  if (mkdtemp(name) == nullptr) EndWithIoError(kFileNotOpen);
+  if (mkdtemp(name) == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
   // Absolute, because the file dialog may change the current directory while files are open.
   char* cwd = getcwd(nullptr, 0);
-  if (cwd == nullptr) EndWithIoError(kFileNotOpen);
-  d.path = std::string(cwd) + "/" + name;
+  if (cwd == nullptr) {
+    error = std::strerror(errno);
+    rmdir(name);
+    return false;
+  }
+  const std::string path = std::string(cwd) + "/" + name;
   std::free(cwd);
+  // The files are reached by their absolute names; a path the system cannot name would make
+  // every one of them fail, and the directory could not be removed by its name either.
+  if (path.size() + 1 + kLongestFileName >= PATH_MAX) {
+    error = std::strerror(ENAMETOOLONG);
+    rmdir(name);
+    return false;
+  }
+  d.path = path;
   d.owner = getpid();
   d.names.clear();
   if (!d.exitHandlerSet) d.exitHandlerSet = std::atexit(RemoveAtExit) == 0;
-  return d.path;
+  SetSignalHandlers();
+  UpdateSignalPaths();
+  return true;
 }
 
 void Unmap(RecordFile& f) {
@@ -70,45 +163,62 @@ void CloseRecordFile(RecordFile& f) {
   f.written = 0;
 }
 
-// Extends the file and its mapping to at least `needed` bytes. The space is allocated on disk
-// first, so a full disk is an input/output error here instead of a fault on a later store.
-void Grow(RecordFile& f, std::int64_t needed) {
+// Extends the file and its mapping to at least `needed` bytes; false with the reason when it
+// cannot. The space is allocated on disk first, so a full disk shows here instead of as a
+// fault on a later store.
+bool Grow(RecordFile& f, std::int64_t needed) {
   std::int64_t size = std::max(f.mapped * 2, kFirstMapBytes);
   while (size < needed) size *= 2;
-  if (posix_fallocate(f.fd, f.mapped, size - f.mapped) != 0) EndWithIoError(kWriteError);
+  if (const int e = posix_fallocate(f.fd, f.mapped, size - f.mapped); e != 0) {
+    f.error = std::strerror(e);
+    return false;
+  }
   void* p = f.bytes == nullptr ? mmap(nullptr, static_cast<std::size_t>(size),
                                       PROT_READ | PROT_WRITE, MAP_SHARED, f.fd, 0)
                                : mremap(f.bytes, static_cast<std::size_t>(f.mapped),
                                         static_cast<std::size_t>(size), MREMAP_MAYMOVE);
-  if (p == MAP_FAILED) EndWithIoError(kWriteError);
+  if (p == MAP_FAILED) {
+    f.error = std::strerror(errno);
+    return false;
+  }
   f.bytes = static_cast<unsigned char*>(p);
   f.mapped = size;
+  return true;
 }
 
 }  // namespace
 
-void CreateRecordFile(RecordFile& f, const std::string& name) {
+bool CreateRecordFile(RecordFile& f, const std::string& name) {
   CloseRecordFile(f);
-  const std::string& dir = PrivateDirectory();
-  f.path = dir + "/" + name;
+  f.error.clear();
+  if (!MakePrivateDirectory(f.error)) return false;
+  f.path = RecordDirectory.path + "/" + name;
   // O_NOFOLLOW as a second guard: the directory is ours alone, but a link is never followed.
   f.fd = open(f.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (f.fd < 0) EndWithIoError(kFileNotOpen);
   std::vector<std::string>& names = RecordDirectory.names;
+  if (f.fd < 0) {
+    f.error = std::strerror(errno);
+    // An empty private directory would only be left behind.
+    if (names.empty()) RemoveRecordFiles();
+    return false;
+  }
   if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  UpdateSignalPaths();
+  return true;
 }
 
-void WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values, int count) {
+bool WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values, int count) {
   if (!IsRecordFileOpen(f)) EndWithIoError(kFileNotOpen);
   if (first < 0) EndWithIoError(kWriteError);
   const std::int64_t end = (first + count) * kRecordBytes;
-  if (end > f.mapped) Grow(f, end);
+  if (end > f.mapped && !Grow(f, end)) return false;
   unsigned char* at = f.bytes + first * kRecordBytes;
   for (int i = 0; i < count; ++i) {
     const std::uint32_t v = LittleEndian(values[i]);
     std::memcpy(at + i * kRecordBytes, &v, kRecordBytes);
   }
   f.written = std::max(f.written, end);
+  return true;
 }
 
 void ReadRecords(const RecordFile& f, std::int64_t first, std::uint32_t* values, int count) {
@@ -129,6 +239,7 @@ void RemoveRecordFile(RecordFile& f) {
   std::vector<std::string>& names = RecordDirectory.names;
   const std::string name = f.path.substr(f.path.rfind('/') + 1);
   names.erase(std::remove(names.begin(), names.end(), name), names.end());
+  UpdateSignalPaths();
 }
 
 void RemoveRecordFiles() {
@@ -138,6 +249,7 @@ void RemoveRecordFiles() {
   rmdir(d.path.c_str());
   d.path.clear();
   d.names.clear();
+  UpdateSignalPaths();
 }
 
 std::string RecordFileDirectory() {

@@ -8,7 +8,9 @@
 // are nevertheless in the file, at their offsets, all the time.
 //
 // The private directory and every file in it are removed by RemoveRecordFiles, which is also
-// registered to run when the process exits (a confirmed window close ends through exit()).
+// registered to run when the process exits (a confirmed window close ends through exit()), and
+// by SIGTERM, SIGINT and SIGHUP, which then end the process as they would have (a signal that
+// is ignored or handled by someone else when the directory is made is left alone).
 #pragma once
 
 #include <cstdint>
@@ -24,19 +26,24 @@ struct RecordFile {
   std::int64_t mapped = 0;         // bytes mapped; the file on disk is this long
   std::int64_t written = 0;        // end of the highest record ever written, in bytes
   std::string path;                // full path inside the private directory
+  std::string error;               // why the last creation or growth failed (the system's text)
 };
 
 // Whether the file is open.
 inline bool IsRecordFileOpen(const RecordFile& f) { return f.fd >= 0; }
 
 // Creates the record file `name` in the private directory (an earlier file of that name there
-// is truncated) and opens it for reading and writing. A failure ends the program with an
-// input/output error.
-void CreateRecordFile(RecordFile& f, const std::string& name);
+// is truncated) and opens it for reading and writing. False, with the reason in f.error, when
+// the directory or the file cannot be made (a read-only or vanished directory, no free
+// inodes, a working directory whose path is too long); a private directory made for it alone
+// is removed again.
+bool CreateRecordFile(RecordFile& f, const std::string& name);
 
 // Writes `count` consecutive 32-bit records (little-endian) from record number `first` on
-// (records are numbered from 0); the file grows as needed and is never shortened.
-void WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values, int count);
+// (records are numbered from 0); the file grows as needed and is never shortened. False, with
+// the reason in f.error and nothing written, when the file cannot grow (a full disk, a file
+// size limit); what was written before stays readable.
+bool WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values, int count);
 
 // Reads `count` consecutive records. Reading beyond the end of what was ever written ends the
 // program with an input/output error, as reading past the end of a file does.

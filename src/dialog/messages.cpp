@@ -6,8 +6,9 @@
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 
-void ShowMessage(int line, std::string_view text) {
-  const std::string chosen = ChooseText(text);
+void ShowMessage(int line, std::string_view text) { ShowChosenMessage(line, ChooseText(text)); }
+
+void ShowChosenMessage(int line, std::string_view chosen) {
   if (line == 0) ClearTextArea();
   const TextScreenState& s = TextScreen;
   Device.SetViewPort(0, s.TextTop, s.ScreenW, s.ScreenH);

@@ -15,6 +15,10 @@
 // starts with line 0. The viewport is left on the picture's interior.
 void ShowMessage(int line, std::string_view text);
 
+// ShowMessage of a text already in the current language, which is drawn as it stands (a ";"
+// in a file name or an error text stays part of it).
+void ShowChosenMessage(int line, std::string_view chosen);
+
 // Tells that an output has finished and waits for any key.
 void ShowDone();
 

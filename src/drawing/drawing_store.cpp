@@ -38,12 +38,64 @@ constexpr int kNoticeMs = 500;
 std::int64_t PointRecord(std::int32_t n) { return 3 * (std::int64_t{n} - kMemoryPoints) + 1; }
 std::int64_t ElementRecord(std::int32_t n) { return 3 * (std::int64_t{n} - kMemoryElements); }
 
-// Opens an overflow file on its first use, after telling the user.
-void OpenOverflow(RecordFile& f, const char* name, std::string_view notice) {
-  if (IsRecordFileOpen(f)) return;
+// Tells once a session that an overflow file failed, naming it and the system's reason, on the
+// screen and on standard error; the picture then shows what the store could hold.
+void OverflowFailed(const char* name, const std::string& reason, bool creating) {
+  Store.Full = true;
+  if (Store.OverflowNoticeShown) return;
+  Store.OverflowNoticeShown = true;
+  const std::string why = std::string(name) + " (" + cp::Utf8ToCp866(reason) + ")";
+  ShowMessage(
+      0, (creating ? std::string("Не создан файл "_866) : std::string("Не записан файл "_866)) +
+             why + std::string(": рисунок показан не полностью;"_866) +
+             (creating ? "Cannot create " : "Cannot write ") + why + ": the picture is incomplete");
+  std::fprintf(stderr,
+               "nozzle: cannot %s %s: %s; the picture is drawn as far as the store holds it\n",
+               creating ? "create" : "write", name, reason.c_str());
+  Device.Delay(kNoticeMs);
+}
+
+// Opens an overflow file on its first use, after telling the user; false when it cannot be
+// made.
+bool OpenOverflow(RecordFile& f, const char* name, std::string_view notice) {
+  if (IsRecordFileOpen(f)) return true;
   ShowMessage(0, notice);
   Device.Delay(kNoticeMs);
-  CreateRecordFile(f, name);
+  if (CreateRecordFile(f, name)) return true;
+  OverflowFailed(name, f.error, true);
+  return false;
+}
+
+// Point n into memory or the overflow file; false when it cannot be held.
+bool PutPoint(std::int32_t n, float x, float y, float z) {
+  if (n <= kMemoryPoints) {
+    Store.X[n] = x;
+    Store.Y[n] = y;
+    Store.Z[n] = z;
+    return true;
+  }
+  if (!OpenOverflow(Store.PointFile, kPointFileName, "BUF_PUT-Открытие файла"_866)) return false;
+  const float v[3] = {x, y, z};
+  std::uint32_t r[3];
+  std::memcpy(r, v, sizeof r);
+  if (WriteRecords(Store.PointFile, PointRecord(n), r, 3)) return true;
+  OverflowFailed(kPointFileName, Store.PointFile.error, false);
+  return false;
+}
+
+// Element entry n into memory or the overflow file; false when it cannot be held.
+bool PutElement(std::int32_t n, std::int32_t start, std::int32_t kind, std::int32_t pen) {
+  if (n <= kMemoryElements) {
+    Store.Elements[n] = {start, static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(pen)};
+    return true;
+  }
+  if (!OpenOverflow(Store.ElementFile, kElementFileName, "BUF_PUTNA-Открытие файла"_866))
+    return false;
+  const std::uint32_t r[3] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(kind),
+                              static_cast<std::uint32_t>(pen)};
+  if (WriteRecords(Store.ElementFile, ElementRecord(n), r, 3)) return true;
+  OverflowFailed(kElementFileName, Store.ElementFile.error, false);
+  return false;
 }
 
 float ToFloat(long double v) { return static_cast<float>(v); }
@@ -208,6 +260,7 @@ void BUF_DONE() {
 // [Filling the store]
 
 void BUF_NEW() {
+  Store.Full = false;
   Store.PointCount = 0;
   Store.ElementCount = 0;
   Store.Elements[0].Start = 0;
@@ -215,22 +268,31 @@ void BUF_NEW() {
   Store.CurrentPen = Device.GetColor();
 }
 
+// A full store leaves out what follows: the points of an element it could not begin must not
+// join the element before.
 void BUF_BEGIN() {
+  if (Store.Full) return;
+  if (!PutElement(Store.ElementCount + 1, Store.PointCount + 1, kPolylineKind, Store.CurrentPen))
+    return;
   ++Store.ElementCount;
   Store.Elements[0].Start = Store.ElementCount;
-  BUF_PUTNA(Store.ElementCount, Store.PointCount + 1, kPolylineKind, Store.CurrentPen);
 }
 
 void BUF_ADD(float x, float y, float z) {
+  if (Store.Full || !PutPoint(Store.PointCount + 1, x, y, z)) return;
   ++Store.PointCount;
-  BUF_PUT(Store.PointCount, x, y, z);
 }
 
 void BUF_END() {
   Store.Elements[0].Start = Store.ElementCount;
   std::int32_t start = 0, kind = 0, pen = 0;
   BUF_GETNA(Store.ElementCount, start, kind, pen);
-  BUF_PUTNA(Store.ElementCount + 1, Store.PointCount + 1, kind, pen);
+  if (PutElement(Store.ElementCount + 1, Store.PointCount + 1, kind, pen)) return;
+  // Without room for the closing entry the last element goes: its own entry closes the one
+  // before it.
+  Store.PointCount = std::abs(start) - 1;
+  --Store.ElementCount;
+  Store.Elements[0].Start = Store.ElementCount;
 }
 
 void BUF_ARC(float ox, float oy, float oz, float ux, float uy, float uz, float vx, float vy,
@@ -330,19 +392,7 @@ void BUF_GET(std::int32_t n, float& x, float& y, float& z) {
   z = v[2];
 }
 
-void BUF_PUT(std::int32_t n, float x, float y, float z) {
-  if (n <= kMemoryPoints) {
-    Store.X[n] = x;
-    Store.Y[n] = y;
-    Store.Z[n] = z;
-    return;
-  }
-  OpenOverflow(Store.PointFile, kPointFileName, "BUF_PUT-Открытие файла"_866);
-  const float v[3] = {x, y, z};
-  std::uint32_t r[3];
-  std::memcpy(r, v, sizeof r);
-  WriteRecords(Store.PointFile, PointRecord(n), r, 3);
-}
+void BUF_PUT(std::int32_t n, float x, float y, float z) { PutPoint(n, x, y, z); }
 
 void BUF_GETNA(std::int32_t n, std::int32_t& start, std::int32_t& kind, std::int32_t& pen) {
   if (n <= kMemoryElements) {
@@ -365,14 +415,7 @@ void BUF_GETNA(std::int32_t n, std::int32_t& start, std::int32_t& kind, std::int
 }
 
 void BUF_PUTNA(std::int32_t n, std::int32_t start, std::int32_t kind, std::int32_t pen) {
-  if (n <= kMemoryElements) {
-    Store.Elements[n] = {start, static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(pen)};
-    return;
-  }
-  OpenOverflow(Store.ElementFile, kElementFileName, "BUF_PUTNA-Открытие файла"_866);
-  const std::uint32_t r[3] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(kind),
-                              static_cast<std::uint32_t>(pen)};
-  WriteRecords(Store.ElementFile, ElementRecord(n), r, 3);
+  PutElement(n, start, kind, pen);
 }
 
 void BUF_RANGE(std::int32_t i, std::int32_t& first, std::int32_t& last, std::int32_t& kind,

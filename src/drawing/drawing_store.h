@@ -97,6 +97,12 @@ struct DrawingStore {
   RecordFile ElementFile;
   // Set while BUF_DUMP runs: a failed read inside it must not start another dump.
   bool Dumping = false;
+  // Set when an overflow file could not be created or grow: the panel keeps what the store
+  // holds, and further points and elements are left out until the next BUF_NEW.
+  bool Full = false;
+  // The notice of a failed overflow file comes once a session: the next panels are cut short
+  // in silence.
+  bool OverflowNoticeShown = false;
 
   // Slots. BUF_SHOW shows the current panel.
   void (*BUF_SHOW)() = ShowStore;

@@ -1,9 +1,40 @@
 #include "drawing/file_menu_slots.h"
 
+#include "drawing/file_menu.h"
 #include "view/hook_slots.h"
 
 FileMenuSlotsState FileMenuSlots;
 
-void FileMenuPlaceholder(KeyCode&) { NotDefined("FILE_MENU"); }
+bool FileWritePlaceholder(TextFile&, const std::string&) {
+  OtherVersion();
+  return false;
+}
+
+bool FileReadPlaceholder(TextFile&, std::string&, std::string& reason) {
+  OtherVersion();
+  reason.clear();
+  return false;
+}
+
+void AfterFilePlaceholder(const std::string&) {}
+
+void KeyHookPlaceholder(KeyCode&) { NoOperation(); }
+
+bool UgfWritePlaceholder(TextFile&) {
+  NotDefined("UGF_WRITE");
+  return false;
+}
+
+bool GeoWritePlaceholder(TextFile&) {
+  NotDefined("GEO_WRITE");
+  return false;
+}
+
+bool DxfWritePlaceholder(TextFile&) {
+  NotDefined("DXF_WRITE");
+  return false;
+}
+
+void FileMenuEntry(KeyCode& key) { FILE_MENU(key); }
 
 void FileMenuSlotsStart() { FileMenuSlots = FileMenuSlotsState{}; }

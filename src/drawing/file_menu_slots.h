@@ -1,24 +1,92 @@
-// The file menu's entry slot.
+// The file menu's state and its slots.
 //
-// The main menu reaches the file menu (saving, loading, export, the exit question) only through
-// FILE_MENU, so the application runs before the file menu exists: until it is installed, the
-// slot holds a placeholder that names it and hands the key back.
+// The file menu knows nothing of the application's data: the program's own file is written and
+// read entirely by FILE_WRITE and FILE_READ, which the application fills; the menu supplies the
+// name, the extension and a comment line. Every other slot keeps its default in this program
+// unless a module of the framework fills it.
+//
+// Files pass through the slots as a TextFile (device/text_file.h): the contents in memory. A
+// writer appends its lines to an empty TextFile, and the menu then saves the whole of it in one
+// step (beside the target, renamed over it when complete), so no writer ever meets a failing
+// disk and a failed save leaves an existing file whole. A reader gets the whole file with the
+// read position at its start.
+//
+// Export writers (filled by the pen-plot/UGF, GEO and DXF module; until then each names itself
+// through NotDefined and nothing is written):
+//
+//   bool (*UGF_WRITE)(TextFile& out);   "Вывод в файл .UGF"  -> name + ".UGF"
+//   bool (*GEO_WRITE)(TextFile& out);   "Вывод в файл .GEO"  -> name + ".GEO"
+//   bool (*DXF_WRITE)(TextFile& out);   "Вывод в файл .DXF"  -> name + ".DXF"
+//
+// Each writes the picture as it is on the screen into out (out.bytes starts empty; out.name is
+// the target's name with its extension, code page 866, for notices) and returns true when out
+// is to be saved; false means nothing is saved and no "done" notice follows (the writer has
+// told the user why, or the placeholder has named itself). A writer that hands its lines to
+// another slot (the pen-move slot) keeps a pointer to out for the length of the call. After a
+// successful save the menu shows "Вывод завершен", then redraws.
+//
+// The print item calls HookSlots.PrintHook (view/hook_slots.h), then redraws.
 #pragma once
 
-#include "device/device_table.h"
+#include <string>
 
-// Shows that FILE_MENU is not yet there, waits for a key and leaves key as it was, so the
-// caller carries on (a key of "~" would end the program).
-void FileMenuPlaceholder(KeyCode& key);
+#include "device/device_table.h"
+#include "device/text_file.h"
+
+// Placeholders of the slots below.
+bool FileWritePlaceholder(TextFile& file, const std::string& comment);
+bool FileReadPlaceholder(TextFile& file, std::string& comment, std::string& reason);
+void AfterFilePlaceholder(const std::string& name);
+void KeyHookPlaceholder(KeyCode& key);
+bool UgfWritePlaceholder(TextFile& out);
+bool GeoWritePlaceholder(TextFile& out);
+bool DxfWritePlaceholder(TextFile& out);
+
+// Runs the file menu (drawing/file_menu.h), the default of FILE_MENU.
+void FileMenuEntry(KeyCode& key);
 
 struct FileMenuSlotsState {
+  std::string FileName;          // current file name without extension; in the menu title
+  std::string FileComment;       // the first line of the program's own file
+  std::string FileExt = ".SGA";  // the extension of the program's own files, with its point
+
   // Runs the file menu; key carries the selecting key in ("1", or Ctrl-Z for the exit
   // question) and the final key out. "~" on return ends the program.
-  void (*FILE_MENU)(KeyCode& key) = FileMenuPlaceholder;
+  void (*FILE_MENU)(KeyCode& key) = FileMenuEntry;
+
+  // Writes the program's own file into file (empty at first) with the comment as its header;
+  // true when it is to be saved. Default: OtherVersion, and nothing is saved.
+  bool (*FILE_WRITE)(TextFile& file, const std::string& comment) = FileWritePlaceholder;
+  // Reads the program's own file; comment receives its header. False when the file cannot be
+  // taken: reason then holds a bilingual text to show ("Russian;English"), or is empty when the
+  // reader has told the user itself. A reader that refuses leaves the program's data as it was.
+  // Default: OtherVersion.
+  bool (*FILE_READ)(TextFile& file, std::string& comment,
+                    std::string& reason) = FileReadPlaceholder;
+  void (*AFTER_SAVE)(const std::string& name) = AfterFilePlaceholder;  // after each save
+  void (*AFTER_LOAD)(const std::string& name) = AfterFilePlaceholder;  // after each load
+
+  // The readers of the Import submenu, as FILE_READ. Default: OtherVersion.
+  bool (*IMPORT_SGB)(TextFile& file, std::string& comment,
+                     std::string& reason) = FileReadPlaceholder;
+  bool (*IMPORT_UGF)(TextFile& file, std::string& comment,
+                     std::string& reason) = FileReadPlaceholder;
+  bool (*IMPORT_GEO)(TextFile& file, std::string& comment,
+                     std::string& reason) = FileReadPlaceholder;
+  bool (*IMPORT_DXF)(TextFile& file, std::string& comment,
+                     std::string& reason) = FileReadPlaceholder;
+
+  void (*INPUT_BMP)(KeyCode& key) = KeyHookPlaceholder;       // item 6; does nothing
+  void (*PROGRAM_OUTPUT)(KeyCode& key) = KeyHookPlaceholder;  // item 8; does nothing
+
+  // The export writers of the Printer/Export submenu (see the top of this file).
+  bool (*UGF_WRITE)(TextFile& out) = UgfWritePlaceholder;
+  bool (*GEO_WRITE)(TextFile& out) = GeoWritePlaceholder;
+  bool (*DXF_WRITE)(TextFile& out) = DxfWritePlaceholder;
 };
 
-// The one set of the file menu's slots.
+// The one set of the file menu's state and slots.
 extern FileMenuSlotsState FileMenuSlots;
 
-// Module start: every slot to its placeholder.
+// Module start: empty name and comment, the extension ".SGA", every slot to its default.
 void FileMenuSlotsStart();

@@ -54,13 +54,19 @@ fields >"$work/defaults"
 is AmbientPressure 100000
 is OverExpanded 0
 
-# "~" at the top menu ends at once: nothing typed after it is read.
-run "{Space}~230.3{Enter}{Esc}~"
+# "~" at the top menu ends at once: nothing typed after it is read, and the run says that the
+# script went on beyond the program's end (status 5, the unused events counted from "2").
+keys_shown="{Space}~230.3{Enter}{Esc}~"
+timeout 60 "$bin" --headless --keys "$keys_shown" --report >"$out" 2>"$err"
+status=$?
+[ "$status" -eq 5 ] || fail "'$keys_shown' exited $status, expected 5 for the keys left"
+grep -q "ended with 8 events of the key script unused, from position 9 on" "$err" ||
+  fail "'$keys_shown' did not report its unused keys: $(head -c 500 "$err")"
 is AmbientPressure 100000
 
-# Item 1 and Ctrl-Z reach the file menu, whose placeholder takes a key and hands back; the top
-# menu then goes on.
-run "{Space}1q230.2{Enter}{Esc}{Ctrl+Z}q230.3{Enter}{Esc}~"
+# Item 1 and Ctrl-Z reach the file menu ("q" leaves it; Ctrl-Z asks the exit question first,
+# and an answer other than 0 or 1 shows the file menu); the top menu then goes on.
+run "{Space}1q230.2{Enter}{Esc}{Ctrl+Z}qq230.3{Enter}{Esc}~"
 is AmbientPressure 300000
 
 # Gas values in MPa and degrees Celsius; 0.2 MPa ambient over-expands the default nozzle.

@@ -100,8 +100,8 @@ TEST_F(MainMenuTest, ItemOneAndCtrlZReachTheFileMenuWithTheirKey) {
   EXPECT_EQ(gRedraws, 1);
 }
 
-TEST_F(MainMenuTest, TheFileMenuPlaceholderTakesAKeyAndTheMenuGoesOn) {
-  // The placeholder's notice waits for one key ("q"), then the top menu reads "~".
+TEST_F(MainMenuTest, TheFileMenuHandsBackAKeyAndTheMenuGoesOn) {
+  // The file menu leaves with "q", then the top menu reads "~".
   EXPECT_EQ(Run("1q~"), '~');
   EXPECT_EQ(gRedraws, 1);
 }

@@ -32,6 +32,18 @@ TEST(OptionsTest, OptionsAndParameters) {
   EXPECT_EQ(o.parameters, (std::vector<std::string>{"file.sop", "-x", "second"}));
 }
 
+TEST(OptionsTest, ParameterFiles) {
+  ProgramOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--load", "in.sop", "--save=out.sop", "--comment", "two words"}, o, error))
+      << error;
+  EXPECT_EQ(o.load, "in.sop");
+  EXPECT_EQ(o.save, "out.sop");
+  EXPECT_EQ(o.comment, "two words");
+  EXPECT_FALSE(Parse({"--load"}, o, error));
+  EXPECT_EQ(error, "--load needs FILE.SOP");
+}
+
 TEST(OptionsTest, HelpAndVersion) {
   ProgramOptions o;
   std::string error;

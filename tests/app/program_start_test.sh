@@ -18,6 +18,18 @@ run() {
   [ -s "$name.err" ] && fail "$name wrote to stderr: $(cat "$name.err")"
 }
 
+# run_leaving NAME COUNT POSITION ARGS...: as run, for a script that goes on after the program
+# ends: status 5 and the unused events counted on stderr from their position.
+run_leaving() {
+  local name=$1 count=$2 position=$3
+  shift 3
+  timeout 20 "$bin" --headless --report "$@" >"$name.report" 2>"$name.err"
+  status=$?
+  [ "$status" -eq 5 ] || fail "$name: exit status $status, expected 5, stderr: $(cat "$name.err")"
+  grep -q "ended with $count events\? of the key script unused, from position $position on" \
+    "$name.err" || fail "$name: the unused keys are not reported: $(cat "$name.err")"
+}
+
 same_png() {  # same_png A B WHAT
   if [ ! -s "$1" ] || [ ! -s "$2" ]; then
     fail "$3: snapshot $1 or $2 missing"
@@ -56,7 +68,7 @@ different_png help.png main.png "help screen, then the picture"
 
 # A repaint while the help waits (here a resize) finds the picture in its slot: the key then
 # still reaches the help, and the "~" after it reaches the main menu, which ends the program.
-run resized --keys '{Resize 900 700}{Enter}{Snap resized.png}~{Snap resized-never.png}'
+run_leaving resized 1 43 --keys '{Resize 900 700}{Enter}{Snap resized.png}~{Snap resized-never.png}'
 [ -s resized.png ] || fail "no snapshot after a repaint on the help screen"
 [ -e resized-never.png ] && fail "a repaint on the help screen swallowed a key"
 
@@ -73,8 +85,8 @@ same_png param.png refit.png "fit-all after start"
 run tilde-at-help --keys '~{Snap tilde-help.png}'
 same_png main.png tilde-help.png "\"~\" on the help screen"
 
-# "~" at the main menu ends at once with status 0: the snapshot after it is never taken.
-run tilde --keys '~{Snap never.png}' NOZZLE
+# "~" at the main menu ends at once: the snapshot after it is never taken, and the run says so.
+run_leaving tilde 1 2 --keys '~{Snap never.png}' NOZZLE
 [ -e never.png ] && fail "the program went on after \"~\""
 
 # A parameter that names an existing parameter file is not read: a file with other values and a

@@ -42,3 +42,33 @@ TEST(CodePageLetters, CapitalsOfLatinAndRussianLetters) {
   for (const auto& [letter, capital] : cases)
     EXPECT_EQ(cp::CapitalLetter(static_cast<unsigned char>(letter)), capital) << letter;
 }
+
+TEST(Codepage, DecodeAcceptsOnlyShortestFormsOfScalarValues) {
+  const struct {
+    const char* bytes;
+    char32_t code;
+    bool valid;
+  } cases[] = {
+      {"A", U'A', true},
+      {"\xD0\xA4", U'Ф', true},
+      {"\xE2\x84\x96", U'№', true},
+      {"\xF0\x9F\x98\x80", U'\U0001F600', true},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', true},
+      {"\xC0\xB2", 0xFFFD, false},          // "2" in two bytes
+      {"\xC1\xBF", 0xFFFD, false},          // the last overlong two-byte form
+      {"\xE0\x9F\xBF", 0xFFFD, false},      // U+07FF in three bytes
+      {"\xF0\x8F\xBF\xBF", 0xFFFD, false},  // U+FFFF in four bytes
+      {"\xED\xA0\x80", 0xFFFD, false},      // a surrogate
+      {"\xED\xBF\xBF", 0xFFFD, false},
+      {"\xF4\x90\x80\x80", 0xFFFD, false},  // beyond U+10FFFF
+      {"\xF8\x88\x80\x80\x80", 0xFFFD, false},
+      {"\xBF", 0xFFFD, false},
+  };
+  for (const auto& c : cases) {
+    std::size_t i = 0;
+    bool valid = !c.valid;
+    EXPECT_EQ(cp::DecodeUtf8(c.bytes, i, valid), c.code) << c.bytes;
+    EXPECT_EQ(valid, c.valid) << c.bytes;
+  }
+  EXPECT_EQ(cp::Utf8ToCp866("a\xC0\xAF"), "a?") << "an overlong slash never becomes a slash";
+}

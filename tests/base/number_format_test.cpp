@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -48,6 +50,23 @@ TEST(RoundToInt32, SaturatesAndANanGivesZero) {
   EXPECT_EQ(RoundToInt32(1e20L), std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(RoundToInt32(-1e20L), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(RoundToInt32(std::numeric_limits<long double>::quiet_NaN()), 0);
+}
+
+// The exporters' fast form writes what printf's "%*.*f" writes, ties and widths included.
+TEST(AppendFixedTest, MatchesPrintf) {
+  const struct {
+    double x;
+    int width, decimals;
+  } kCases[] = {{0, 6, 3},         {-0.0004f, 6, 3},     {0.125, 5, 2}, {0.375, 5, 2},
+                {1.005f, 5, 2},    {99.999f, 5, 2},      {-10, 5, 2},   {123456.5f, 6, 3},
+                {-81.5591f, 5, 3}, {3.4028235e38, 6, 3}, {1e-30, 5, 2}, {2.5, 1, 0}};
+  for (const auto& c : kCases) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%*.*f", c.width, c.decimals, c.x);
+    std::string out = "x";
+    AppendFixed(out, c.x, c.width, c.decimals);
+    EXPECT_EQ(out, std::string("x") + expected) << c.x;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "device/headless_backend.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,7 +128,7 @@ TEST_F(HeadlessTest, CloseAnsweredNoChangesNothingYesEnds) {
     NextKey();
     ADD_FAILURE() << "the confirmed close must end the program before 'c'";
   } catch (const ProgramEnded& end) {
-    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.code, kScriptKeysLeft) << "'c' was never used";
   }
 }
 
@@ -188,6 +191,47 @@ TEST_F(BackendOptionsTest, OptionsChooseTheBackendAndRefuseBadScripts) {
   EXPECT_EQ(Screen.width, 320);
   EXPECT_EQ(Screen.height, 200);
   EXPECT_EQ(ReadKeysToEnd(), Codes{'z'});
+}
+
+// A directory, a device without end and a file beyond the limit are refused with a reason;
+// a script from a pipe is read.
+TEST_F(BackendOptionsTest, KeyScriptFilesAreBoundedAndMustBeFiles) {
+  char dir[] = "/tmp/nozzle-keys-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string big = std::string(dir) + "/big.keys";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out.seekp(kMaxKeyScriptBytes);
+    out.put('a');  // one byte beyond the limit, the rest a hole
+  }
+  const struct {
+    std::string file;
+    const char* reason;
+  } refused[] = {
+      {dir, "Is a directory"},
+      {"/dev/zero", "more than 16777216 bytes"},
+      {big, "has 16777217 bytes"},
+      {"/nonexistent/keys", "No such file"},
+  };
+  for (const auto& r : refused) {
+    std::string error;
+    EXPECT_EQ(Select({"--headless", "--keys-file", r.file.c_str()}, error), 2) << r.file;
+    EXPECT_NE(error.find(r.reason), std::string::npos) << r.file << ": " << error;
+    EXPECT_NE(error.find(r.file), std::string::npos) << r.file << ": " << error;
+  }
+  std::filesystem::remove_all(dir);
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  ASSERT_EQ(write(pipeEnds[1], "q\n", 2), 2);
+  close(pipeEnds[1]);
+  const std::string fromPipe = "/dev/fd/" + std::to_string(pipeEnds[0]);
+  std::string error;
+  ASSERT_EQ(Select({"--headless", "--keys-file", fromPipe.c_str()}, error), 0) << error;
+  close(pipeEnds[0]);
+  Window.ExitProcess = [](int code) { throw ProgramEnded{code}; };
+  OpenWindow();
+  EXPECT_EQ(ReadKeysToEnd(), Codes{'q'});
 }
 
 }  // namespace

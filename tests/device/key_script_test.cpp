@@ -139,6 +139,16 @@ TEST(KeyScript, ErrorsNamePosition) {
       {"{Ent\ner}", 1, 1, 1, "not closed"},
       {"a\nbc中", 5, 2, 3, "cannot be typed"},
       {"\x01", 1, 1, 1, "cannot be typed"},
+      // Overlong forms ("2" and "/" in two bytes, "A" in three), surrogates, stray and cut
+      // sequences are no characters.
+      {"1\xC0\xB2", 2, 1, 2, "invalid UTF-8"},
+      {"a\nb\xC0\xAF", 4, 2, 2, "invalid UTF-8"},
+      {"\xE0\x81\x81", 1, 1, 1, "invalid UTF-8"},
+      {"\xF0\x80\x80\xAF", 1, 1, 1, "invalid UTF-8"},
+      {"ab\xED\xA0\x80", 3, 1, 3, "invalid UTF-8"},
+      {"\xF4\x90\x80\x80", 1, 1, 1, "invalid UTF-8"},
+      {"\x80", 1, 1, 1, "invalid UTF-8"},
+      {"x\xD0", 2, 1, 2, "invalid UTF-8"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> events;

@@ -1,10 +1,13 @@
 #include "drawing/drawing_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -337,6 +340,95 @@ TEST_F(StoreTest, ElementsBeyond200SpillIntoBufnTmpAtTheirRecords) {
   EXPECT_EQ(first, 499);
   EXPECT_EQ(last, 500);
   EXPECT_EQ(Rec.delays, 1);
+}
+
+// A working directory whose path is longer than the system can name: the private directory
+// can be made in it, but its absolute path cannot be known, so no overflow file can be made.
+void EnterTooDeepDirectory() {
+  const std::string step(200, 'd');
+  for (int i = 0; i < 25; ++i) {
+    ASSERT_EQ(mkdir(step.c_str(), 0700), 0);
+    ASSERT_EQ(chdir(step.c_str()), 0);
+  }
+}
+
+std::size_t CallsStartingWith(const std::string& what) {
+  std::size_t n = 0;
+  for (const std::string& c : Rec.calls) n += c.rfind(what, 0) == 0;
+  return n;
+}
+
+TEST_F(StoreTest, AnOverflowThatCannotBeMadeCutsThePictureShortAndTheProgramGoesOn) {
+  EnterTooDeepDirectory();
+  testing::internal::CaptureStderr();
+  BUF_NEW();
+  BUF_BEGIN();
+  for (int i = 1; i <= 2500; ++i) BUF_ADD(i, 0, 0);
+  BUF_BEGIN();  // left out: its points must not join the element before
+  BUF_ADD(-1, -1, -1);
+  BUF_END();
+  EXPECT_EQ(Store.PointCount, 2000);
+  EXPECT_EQ(Store.ElementCount, 1);
+  EXPECT_EQ(Rec.delays, 2) << "the opening notice, then the failure";
+  EXPECT_TRUE(RecordFileDirectory().empty());
+  EXPECT_TRUE(fs::is_empty(".")) << "no empty private directory is left behind";
+
+  // The picture is drawn as far as the store holds it, without waiting for a key.
+  Rec.calls.clear();
+  BUF_DRAW();
+  EXPECT_EQ(CallsStartingWith("wmove"), 1u);
+  EXPECT_EQ(CallsStartingWith("wline"), 1999u);
+  EXPECT_EQ(Rec.calls[1999], Point("wline", 2000, 0, 0));
+  EXPECT_EQ(Rec.keyReads, 0);
+
+  // The next panel is cut short in silence; elements beyond 200 fail the same way, and the
+  // element whose closing entry finds no room is left out.
+  BUF_NEW();
+  for (int e = 1; e <= 201; ++e) {
+    BUF_BEGIN();
+    BUF_ADD(e, 0, 0);
+    BUF_ADD(e, 1, 0);
+  }
+  BUF_END();
+  EXPECT_EQ(Store.ElementCount, 199);
+  EXPECT_EQ(Store.PointCount, 398);
+  std::int32_t first = 0, last = 0;
+  BUF_RANGE(199, first, last);
+  EXPECT_EQ(first, 397);
+  EXPECT_EQ(last, 398);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot create BUF.TMP: File name too long"), std::string::npos) << err;
+  EXPECT_EQ(err.find("BUFN.TMP"), std::string::npos) << "one notice a session: " << err;
+  EXPECT_TRUE(fs::is_empty("."));
+  Rec.calls.clear();
+  BUF_DRAW();
+  EXPECT_EQ(CallsStartingWith("wmove"), 199u);
+  EXPECT_EQ(Rec.keyReads, 0);
+  fs::current_path(scratch_);
+  EXPECT_EQ(std::system(("rm -rf '" + scratch_.string() + "'/d*").c_str()), 0);
+}
+
+TEST_F(StoreTest, AnOverflowThatCannotGrowKeepsWhatItHolds) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 100000;  // the first 64 KiB of the file fit, its first doubling does not
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  testing::internal::CaptureStderr();
+  BUF_NEW();
+  BUF_BEGIN();
+  for (int i = 1; i <= 9000; ++i) BUF_ADD(i, 0.5f * i, 0);
+  BUF_END();
+  const std::string err = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(Store.PointCount, 7460) << "records 0 .. 16383 fill the first 64 KiB";
+  EXPECT_EQ(Get(7460), (StorePoint{7460, 3730, 0}));
+  EXPECT_NE(err.find("cannot write BUF.TMP: File too large"), std::string::npos) << err;
+  BUF_DRAW();
+  EXPECT_EQ(CallsStartingWith("wline"), 7459u);
+  EXPECT_EQ(Rec.keyReads, 0);
 }
 
 TEST_F(StoreTest, ExistingLinksAtTheOverflowNamesAreNotFollowed) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,3 +38,15 @@ void RecordPenMoves();
 // Empties PenMoves and routes MoveTo and LineTo of the device into it, each with the colour the
 // device reports; SetColor stays the device's own (a window device keeps its colours).
 void RecordPenMovesInDeviceColours();
+
+// The device calls of drawing, keys and delays in their order, one line of text each:
+// "MoveTo 3 4", "LineTo 5 6", "SetViewPort 0 0 1024 663", "SetColor 9", "ReadKey", "Delay 500".
+extern std::vector<std::string> DeviceCalls;
+// Appends one line to DeviceCalls (a test's own slots log beside the device's).
+void LogCall(const std::string& call);
+// "x y" as DeviceCalls writes a point.
+std::string Xy(int x, int y);
+// Empties DeviceCalls and routes into it the pen (MoveTo, LineTo, PutPixel), the viewport, the
+// colour, write mode, line width and background, the mouse cursor, ReadKey (which answers a
+// blank) and Delay.
+void RecordDeviceCalls();

@@ -9,16 +9,14 @@
 #include "device/device_table.h"
 #include "dialog/messages.h"
 #include "dialog/text_screen.h"
+#include "support/device_keys.h"
 #include "support/fresh_system.h"
 #include "view/redraw.h"
 
 namespace {
 
 // Every device call, the pen strokes of the texts included.
-std::vector<std::string> Calls;
-
-void Log(const std::string& call) { Calls.push_back(call); }
-std::string Xy(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+std::vector<std::string>& Calls = DeviceCalls;
 
 class HookSlotsTest : public FreshSystem {
  protected:
@@ -27,15 +25,7 @@ class HookSlotsTest : public FreshSystem {
     Device.GetMaxX = [] { return std::int16_t{1024}; };
     Device.GetMaxY = [] { return std::int16_t{768}; };
     ScreenInit();
-    Device.ReadKey = [] {
-      Log("ReadKey");
-      return KeyCode{' '};
-    };
-    Device.Delay = [](int ms) { Log("Delay " + std::to_string(ms)); };
-    Device.MoveTo = [](int x, int y) { Log("MoveTo " + Xy(x, y)); };
-    Device.LineTo = [](int x, int y) { Log("LineTo " + Xy(x, y)); };
-    Device.ClearViewPort = [] { Log("ClearViewPort"); };
-    Calls.clear();
+    RecordDeviceCalls();
   }
 
   // The device calls of the messages alone, for comparison with a placeholder's.

@@ -10,40 +10,21 @@
 #include "device/framebuffer.h"
 #include "device/window_graphics.h"
 #include "dialog/text_screen.h"
+#include "support/device_keys.h"
 #include "support/fresh_system.h"
 #include "view/view_transform.h"
 
 namespace {
 
-std::vector<std::string> Calls;
+std::vector<std::string>& Calls = DeviceCalls;
 
-void Log(const std::string& call) { Calls.push_back(call); }
-std::string Xy(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+void Log(const std::string& call) { LogCall(call); }
 
 // A 1024 x 768 client area that records the device calls of the view.
 void InstallFakeDevice() {
-  Calls.clear();
   Device.GetMaxX = [] { return std::int16_t{1024}; };
   Device.GetMaxY = [] { return std::int16_t{768}; };
-  Device.HideMouse = [] { Log("HideMouse"); };
-  Device.ShowMouse = [] { Log("ShowMouse"); };
-  Device.ReadKey = [] {
-    Log("ReadKey");
-    return KeyCode{' '};
-  };
-  Device.ClearViewPort = [] { Log("ClearViewPort"); };
-  Device.SetViewPort = [](int x1, int y1, int x2, int y2) {
-    Log("SetViewPort " + Xy(x1, y1) + " " + Xy(x2, y2));
-  };
-  Device.SetColor = [](int c) { Log("SetColor " + std::to_string(c)); };
-  Device.SetWriteMode = [](std::int16_t m) { Log("SetWriteMode " + std::to_string(m)); };
-  Device.SetLineStyle = [](int, int, int t) { Log("SetLineStyle " + std::to_string(t)); };
-  Device.MoveTo = [](int x, int y) { Log("MoveTo " + Xy(x, y)); };
-  Device.LineTo = [](int x, int y) { Log("LineTo " + Xy(x, y)); };
-  Device.PutPixel = [](int x, int y, int c) {
-    Log("PutPixel " + Xy(x, y) + " " + std::to_string(c));
-  };
-  Device.SetBackground = [](int m) { Log("SetBackground " + std::to_string(m)); };
+  RecordDeviceCalls();
 }
 
 std::size_t IndexOf(const std::string& call, std::size_t from = 0) {

@@ -1,0 +1,73 @@
+// Speed of the picture's exports on a full-HD screen: the DXF, UGF and GEO files of the nozzle
+// with GraphPoints = 100 000 (the store spills into its files), each against one redraw of the
+// same picture. An export draws the picture once and writes it, so each must stay within a small
+// multiple of the redraw (the files are written in memory and saved in one step).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/field_changes.h"
+#include "app/nozzle_params.h"
+#include "app/program_start.h"
+#include "app/startup.h"
+#include "device/framebuffer.h"
+#include "device/window_graphics.h"
+#include "drawing/drawing_store.h"
+#include "drawing/picture_export.h"
+#include "view/redraw.h"
+
+namespace {
+
+bool StartFittedPicture(std::int32_t graphPoints, benchmark::State& state) {
+  StartModules();
+  InstallWindowDevice();
+  Screen.Resize(1920, 1080);
+  RedrawChain.InitViewHook();
+  SetDefaultParams();
+  if (!ApplyFieldValue("GraphPoints", static_cast<long double>(graphPoints)).ok) {
+    state.SkipWithError("GraphPoints refused");
+    return false;
+  }
+  InstallApplicationSlots();
+  FitStartView();
+  return true;
+}
+
+void BM_Redraw(benchmark::State& state) {
+  if (!StartFittedPicture(static_cast<std::int32_t>(state.range(0)), state)) return;
+  for (auto _ : state) Redraw();
+  BUF_DONE();
+}
+
+void BM_Export(benchmark::State& state, ExchangeFormat format, const char* name) {
+  if (!StartFittedPicture(static_cast<std::int32_t>(state.range(0)), state)) return;
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  std::string reason;
+  for (auto _ : state) {
+    if (!ExportPictureTo(format, path, reason)) {
+      state.SkipWithError(reason.c_str());
+      break;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::filesystem::remove(path);
+  BUF_DONE();
+}
+
+BENCHMARK(BM_Redraw)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, Dxf, ExchangeFormat::Dxf, "export_bench.dxf")
+    ->Arg(100)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, Ugf, ExchangeFormat::Ugf, "export_bench.ugf")
+    ->Arg(100)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, Geo, ExchangeFormat::Geo, "export_bench.geo")
+    ->Arg(100)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

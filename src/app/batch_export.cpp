@@ -1,0 +1,38 @@
+#include "app/batch_export.h"
+
+#include <cstdio>
+
+#include "app/program_start.h"
+#include "device/headless_backend.h"
+#include "device/program_window.h"
+#include "device/window_graphics.h"
+#include "drawing/picture_export.h"
+#include "view/redraw.h"
+
+namespace {
+
+// The screen the export submenu would see after a fresh start: the window device on a
+// headless window, the view started and fitted to the picture.
+void PrepareFreshScreen() {
+  InstallHeadlessBackend(HeadlessConfig{});
+  InstallWindowDevice();
+  OpenWindow();
+  RedrawChain.InitViewHook();
+  InstallApplicationSlots();
+  FitStartView();
+}
+
+}  // namespace
+
+int RunExports(const std::vector<std::string>& paths) {
+  PrepareFreshScreen();
+  for (const std::string& path : paths) {
+    ExchangeFormat format;
+    std::string reason = "the extension must be .DXF, .UGF or .GEO";
+    if (!ExchangeFormatOfName(path, format) || !ExportPictureTo(format, path, reason)) {
+      std::fprintf(stderr, "nozzle: --export %s: %s\n", path.c_str(), reason.c_str());
+      return 2;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,233 @@
+#include "app/param_file.h"
+
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/report.h"
+#include "base/codepage.h"
+#include "base/number_format.h"
+#include "drawing/file_menu_slots.h"
+
+namespace {
+
+// One label/value pair of the file, in its order. integer fields are written and read as
+// integers; reals with `decimals` decimals, right-aligned in `width`.
+struct ParamLine {
+  std::string_view label;
+  float NozzleParams::*real;
+  std::int32_t NozzleParams::*integer;
+  int width;
+  int decimals;
+};
+
+constexpr ParamLine Real(std::string_view label, float NozzleParams::*field) {
+  return {label, field, nullptr, 4, 5};
+}
+
+const std::array<ParamLine, 22> kLines = {{
+    Real("Диаметр критического сечения "_866, &NozzleParams::ThroatDiameter),
+    Real("Диаметр сопла "_866, &NozzleParams::ExitDiameter),
+    Real("Диаметр камеры "_866, &NozzleParams::ChamberDiameter),
+    Real("Радиус 1 "_866, &NozzleParams::Radius1),
+    Real("Радиус 2 "_866, &NozzleParams::Radius2),
+    Real("угол полураствора "_866, &NozzleParams::HalfAngle),
+    Real("Длинна закритической части "_866, &NozzleParams::NozzleLength),
+    Real("Радиус скругления "_866, &NozzleParams::FilletRadius),
+    Real("Давление в камере "_866, &NozzleParams::ChamberPressure),
+    Real("Давление в критике "_866, &NozzleParams::CriticalPressure),
+    Real("Давление на срезе "_866, &NozzleParams::ExitPressure),
+    Real("Скорость в критике "_866, &NozzleParams::CriticalVelocity),
+    Real("Скорость истечения "_866, &NozzleParams::ExitVelocity),
+    Real("Расход "_866, &NozzleParams::MassFlow),
+    Real("Температура в камере "_866, &NozzleParams::ChamberTemperature),
+    Real("Температура в критике "_866, &NozzleParams::CriticalTemperature),
+    Real("Температура на срезе "_866, &NozzleParams::ExitTemperature),
+    Real("масштаб давления"_866, &NozzleParams::PressureScale),
+    Real("Масштаб температуры "_866, &NozzleParams::TemperatureScale),
+    Real("Масштаб скорости "_866, &NozzleParams::VelocityScale),
+    {"точек в графике "_866, nullptr, &NozzleParams::GraphPoints, 4, 0},
+    {"точность "_866, &NozzleParams::Accuracy, nullptr, 9, 6},
+}};
+
+// "Russian;English" with the line number after each alternative's text.
+std::string AtLine(std::string_view russian, std::string_view english, int line) {
+  const std::string n = std::to_string(line);
+  return std::string(russian) + n + ";" + std::string(english) + n;
+}
+
+// The number of a value line: leading blanks are skipped and the number ends at the next
+// blank; the rest of the line is passed over, as a reader that skips to the line's end does.
+std::string_view Token(std::string_view s) {
+  const std::size_t from = s.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  s.remove_prefix(from);
+  return s.substr(0, s.find_first_of(" \t"));
+}
+
+std::size_t Digits(std::string_view s, std::size_t i) {
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i;
+}
+
+// A decimal number as a file holds it: sign, digits, a point and digits, an exponent; the
+// whole token must be the number ("27.0mm" is none).
+bool ReadReal(std::string_view line, float& value) {
+  std::string_view s = Token(line);
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const std::size_t intEnd = Digits(s, i);
+  std::size_t end = intEnd;
+  std::size_t mantissaDigits = intEnd - i;
+  if (end < s.size() && s[end] == '.') {
+    const std::size_t fracEnd = Digits(s, end + 1);
+    mantissaDigits += fracEnd - end - 1;
+    end = fracEnd;
+  }
+  if (mantissaDigits == 0) return false;
+  if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
+    std::size_t e = end + 1;
+    if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+    const std::size_t expEnd = Digits(s, e);
+    if (expEnd == e) return false;
+    end = expEnd;
+  }
+  if (end != s.size()) return false;
+  if (s.front() == '+') s.remove_prefix(1);
+  long double v = 0;
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || ptr != s.data() + s.size()) return false;
+  // Held as a 4-byte real, as the field is; a number beyond its range is no value for it.
+  if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+bool ReadInteger(std::string_view line, std::int32_t& value) {
+  std::string_view s = Token(line);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+// Reads the value line of one pair into the set; false with the reason.
+bool ReadValue(TextFile& f, const ParamLine& p, NozzleParams& n, std::string& reason) {
+  std::string label, value;
+  if (!ReadLine(f, label) || !ReadLine(f, value)) {
+    reason = AtLine("файл кончился на строке "_866, "the file ends at line ", f.line);
+    return false;
+  }
+  const bool ok = p.real ? ReadReal(value, n.*p.real) : ReadInteger(value, n.*p.integer);
+  if (!ok) reason = AtLine("нет числа в строке "_866, "no number in line ", f.line);
+  return ok;
+}
+
+std::string Russian(std::string_view bilingual) {
+  return std::string(bilingual.substr(0, bilingual.find(';')));
+}
+
+std::string English(std::string_view bilingual) {
+  const std::size_t semicolon = bilingual.find(';');
+  return semicolon == std::string_view::npos ? std::string(bilingual)
+                                             : std::string(bilingual.substr(semicolon + 1));
+}
+
+// Whether ext is the parameter files' extension, in any case.
+bool SameExtension(std::string_view ext) {
+  if (ext.size() != kParamFileExt.size()) return false;
+  for (std::size_t i = 0; i < ext.size(); ++i) {
+    const char c = ext[i] >= 'a' && ext[i] <= 'z' ? static_cast<char>(ext[i] - 'a' + 'A') : ext[i];
+    if (c != kParamFileExt[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteParamFile(TextFile& f, const std::string& header) {
+  WriteLine(f, header);
+  WriteLine(f, FormatReal(0, 3, 0));
+  for (const ParamLine& p : kLines) {
+    WriteLine(f, p.label);
+    const long double value = p.real ? Nozzle.*p.real : Nozzle.*p.integer;
+    WriteLine(f, FormatReal(value, p.width, p.decimals));
+  }
+  return true;
+}
+
+bool ReadParamFile(TextFile& f, std::string& header, std::string& reason) {
+  std::string first, zero;
+  std::int32_t unused = 0;
+  if (!ReadLine(f, first) || !ReadLine(f, zero)) {
+    reason = AtLine("файл кончился на строке "_866, "the file ends at line ", f.line);
+    return false;
+  }
+  if (!ReadInteger(zero, unused)) {
+    reason = AtLine("нет числа в строке "_866, "no number in line ", f.line);
+    return false;
+  }
+  NozzleParams loaded = Nozzle;
+  for (const ParamLine& p : kLines)
+    if (!ReadValue(f, p, loaded, reason)) return false;
+  UpdateHalfAngleTrig(loaded);
+  UpdateTangent(loaded);
+  // The set must be one the picture can compute; the check runs on a copy.
+  NozzleParams trial = loaded;
+  const Report report = BuildReport(trial);
+  if (!report.ok) {
+    reason = std::string("набор не вычисляется: "_866) + Russian(report.reason) +
+             ";the set cannot be evaluated: " + English(report.reason);
+    return false;
+  }
+  Nozzle = loaded;
+  header = first;
+  return true;
+}
+
+bool LoadParamFile(const std::string& diskName, std::string& header, std::string& reason) {
+  TextFile f;
+  std::string error;
+  if (!ReadTextFile(diskName, f, error)) {
+    reason = std::string("не прочитан: "_866) + error + ";not read: " + error;
+    return false;
+  }
+  return ReadParamFile(f, header, reason);
+}
+
+bool SaveParamFile(const std::string& diskName, const std::string& header, std::string& reason) {
+  TextFile f;
+  WriteParamFile(f, header);
+  return SaveTextFile(diskName, f, reason);
+}
+
+bool LoadFromCommandLine(const std::string& path) {
+  std::string header, reason;
+  if (!LoadParamFile(path, header, reason)) {
+    std::fprintf(stderr, "nozzle: --load %s: %s\n", path.c_str(),
+                 ReasonForTerminal(reason).c_str());
+    return false;
+  }
+  // The file menu offers the file again: its name when it has the program's extension.
+  FileMenuSlotsState& files = FileMenuSlots;
+  files.FileComment = header;
+  const std::string name = cp::Utf8ToCp866(path);
+  const std::size_t dot =
+      name.size() >= kParamFileExt.size() ? name.size() - kParamFileExt.size() : 0;
+  if (dot > 0 && SameExtension(std::string_view(name).substr(dot)))
+    files.FileName = name.substr(0, dot);
+  return true;
+}
+
+bool SaveFromCommandLine(const std::string& path, const std::string& comment) {
+  std::string header = cp::Utf8ToCp866(comment);
+  header = header.substr(0, header.find_first_of("\r\n"));
+  std::string reason;
+  if (SaveParamFile(path, header, reason)) return true;
+  std::fprintf(stderr, "nozzle: --save %s: %s\n", path.c_str(), cp::Cp866ToUtf8(reason).c_str());
+  return false;
+}

@@ -1,0 +1,43 @@
+// The parameter file: the nozzle's set and its last results as text with the extension ".SOP".
+//
+// Code page 866, lines ended by CR LF: the header line, "  0", then 22 pairs of a label line
+// and a value line in a fixed order. The reader finds the values by position, so labels edited
+// by hand still load. The ambient pressure, the gas constants, ShowResults, the graph bases and
+// the table sizes are not in the file and keep their values when one is loaded.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/nozzle_params.h"
+#include "device/text_file.h"
+
+// The extension of the program's parameter files.
+inline constexpr std::string_view kParamFileExt = ".SOP";
+
+// Writes the header and the program's set into f (FILE_WRITE). Always true.
+bool WriteParamFile(TextFile& f, const std::string& header);
+
+// Reads a parameter file from f into the program's set (FILE_READ): header receives its first
+// line, the derived geometry follows the loaded half-angle and throat. A value line without a
+// valid number, a file that ends early, or a set that cannot be evaluated is refused: false,
+// the bilingual reason in reason, and the program's set and header untouched.
+bool ReadParamFile(TextFile& f, std::string& header, std::string& reason);
+
+// Reads the parameter file diskName (a path as on disk) into the program's set, as the file
+// menu does. False with a bilingual reason (code page 866) when it cannot be read or is
+// refused. header receives the file's first line.
+bool LoadParamFile(const std::string& diskName, std::string& header, std::string& reason);
+
+// Writes the program's set to diskName with the header, beside it first and renamed over it
+// when complete. False with the system's reason (code page 866).
+bool SaveParamFile(const std::string& diskName, const std::string& header, std::string& reason);
+
+// --load FILE: reads the parameter file (a path as typed, UTF-8) into the program's set after
+// the defaults; the file menu then offers its name and header at the next save. False, with
+// one line on standard error, when it cannot be read or is refused; the set is then unchanged.
+bool LoadFromCommandLine(const std::string& path);
+
+// --save FILE with --comment TEXT (both UTF-8): writes the program's set. False, with one line
+// on standard error, when the file cannot be written; an existing file is then untouched.
+bool SaveFromCommandLine(const std::string& path, const std::string& comment);

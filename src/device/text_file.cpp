@@ -1,0 +1,227 @@
+#include "device/text_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/codepage.h"
+#include "device/directory.h"
+
+namespace {
+
+// A text file read from something that is not a regular file (a pipe, a device) is cut off
+// here, so that reading /dev/zero cannot fill the memory.
+constexpr std::size_t kMostBytes = std::size_t{64} << 20;
+
+std::string SystemError(int code) { return cp::Utf8ToCp866(std::strerror(code)); }
+
+bool Fail(std::string& error, int code = errno) {
+  error = SystemError(code);
+  return false;
+}
+
+// The directory part (with its slash, or empty) and the last part of a path.
+void SplitDirectory(const std::string& path, std::string& dir, std::string& last) {
+  const std::size_t slash = path.rfind('/');
+  dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  last = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The entry of dir whose name equals last but for the case of its letters; empty when none.
+std::string CaseBlindMatch(const std::string& dir, const std::string& last) {
+  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
+  if (stream == nullptr) return {};
+  const std::string wanted = cp::Utf8ToCp866(last);
+  std::vector<std::string> matches;
+  while (const dirent* d = readdir(stream)) {
+    const std::string name = d->d_name;
+    const std::string shown = cp::Utf8ToCp866(name);
+    // A name the code page cannot hold is compared only byte for byte (its stand-ins would
+    // match other names).
+    if (cp::Cp866ToUtf8(shown) != name) continue;
+    if (SameNameIgnoringCase(shown, wanted)) matches.push_back(name);
+  }
+  closedir(stream);
+  if (matches.empty()) return {};
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes into an existing file that is not a regular file (a device such as /dev/full).
+bool WriteInPlace(const std::string& path, const std::string& bytes, std::string& error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return Fail(error);
+  if (!WriteAll(fd, bytes)) {
+    const int code = errno;
+    close(fd);
+    return Fail(error, code);
+  }
+  if (close(fd) != 0) return Fail(error);
+  return true;
+}
+
+// Where a save really goes: a link is followed to the file it names (a dangling link is
+// replaced itself).
+std::string SaveTarget(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The contents go to a new file beside the target, which replaces the target once it is
+// complete on disk.
+bool ReplaceFile(const std::string& target, const std::string& bytes, mode_t mode,
+                 std::string& error) {
+  std::string dir, last;
+  SplitDirectory(target, dir, last);
+  std::string temp = dir + "." + last + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return Fail(error);
+  int code = 0;
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) code = errno;
+  if (close(fd) != 0 && code == 0) code = errno;
+  if (code == 0 && rename(temp.c_str(), target.c_str()) != 0) code = errno;
+  if (code != 0) {
+    unlink(temp.c_str());
+    return Fail(error, code);
+  }
+  // The rename itself reaches the disk with the directory.
+  const int dirFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteText(TextFile& f, std::string_view text) { f.bytes += text; }
+
+void WriteLine(TextFile& f, std::string_view text) {
+  f.bytes += text;
+  f.bytes += "\r\n";
+}
+
+bool ReadLine(TextFile& f, std::string& line) {
+  line.clear();
+  if (AtEnd(f)) return false;
+  std::size_t stop = f.bytes.find_first_of("\r\n", f.pos);
+  if (stop == std::string::npos) stop = f.bytes.size();
+  line.assign(f.bytes, f.pos, stop - f.pos);
+  f.pos = stop;
+  if (f.pos < f.bytes.size()) {
+    const bool crlf =
+        f.bytes[f.pos] == '\r' && f.pos + 1 < f.bytes.size() && f.bytes[f.pos + 1] == '\n';
+    f.pos += crlf ? 2 : 1;
+  }
+  ++f.line;
+  return true;
+}
+
+bool AtEnd(const TextFile& f) { return f.pos >= f.bytes.size(); }
+
+std::string DiskName(std::string_view name) {
+  const std::string path = cp::Cp866ToUtf8(name);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0) return path;
+  std::string dir, last;
+  SplitDirectory(path, dir, last);
+  if (last.empty()) return path;
+  const std::string match = CaseBlindMatch(dir, last);
+  return match.empty() ? path : dir + match;
+}
+
+bool FileExists(const std::string& diskName) {
+  struct stat info {};
+  return lstat(diskName.c_str(), &info) == 0;
+}
+
+bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error) {
+  const int fd = open(diskName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = errno;
+      close(fd);
+      return Fail(error, code);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMostBytes) {
+      close(fd);
+      return Fail(error, EFBIG);
+    }
+  }
+  if (close(fd) != 0) return Fail(error);
+  f.bytes = std::move(bytes);
+  f.pos = 0;
+  f.line = 0;
+  return true;
+}
+
+bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& error) {
+  const std::string target = SaveTarget(diskName);
+  struct stat info {};
+  const bool exists = stat(target.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return Fail(error, EISDIR);
+  if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(target, f.bytes, error);
+  return ReplaceFile(target, f.bytes, exists ? (info.st_mode & 07777) : NewFileMode(), error);
+}
+
+std::string FirstLine(const std::string& diskName, std::size_t maxLength) {
+  const int fd = open(diskName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  struct stat info {};
+  std::string line;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) line.assign(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  line = line.substr(0, line.find_first_of("\r\n"));
+  return line.substr(0, maxLength);
+}
+
+bool ChangeDirectory(const std::string& diskName, std::string& error) {
+  if (chdir(diskName.c_str()) != 0) return Fail(error);
+  return true;
+}
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return "?";
+  return cp::Utf8ToCp866(buffer);
+}

@@ -1,0 +1,113 @@
+#include "drawing/ugf_geo.h"
+
+#include <cstdio>
+
+#include "base/codepage.h"
+#include "base/number_format.h"
+#include "dialog/text_entry.h"
+#include "dialog/text_screen.h"
+#include "drawing/drawing_store.h"
+#include "drawing/file_menu_slots.h"
+#include "drawing/pen_plot.h"
+#include "view/redraw.h"
+#include "view/view_transform.h"
+
+UgfGeoState UgfGeo;
+
+namespace {
+
+constexpr std::string_view kGeoEndLine = " 0 0 0 -1\r\n";
+
+// The header entry: Russian input, the offered line as the start; Esc gives an empty line.
+std::string AskHeader(std::string_view offered) {
+  std::string header(offered);
+  TextEntry.InputMode = kRussianInput;
+  EditText("Заголовок файла "_866, header);
+  return header;
+}
+
+// Runs the picture once in an output mode: every panel is shown and written.
+void RunPictureIn(std::int32_t mode) {
+  Store.OutputMode = mode;
+  RedrawChain.PictureHook();
+  Store.OutputMode = kShowOnScreen;
+}
+
+}  // namespace
+
+void UgfGeoStart() {
+  UgfGeo = UgfGeoState{};
+  FileMenuSlots.UGF_WRITE = WriteUgf;
+  FileMenuSlots.GEO_WRITE = WriteGeo;
+  Store.BUF_GEO = BUF_GEO;
+}
+
+std::string UgfRecordText(float x, float y, std::int32_t pen) {
+  char line[96];
+  const int n = std::snprintf(line, sizeof line, "%5.2f %5.2f %d\r\n", static_cast<double>(x),
+                              static_cast<double>(y), static_cast<int>(pen));
+  return std::string(line, static_cast<std::size_t>(n));
+}
+
+std::string GeoRecordText(float x, float y, float z, std::int32_t pen) {
+  char line[160];
+  const int n =
+      std::snprintf(line, sizeof line, "%5.3f %5.3f %5.3f %d\r\n", static_cast<double>(x),
+                    static_cast<double>(y), static_cast<double>(z), static_cast<int>(pen));
+  return std::string(line, static_cast<std::size_t>(n));
+}
+
+void UGF_RECORD(float x, float y, std::int32_t pen) {
+  if (UgfGeo.UgfFile == nullptr) return;
+  WriteText(*UgfGeo.UgfFile, UgfRecordText(x, y, pen));
+}
+
+bool WriteUgf(TextFile& out) {
+  PLOT_SETUP();
+  WriteUgfRecords(out, AskHeader(kUgfHeader));
+  return true;
+}
+
+bool WriteGeo(TextFile& out) {
+  WriteGeoRecords(out, AskHeader(kGeoHeader));
+  return true;
+}
+
+void WriteUgfRecords(TextFile& out, std::string_view header) {
+  WriteLine(out, header);
+  UgfGeo.UgfFile = &out;
+  RunPictureIn(kPenPlotOutput);
+  UGF_RECORD(0, 0, -1);
+  UgfGeo.UgfFile = nullptr;
+}
+
+void WriteGeoRecords(TextFile& out, std::string_view header) {
+  WriteLine(out, header);
+  UgfGeo.GeoFile = &out;
+  RunPictureIn(kGeoOutput);
+  UgfGeo.GeoFile = nullptr;
+  SetDrawColor(15);
+  UgfGeo.OutputPen = 15;
+  WriteText(out, kGeoEndLine);
+}
+
+void BUF_GEO(std::int32_t pen) {
+  UgfGeo.OutputPen = pen;
+  for (std::int32_t i = 1; i <= Store.ElementCount; ++i) {
+    SetDrawColor(pen);
+    std::int32_t first = 0, last = 0;
+    BUF_RANGE(i, first, last);
+    for (std::int32_t j = first; j <= last; ++j) {
+      float x = 0, y = 0, z = 0;
+      BUF_GET(j, x, y, z);
+      if (UgfGeo.GeoFile != nullptr)
+        WriteText(*UgfGeo.GeoFile, GeoRecordText(x, y, z, j == first ? pen : 0));
+      if (j == first) {
+        View.WorldMoveTo(x, y, z);
+      } else {
+        View.WorldLineTo(x, y, z);
+      }
+    }
+  }
+  SetDrawColor(15);
+}

@@ -1,0 +1,196 @@
+#include "app/param_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/nozzle_params.h"
+#include "base/codepage.h"
+#include "device/text_file.h"
+#include "support/fresh_system.h"
+
+namespace {
+
+// The file of the default set with the header "Тест", line by line (UTF-8 here, code page 866
+// in the file).
+const std::vector<std::string> kDefaultFile = {
+    "Тест",
+    "  0",
+    "Диаметр критического сечения ",
+    "27.00000",
+    "Диаметр сопла ",
+    "31.27082",
+    "Диаметр камеры ",
+    "50.00000",
+    "Радиус 1 ",
+    "50.00000",
+    "Радиус 2 ",
+    "50.00000",
+    "угол полураствора ",
+    "2.50000",
+    "Длинна закритической части ",
+    "50.00000",
+    "Радиус скругления ",
+    "50.00000",
+    "Давление в камере ",
+    "500000.00000",
+    "Давление в критике ",
+    "264000.00000",
+    "Давление на срезе ",
+    "101391.35938",
+    "Скорость в критике ",
+    "409.16580",
+    "Скорость истечения ",
+    "606.43622",
+    "Расход ",
+    "0.51915",
+    "Температура в камере ",
+    "500.00000",
+    "Температура в критике ",
+    "415.50000",
+    "Температура на срезе ",
+    "316.94135",
+    "масштаб давления",
+    "0.00010",
+    "Масштаб температуры ",
+    "0.05000",
+    "Масштаб скорости ",
+    "0.05000",
+    "точек в графике ",
+    " 100",
+    "точность ",
+    " 0.000100",
+};
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& l : lines) bytes += cp::Utf8ToCp866(l) + "\r\n";
+  return bytes;
+}
+
+bool SameSet(const NozzleParams& a, const NozzleParams& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+class ParamFileTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    SetDefaultParams();
+    // The results as a redraw leaves them: they are part of the file.
+    Nozzle.CriticalPressure = 264000;
+    Nozzle.ExitPressure = 101391.36f;
+    Nozzle.CriticalVelocity = 409.1658f;
+    Nozzle.ExitVelocity = 606.4362f;
+    Nozzle.MassFlow = 0.51914895f;
+    Nozzle.CriticalTemperature = 415.5f;
+    Nozzle.ExitTemperature = 316.94135f;
+  }
+
+  // Reads bytes; returns whether the file was taken.
+  static bool Read(const std::string& bytes, std::string& header, std::string& reason) {
+    TextFile f;
+    f.bytes = bytes;
+    return ReadParamFile(f, header, reason);
+  }
+};
+
+TEST_F(ParamFileTest, TheDefaultSetIsWrittenByteForByte) {
+  TextFile f;
+  EXPECT_TRUE(WriteParamFile(f, std::string("Тест"_866)));
+  EXPECT_EQ(f.bytes, Join(kDefaultFile));
+}
+
+TEST_F(ParamFileTest, ValuesSurviveWithTheirDecimalsAndALargeScaleIsCutToZero) {
+  Nozzle.PressureScale = 0.000001f;
+  Nozzle.Radius1 = 12.345678f;
+  Nozzle.Accuracy = 0.0012344f;
+  Nozzle.GraphPoints = 12345;
+  TextFile f;
+  WriteParamFile(f, "h");
+  const NozzleParams before = Nozzle;
+  SetDefaultParams();
+  std::string header, reason;
+  ASSERT_TRUE(Read(f.bytes, header, reason)) << reason;
+  EXPECT_EQ(header, "h");
+  EXPECT_EQ(Nozzle.PressureScale, 0.0f);
+  EXPECT_EQ(Nozzle.Radius1, 12.34568f);
+  EXPECT_EQ(Nozzle.Accuracy, 0.001234f);
+  EXPECT_EQ(Nozzle.GraphPoints, 12345);
+  EXPECT_EQ(Nozzle.ThroatDiameter, before.ThroatDiameter);
+}
+
+TEST_F(ParamFileTest, LabelsAreNotReadAndTheDerivedGeometryFollowsTheFile) {
+  std::vector<std::string> lines = kDefaultFile;
+  for (std::size_t i = 2; i < lines.size(); i += 2) lines[i] = "anything at all";
+  lines[13] = "10";           // half-angle
+  lines[15] = "  60.5   mm";  // the length, blanks before it and a remark after it
+  Nozzle.AmbientPressure = 200000;
+  std::string header, reason;
+  ASSERT_TRUE(Read(Join(lines), header, reason)) << reason;
+  EXPECT_EQ(header, "Тест"_866);
+  EXPECT_EQ(Nozzle.HalfAngle, 10.0f);
+  EXPECT_EQ(Nozzle.NozzleLength, 60.5f);
+  EXPECT_EQ(Nozzle.ExitDiameter, 31.27082f);  // taken from the file, not recomputed
+  NozzleParams expected = Nozzle;
+  UpdateHalfAngleTrig(expected);
+  UpdateTangent(expected);
+  EXPECT_FLOAT_EQ(Nozzle.SinHalfAngle, 0.17364818f);
+  EXPECT_EQ(Nozzle.TangentX, expected.TangentX);
+  EXPECT_EQ(Nozzle.AmbientPressure, 200000.0f);  // not in the file
+}
+
+TEST_F(ParamFileTest, RefusedFilesLeaveTheSetAndTheHeaderAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* reason;
+  };
+  auto with = [](std::size_t line, const std::string& text) {
+    std::vector<std::string> l = kDefaultFile;
+    l[line] = text;
+    return l;
+  };
+  std::vector<std::string> shortFile(kDefaultFile.begin(), kDefaultFile.begin() + 21);
+  const std::vector<Case> cases = {
+      {"garbled number", with(3, "2x7"), "нет числа в строке 4;no number in line 4"},
+      {"empty value line", with(9, ""), "нет числа в строке 10;no number in line 10"},
+      {"letters", with(19, "abc"), "нет числа в строке 20;no number in line 20"},
+      {"not a number", with(19, "nan"), "нет числа в строке 20;no number in line 20"},
+      {"beyond a float", with(19, "1e39"), "нет числа в строке 20;no number in line 20"},
+      {"real point count", with(43, "100.0"), "нет числа в строке 44;no number in line 44"},
+      {"no zero line", with(1, "x"), "нет числа в строке 2;no number in line 2"},
+      {"truncated", shortFile, "файл кончился на строке 21;the file ends at line 21"},
+      {"empty file", {}, "файл кончился на строке 0;the file ends at line 0"},
+      {"zero half-angle", with(13, "0"), nullptr},
+      {"no throat", with(3, "-1"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Nozzle.AmbientPressure = 150000;
+    const NozzleParams before = Nozzle;
+    std::string header = "old", reason;
+    EXPECT_FALSE(Read(Join(c.lines), header, reason));
+    EXPECT_TRUE(SameSet(Nozzle, before));
+    EXPECT_EQ(header, "old");
+    if (c.reason) {
+      EXPECT_EQ(reason, cp::Utf8ToCp866(c.reason));
+    } else {
+      EXPECT_EQ(reason.rfind("набор не вычисляется: "_866, 0), 0u) << reason;
+    }
+  }
+}
+
+TEST_F(ParamFileTest, LineEndsOfEveryKindAreRead) {
+  std::string lf;
+  for (const std::string& l : kDefaultFile) lf += cp::Utf8ToCp866(l) + "\n";
+  std::string header, reason;
+  EXPECT_TRUE(Read(lf, header, reason)) << reason;
+  std::string noLastEnd = Join(kDefaultFile);
+  noLastEnd.resize(noLastEnd.size() - 2);
+  EXPECT_TRUE(Read(noLastEnd, header, reason)) << reason;
+}
+
+}  // namespace

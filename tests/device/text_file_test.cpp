@@ -1,0 +1,130 @@
+#include "device/text_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/text_file_test.XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static std::size_t Entries() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("."), fs::directory_iterator()));
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(TextFileTest, LinesEndInCrLfAndReadBackWhateverTheirEnd) {
+  TextFile f;
+  WriteLine(f, "one");
+  WriteText(f, "two\nthree\rfour");
+  EXPECT_EQ(f.bytes, "one\r\ntwo\nthree\rfour");
+  std::string line;
+  for (const char* expected : {"one", "two", "three", "four"}) {
+    ASSERT_TRUE(ReadLine(f, line));
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_FALSE(ReadLine(f, line));
+  EXPECT_EQ(f.line, 4);
+  TextFile empties;
+  empties.bytes = "\r\n\r\n";
+  EXPECT_TRUE(ReadLine(empties, line));
+  EXPECT_TRUE(ReadLine(empties, line));
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(ReadLine(empties, line));
+}
+
+TEST_F(TextFileTest, ASaveReplacesTheFileWholeAndKeepsItsPermissions) {
+  std::ofstream("a.sop") << "old";
+  fs::permissions("a.sop", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  TextFile f;
+  WriteLine(f, "new");
+  std::string error;
+  ASSERT_TRUE(SaveTextFile("a.sop", f, error)) << error;
+  EXPECT_EQ(Contents("a.sop"), "new\r\n");
+  EXPECT_EQ(fs::status("a.sop").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Entries(), 1u);  // no temporary file left
+  // A new file gets the usual permissions, not the temporary file's private ones.
+  ASSERT_TRUE(SaveTextFile("b.sop", f, error)) << error;
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status("b.sop").permissions()), 0666 & ~mask);
+}
+
+TEST_F(TextFileTest, ALinkIsFollowedAndStaysALink) {
+  std::ofstream("real.sop") << "old";
+  fs::create_symlink("real.sop", "link.sop");
+  TextFile f;
+  WriteText(f, "new");
+  std::string error;
+  ASSERT_TRUE(SaveTextFile("link.sop", f, error)) << error;
+  EXPECT_TRUE(fs::is_symlink("link.sop"));
+  EXPECT_EQ(Contents("real.sop"), "new");
+}
+
+TEST_F(TextFileTest, FailuresComeBackWithTheSystemsReason) {
+  TextFile f;
+  WriteText(f, "x");
+  std::string error;
+  EXPECT_FALSE(SaveTextFile("/dev/full", f, error));
+  EXPECT_EQ(error, "No space left on device");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_FALSE(SaveTextFile("no/such/dir/x.sop", f, error));
+  EXPECT_EQ(error, "No such file or directory");
+  fs::create_directory("d.sop");
+  EXPECT_FALSE(SaveTextFile("d.sop", f, error));
+  EXPECT_EQ(error, "Is a directory");
+  EXPECT_FALSE(ReadTextFile("missing.sop", f, error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_FALSE(ReadTextFile("d.sop", f, error));
+  EXPECT_EQ(f.bytes, "x");  // a failed read leaves the contents alone
+  EXPECT_FALSE(ChangeDirectory("missing", error));
+  EXPECT_EQ(fs::current_path(), dir_);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(TextFileTest, NamesAreUtf8OnDiskAndFoundWhateverTheirCase) {
+  std::ofstream("nozzle.sop") << "n";
+  std::ofstream("\xD0\xBD\xD0\xBE\xD1\x81.sop") << "c";  // "нос.sop"
+  EXPECT_EQ(DiskName("NOZZLE.SOP"), "nozzle.sop");
+  EXPECT_EQ(DiskName("nozzle.sop"), "nozzle.sop");
+  EXPECT_EQ(DiskName("НОС.SOP"_866), "\xD0\xBD\xD0\xBE\xD1\x81.sop");
+  EXPECT_EQ(DiskName("new.SOP"), "new.SOP");
+  EXPECT_EQ(DiskName("Новый.SOP"_866), "\xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9.SOP");
+  fs::create_directory("Sub");
+  std::ofstream("Sub/x.sop") << "x";
+  EXPECT_EQ(DiskName("Sub/X.SOP"), "Sub/x.sop");
+  EXPECT_TRUE(FileExists(DiskName("NOZZLE.SOP")));
+  EXPECT_FALSE(FileExists(DiskName("other.sop")));
+  EXPECT_EQ(FirstLine("nozzle.sop", 34), "n");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "dialog/file_dialog.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "device/directory.h"
+#include "support/device_keys.h"
+#include "support/fresh_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr KeyCode kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
+
+// A fresh system in an empty directory of its own, with the real directory listing and keys
+// from a list.
+class FileDialogTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    char tmpl[] = "/tmp/file_dialog_test.XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    Device.FindFirstEntry = FindFirstEntry;
+    Device.FindNextEntry = FindNextEntry;
+    ReadKeysFromList();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(ScriptedKeys.empty()) << ScriptedKeys.size() << " keys left unread";
+    fs::current_path(old_);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+  static void Touch(const std::string& name, const std::string& firstLine = "") {
+    std::ofstream(name) << firstLine << "\r\nrest\r\n";
+  }
+  static std::vector<std::string> Listed() {
+    return {FileDialog.DirEntries.begin() + 1,
+            FileDialog.DirEntries.begin() + 1 + FileDialog.EntryCount};
+  }
+  static std::string Select(std::string_view mask = "*.SOP") {
+    std::string name = "stale";
+    SelectFile(1, mask, name);
+    return name;
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(FileDialogTest, SplitNameAndSplitPath) {
+  struct Case {
+    const char* path;
+    const char* base;
+    const char* ext;
+  };
+  for (const Case& c :
+       {Case{"C:\\WORK\\NOZZLE12.SOP", "NOZZLE12", ".SOP"}, Case{"README", "README", "."},
+        Case{"dir.d/file", "file", "."}, Case{"a.b.c", "a.b", ".c"}, Case{"x. s p", "x", ".sp"}}) {
+    std::string base, ext;
+    SplitName(c.path, base, ext);
+    EXPECT_EQ(base, c.base) << c.path;
+    EXPECT_EQ(ext, c.ext) << c.path;
+  }
+  std::string name, ext;
+  SplitPath("/home/user/verylongname.SOPX1", name, ext);
+  EXPECT_EQ(name, "verylong");
+  EXPECT_EQ(ext, ".SOP");
+}
+
+TEST_F(FileDialogTest, FilesAreListedInCapitalsInByteOrderWithTheirNamesOnDisk) {
+  for (const char* n : {"b.dxf", "A.DXF", "c.dxf", "a1.dxf", ".hidden.dxf", "other.sop"}) Touch(n);
+  fs::create_directory("sub.dxf");
+  BuildList("*.DXF");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "A1", "B", "C"}));
+  EXPECT_EQ(FileDialog.DiskNames[3], "b.dxf");
+  EXPECT_FALSE(FileDialog.MoreEntries);
+  EXPECT_EQ(FileDialog.DirEntries[5], "");
+}
+
+TEST_F(FileDialogTest, DirectoriesWithTheParentOnceAndNoHiddenOnes) {
+  fs::create_directory("zeta");
+  fs::create_directory("Alpha");
+  fs::create_directory(".git");
+  Touch("file.sop");
+  FileDialog.ListKind = kListDirectories;
+  BuildList("*.SOP");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"..", "ALPHA", "ZETA"}));
+}
+
+TEST_F(FileDialogTest, TheListingStopsAtAHundredAndSaysThereIsMore) {
+  for (int i = 0; i < 100; ++i) Touch("f" + std::to_string(1000 + i) + ".sop");
+  BuildList("*.SOP");
+  EXPECT_EQ(FileDialog.EntryCount, 100);
+  EXPECT_FALSE(FileDialog.MoreEntries);
+  Touch("g.sop");
+  BuildList("*.SOP");
+  EXPECT_EQ(FileDialog.EntryCount, 100);
+  EXPECT_TRUE(FileDialog.MoreEntries);
+}
+
+TEST_F(FileDialogTest, EnterReturnsTheMarkedFileAndEscNothing) {
+  for (const char* n : {"a.sop", "b.sop", "c.sop", "d.sop", "e.sop", "f.sop", "g.sop"})
+    Touch(n, std::string("comment of ") + n);
+  TypeKeys("\r");
+  EXPECT_EQ(Select(), "A");
+  EXPECT_EQ(FileDialog.ChosenDiskName, "a.sop");
+  // Right, Down: row 2, column 2 is the fourth file.
+  TypeExtendedKey(kRight);
+  TypeExtendedKey(kRight);  // not beyond the last column
+  TypeExtendedKey(kDown);
+  TypeKeys("\r");
+  EXPECT_EQ(Select(), "D");
+  // Down past the third row pages on: row 4 column 1 is the seventh file.
+  for (int i = 0; i < 3; ++i) TypeExtendedKey(kDown);
+  TypeKeys("\r");
+  EXPECT_EQ(Select(), "G");
+  // Up past the first shown row pages back; Left at the first column stays there.
+  for (int i = 0; i < 4; ++i) TypeExtendedKey(kDown);
+  for (int i = 0; i < 3; ++i) TypeExtendedKey(kUp);
+  TypeExtendedKey(kLeft);
+  TypeKeys("\r");
+  EXPECT_EQ(Select(), "A");
+  for (int i = 0; i < 4; ++i) TypeExtendedKey(kDown);
+  for (int i = 0; i < 2; ++i) TypeExtendedKey(kUp);
+  TypeKeys("\r");
+  EXPECT_EQ(Select(), "C");
+  // Other keys are ignored; Esc gives nothing.
+  TypeKeys("x5\x1b");
+  EXPECT_EQ(Select(), "");
+  // Enter on the empty place of the short last row gives nothing.
+  for (int i = 0; i < 3; ++i) TypeExtendedKey(kDown);
+  TypeExtendedKey(kRight);
+  TypeKeys("\r");
+  EXPECT_EQ(Select(), "");
+}
+
+TEST_F(FileDialogTest, WithoutCommentsEightNamesStandInARow) {
+  for (int i = 0; i < 10; ++i) Touch("f" + std::to_string(i) + ".sop");
+  for (int i = 0; i < 9; ++i) TypeExtendedKey(kRight);  // stops at the eighth column
+  TypeKeys("\r");
+  std::string name;
+  SelectFile(0, "*.SOP", name);
+  EXPECT_EQ(name, "F7");
+  TypeExtendedKey(kDown);
+  TypeKeys("\r");
+  SelectFile(0, "*.SOP", name);
+  EXPECT_EQ(name, "F8");
+}
+
+TEST_F(FileDialogTest, TabListsDirectoriesWhereEnterChangesIntoThem) {
+  fs::create_directory("sub");
+  Touch("sub/inner.sop");
+  Touch("top.sop");
+  // Tab, Right to "SUB" (".." is first), Enter: inside, still listing directories; Tab back
+  // to the files there.
+  TypeKeys("\t");
+  TypeExtendedKey(kRight);
+  TypeKeys("\r");
+  TypeKeys("\t\r");
+  EXPECT_EQ(Select(), "INNER");
+  EXPECT_EQ(fs::current_path(), dir_ / "sub");
+  // ".." goes back up; Enter on an empty place changes nothing.
+  TypeKeys("\t\r");
+  TypeExtendedKey(kDown);
+  TypeKeys("\r\t\r");
+  EXPECT_EQ(Select(), "TOP");
+  EXPECT_EQ(fs::current_path(), dir_);
+}
+
+TEST_F(FileDialogTest, ARepaintWhileTheDialogWaitsDrawsTheListingAgain) {
+  Touch("one.sop");
+  RecordPenMoves();
+  static std::size_t repainted = 0;
+  BeforeScriptedKey = [] {
+    PenMoves.clear();
+    RepaintFileDialog();
+    repainted = PenMoves.size();
+  };
+  TypeKeys("\r");
+  EXPECT_EQ(Select(), "ONE");
+  EXPECT_GT(repainted, 100u);  // header, name, comment and marker
+  PenMoves.clear();
+  RepaintFileDialog();
+  EXPECT_TRUE(PenMoves.empty());  // no dialog, nothing to draw
+}
+
+TEST_F(FileDialogTest, ADirectoryThatCannotBeEnteredLeavesTheDialogUsable) {
+  fs::create_directory("gone");
+  // The directory disappears once the directory listing has been read.
+  static int mode = 0;
+  Device.FindFirstEntry = [](int m, const std::string& mask, DirEntry& e) {
+    mode = m;
+    return FindFirstEntry(m, mask, e);
+  };
+  Device.FindNextEntry = [](DirEntry& e) {
+    const bool found = FindNextEntry(e);
+    if (!found && mode == kListDirectories) fs::remove("gone");
+    return found;
+  };
+  Touch("here.sop");
+  // Tab, Right to GONE, Enter: a notice waits for a key ("k"); the listing comes back.
+  TypeKeys("\t");
+  TypeExtendedKey(kRight);
+  TypeKeys("\rk\t\r");
+  EXPECT_EQ(Select(), "HERE");
+  EXPECT_EQ(fs::current_path(), dir_);
+}
+
+TEST_F(FileDialogTest, ANameOutsideTheCodePageIsListedWithAStandInAndStillOpens) {
+  Touch("caf\xC3\xA9.sop", "x");          // "café": é is not in code page 866
+  Touch("\xD0\xBD\xD0\xBE\xD1\x81.sop");  // "нос"
+  BuildList("*.SOP");
+  ASSERT_EQ(FileDialog.EntryCount, 2);
+  EXPECT_EQ(FileDialog.DirEntries[1], "CAF?");
+  EXPECT_EQ(FileDialog.DirEntries[2], "нос"_866);  // capitals for a..z only
+  EXPECT_TRUE(fs::exists(FileDialog.DiskNames[1]));
+  EXPECT_TRUE(fs::exists(FileDialog.DiskNames[2]));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "drawing/dxf_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/codepage.h"
+#include "device/device_table.h"
+#include "drawing/drawing_store.h"
+#include "drawing/picture_export.h"
+#include "support/fresh_system.h"
+#include "view/redraw.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void (*Panels)() = [] {};
+int DeviceColour = 15;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+constexpr const char* kOpening = " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n";
+constexpr const char* kClosing = " 0\r\nENDSEC\r\n 0\r\nEOF\r\n";
+
+class DxfTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    char name[] = "/tmp/dxf_writer_test.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    Panels = [] {};
+    DeviceColour = 15;
+    Device.GetColor = [] { return static_cast<std::int16_t>(DeviceColour); };
+    Device.SetColor = [](int c) { DeviceColour = c; };
+    RedrawChain.PictureHook = [] { Panels(); };
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The entity section of the picture's file, without its opening and closing.
+  std::string Entities() {
+    std::string reason;
+    EXPECT_TRUE(ExportPictureTo(ExchangeFormat::Dxf, (dir_ / "a.dxf").string(), reason)) << reason;
+    const std::string file = Slurp(dir_ / "a.dxf");
+    const std::string head = DxfPrologue() + kOpening;
+    EXPECT_EQ(file.substr(0, head.size()), head);
+    EXPECT_TRUE(file.ends_with(kClosing));
+    if (file.size() < head.size() + std::string(kClosing).size()) return file;
+    return file.substr(head.size(), file.size() - head.size() - std::string(kClosing).size());
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DxfTest, PrologueDeclaresVersionAndCodePageFirst) {
+  const std::string p = DxfPrologue();
+  EXPECT_TRUE(
+      p.starts_with("999\r\nDXF created from CAD/CAM Zelvina\r\n0\r\nSECTION\r\n2\r\nHEADER\r\n"
+                    "9\r\n$ACADVER\r\n1\r\nAC1006\r\n9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n"
+                    "9\r\n$INSBASE\r\n10\r\n0.0\r\n20\r\n0.0\r\n30\r\n0.0\r\n"));
+  EXPECT_NE(
+      p.find("0\r\nLAYER\r\n2\r\n2\r\n70\r\n64\r\n62\r\n7\r\n6\r\nCONTINUOUS\r\n0\r\nENDTAB\r\n"),
+      std::string::npos);
+  EXPECT_TRUE(p.ends_with("0\r\nSECTION\r\n2\r\nBLOCKS\r\n0\r\nENDSEC\r\n"));
+}
+
+TEST_F(DxfTest, EmptyPictureHasAnEmptyEntitySection) { EXPECT_EQ(Entities(), ""); }
+
+TEST_F(DxfTest, ElementsBecomePointLineOrPolyline) {
+  Panels = [] {
+    BUF_NEW();
+    BUF_BEGIN();
+    BUF_ADD(1, 2, 3);
+    BUF_BEGIN();
+    BUF_ADD(0, 0, 0);
+    BUF_ADD(10, -1, 0.5f);
+    BUF_BEGIN();
+    BUF_ADD(0, 0, 0);
+    BUF_ADD(1, 0, 0);
+    BUF_ADD(1, 1, 0);
+    BUF_END();
+    DeviceColour = 6;
+    Store.BUF_SHOW();
+  };
+  EXPECT_EQ(Entities(),
+            " 0\r\nPOINT\r\n62\r\n6\r\n 8\r\n1\r\n10\r\n 1.000\r\n20\r\n 2.000\r\n30\r\n 3.000\r\n"
+            " 0\r\nLINE\r\n62\r\n6\r\n 8\r\n1\r\n10\r\n 0.000\r\n20\r\n 0.000\r\n30\r\n 0.000\r\n"
+            "11\r\n10.000\r\n21\r\n-1.000\r\n31\r\n 0.500\r\n"
+            " 0\r\nPOLYLINE\r\n66\r\n1\r\n62\r\n6\r\n 8\r\n1\r\n"
+            " 0\r\nVERTEX\r\n 8\r\n1\r\n10\r\n 0.000\r\n20\r\n 0.000\r\n30\r\n 0.000\r\n"
+            " 0\r\nVERTEX\r\n 8\r\n1\r\n10\r\n 1.000\r\n20\r\n 0.000\r\n30\r\n 0.000\r\n"
+            " 0\r\nVERTEX\r\n 8\r\n1\r\n10\r\n 1.000\r\n20\r\n 1.000\r\n30\r\n 0.000\r\n"
+            " 0\r\nSEQEND\r\n");
+  EXPECT_EQ(DeviceColour, 15);
+}
+
+TEST_F(DxfTest, RussianTextInCodePage1251WithHeightAndRotation) {
+  Panels = [] {
+    BUF_NEW();
+    BUF_TEXT("Сопло A-1"_866, 0, 0, 0, 0, 1, 4, 3, 0);
+    BUF_END();
+    BUF_MOVE(10, 20, 0);
+    Store.BUF_SHOW();
+  };
+  EXPECT_EQ(Entities(),
+            " 0\r\nTEXT\r\n62\r\n15\r\n 8\r\n1\r\n10\r\n10.000\r\n20\r\n18.000\r\n30\r\n"
+            " 0.000\r\n40\r\n 4.000\r\n50\r\n 0.000\r\n 1\r\n\xD1\xEE\xEF\xEB\xEE A-1\r\n");
+}
+
+TEST_F(DxfTest, RotationAndHeightOfTextBoxes) {
+  struct Case {
+    float p2x, p2y, p3x, p3y;  // P1 is the origin
+    float degrees, height;
+  };
+  for (const Case& c : {Case{5, 0, 0, 2, 0, 2}, Case{0, 5, -2, 0, 90, 2}, Case{0, -5, 2, 0, 270, 2},
+                        Case{-5, 0, 0, -2, 180, 2}, Case{3, 3, -1, 1, 45, 1.41421354f},
+                        Case{3, -3, 1, 1, 315, 1.41421354f},
+                        // No width: the distance to P3 is the height.
+                        Case{0, 0, 0, 3, 270, 3}}) {
+    float degrees = -1, height = -1;
+    DxfTextAngleAndHeight(0, 0, c.p2x, c.p2y, c.p3x, c.p3y, degrees, height);
+    EXPECT_NEAR(degrees, c.degrees, 1e-4) << c.p2x << " " << c.p2y;
+    EXPECT_NEAR(height, c.height, 1e-6) << c.p2x << " " << c.p2y;
+  }
+}
+
+TEST_F(DxfTest, RealsHaveThreeDecimalsInSixCharacters) {
+  EXPECT_EQ(DxfReal(0), " 0.000");
+  EXPECT_EQ(DxfReal(9.9994f), " 9.999");
+  EXPECT_EQ(DxfReal(10), "10.000");
+  EXPECT_EQ(DxfReal(-1), "-1.000");
+  EXPECT_EQ(DxfReal(-123456.5f), "-123456.500");
+}
+
+}  // namespace
