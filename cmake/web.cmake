@@ -1,9 +1,10 @@
 # The program as a web page: the same sources built with Emscripten into nozzle.js and
 # nozzle.wasm beside index.html in NOZZLE_WEB_DIR. The device layer's web backend takes the
-# place of the SDL window; the headless backend and PNG files have no use in a page.
+# place of the SDL window, and the device's own small PNG and PDF writers take the place of
+# cairo's and libpng's (the printer has no CUPS in a page).
 set(NOZZLE_WEB_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX "/src/device/(sdl_backend|headless_backend|png_file)\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/src/device/(sdl_backend|png_file)\\.cpp$")
 list(FILTER web_sources EXCLUDE REGEX "/src/device/printer_(cups|pdf)\\.cpp$")
 add_executable(nozzle src/main.cpp ${web_sources})
 target_include_directories(nozzle PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -19,6 +19,7 @@ Module.nozzle = (function () {
   let context = null;
   let running = false;
   let seen = new Map();  // file name -> modification time already stored or offered
+  let syncing = 0;       // writes of the folder to the browser's storage under way
 
   function push(event) {
     queue.push(event);
@@ -199,6 +200,8 @@ Module.nozzle = (function () {
         };
       });
     },
+    // For tests: the folder is in the browser's storage as the program left it.
+    synced() { return syncing === 0; },
     // For tests: the program waits for a key with nothing queued.
     waiting: false,
     pending() { return queue.length; },
@@ -220,7 +223,10 @@ Module.nozzle = (function () {
         changed = true;
         offerDownload(name);
       });
-      if (changed || now.size !== seen.size) FS.syncfs(false, () => {});
+      if (changed || now.size !== seen.size) {
+        syncing += 1;
+        FS.syncfs(false, () => { syncing -= 1; });
+      }
       seen = now;
     },
 

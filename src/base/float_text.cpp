@@ -1,5 +1,7 @@
 #include "base/float_text.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -98,3 +100,17 @@ std::string PortableShortest(double v, bool fixed) { return Portable(v, fixed); 
 std::string ShortestFixed(float v) { return Text(v, true); }
 std::string ShortestDecimal(float v) { return Text(v, PlainRange(v)); }
 std::string ShortestDecimal(double v) { return Text(v, PlainRange(v)); }
+
+bool ReadLongDouble(std::string_view text, long double& value) {
+  if (text.empty()) return false;
+#if defined(__cpp_lib_to_chars)
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size();
+#else
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtold(copy.c_str(), &end);
+  return errno != ERANGE && end == copy.c_str() + copy.size() && !std::isspace(copy[0]);
+#endif
+}

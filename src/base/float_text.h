@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The shortest fixed-point text that reads back as the same float ("101391.36", "0.0001",
 // "-2.5", 1e20 as "100000000000000000000"). NaN and infinities give "nan", "inf", "-inf".
@@ -16,3 +17,6 @@ std::string ShortestDecimal(double v);
 // to_chars (which the browser build's library lacks); fixed chooses the fixed-point form.
 std::string PortableShortest(float v, bool fixed);
 std::string PortableShortest(double v, bool fixed);
+
+// Reads the whole of text as a decimal number ("-1.5", "2e3"); false when it is not one.
+bool ReadLongDouble(std::string_view text, long double& value);

@@ -1,6 +1,7 @@
 #include "device/web_backend.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -184,6 +185,9 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
 }  // namespace
 
 bool InstallWebBackend(std::string&) {
+  // The browser's runtime starts with every permission bit masked, which would make the files
+  // the program writes unreadable; the page's files are the user's own, as on a desktop.
+  umask(022);
   WindowBackend& b = Window.backend;
   b = WindowBackend{};
   b.Open = [](const std::string& caption1251) {

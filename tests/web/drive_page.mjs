@@ -192,6 +192,13 @@ if (process.getuid?.() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({executablePath: findChromium(), args});
 try {
   let {page, cdp, firstFrame} = await openPage(browser);
+  await page.evaluate(() => new Promise((resolve) => {
+    // Each run starts with an empty folder in the browser's storage.
+    for (const name of FS.readdir("/nozzle"))
+      if (name !== "." && name !== ".." && FS.isFile(FS.stat("/nozzle/" + name).mode))
+        FS.unlink("/nozzle/" + name);
+    FS.syncfs(false, resolve);
+  }));
   console.log(`first frame: ${firstFrame} ms after the page was asked for`);
 
   // The help screen, then the main screen with the gas submenu open.
@@ -212,6 +219,49 @@ try {
   await type(page, cdp, change);
   compare("ambient pressure changed", await canvasPixels(page),
           headlessPixels(script + "{Esc}" + change, "ambient"));
+
+  // A parameter file saved through the menus is kept in the browser's storage: after a reload
+  // the file dialog lists it and loading it draws what the headless program draws from the
+  // same file.
+  const save = "{Esc}11nozzle{Enter}{Enter}q";
+  await type(page, cdp, save);
+  const saved = Buffer.from(await page.evaluate(
+      () => Array.from(FS.readFile("/nozzle/nozzle.SOP"))));
+  const desktopSave = path.join(work, "desktop-save");
+  fs.mkdirSync(desktopSave);
+  execFileSync(nozzle, ["--headless", "--keys", script + "{Esc}" + change + save], {cwd: desktopSave});
+  const expectedFile = fs.readFileSync(path.join(desktopSave, "nozzle.SOP"));
+  if (!saved.equals(expectedFile)) fail("the saved parameter file differs from the desktop's");
+  else console.log("the saved parameter file equals the desktop's byte for byte");
+  await page.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000});
+  await page.close();
+  ({page, cdp} = await openPage(browser));
+  const load = "{Esc}12{Enter}q";
+  await type(page, cdp, load);
+  const desktopLoad = path.join(work, "desktop-load");
+  fs.mkdirSync(desktopLoad);
+  fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), path.join(desktopLoad, "nozzle.SOP"));
+  const loadedPng = path.join(work, "loaded.png");
+  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", load,
+                        "--screenshot", loadedPng], {cwd: desktopLoad});
+  compare("after a reload, the saved file loaded", await canvasPixels(page),
+          decodePng(loadedPng).pixels);
+
+  // An exported drawing arrives as a download, with the bytes the desktop program writes.
+  const exportKeys = "154pic{Enter}";
+  await type(page, cdp, "{Esc}" + exportKeys);
+  const downloaded = path.join(work, "downloads", "pic.DXF");
+  for (let i = 0; i < 100 && !fs.existsSync(downloaded); ++i)
+    await new Promise((r) => setTimeout(r, 50));
+  const desktopExport = path.join(work, "desktop-export");
+  fs.mkdirSync(desktopExport);
+  fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), path.join(desktopExport, "nozzle.SOP"));
+  execFileSync(nozzle, ["--headless", "--keys", load + "{Esc}" + exportKeys], {cwd: desktopExport});
+  if (!fs.existsSync(downloaded)) fail("the exported DXF did not arrive as a download");
+  else if (!fs.readFileSync(downloaded).equals(fs.readFileSync(path.join(desktopExport, "pic.DXF"))))
+    fail("the downloaded DXF differs from the desktop's file");
+  else console.log("the exported DXF arrived as a download, equal to the desktop's file");
+  await type(page, cdp, "{Esc}");
 
   // Waiting for a key costs the page nothing: over two idle seconds the main thread is busy
   // for a small fraction of the time.
