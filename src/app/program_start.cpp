@@ -26,11 +26,13 @@ namespace {
 constexpr std::size_t kCaptionLength = 5;
 
 // A window that changed size has a new layout and an empty text area: the picture is redrawn,
-// and a waiting menu (with its key panel at the new size) or file dialog is shown again.
+// and a waiting menu (with its key panel at the new size), file dialog, entry or message is
+// shown again.
 void RepaintScreen() {
   Redraw();
   RepaintMenu();
   RepaintFileDialog();
+  RepaintTextArea();
 }
 
 // The help at the window's current size, for a repaint while it waits for its key.

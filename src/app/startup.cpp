@@ -8,6 +8,7 @@
 #include "device/window_graphics.h"
 #include "dialog/file_dialog.h"
 #include "dialog/menus.h"
+#include "dialog/messages.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
@@ -28,6 +29,7 @@ void StartModules() {
   FontStart();
   TextScreenStart();
   TextEntryStart();
+  MessagesStart();
   MenusStart();
   FileDialogStart();
   ViewStart();

@@ -69,15 +69,25 @@ void DrawPadArrows() {
   Polyline3(x1 + q, 2 * a + q, x1 + 2 * q, 3 * a - q, x2 - q, 2 * a + q);  // down
 }
 
+// The line of item k: a blank, the digit, a blank, the text and the value. A column wider than
+// the 50-character value field can pad gets the rest of its padding here, so that the value
+// still ends at the column's right edge; every other line is drawn as it stands.
+std::string ItemLine(int k) {
+  std::string line = std::string(" ") + char('0' + k) + " " + MenuTable.MenuText[k];
+  const std::string& value = MenuTable.MenuValueText[k];
+  const int missing =
+      TextScreen.MenuWidth / TextScreen.CharW - int(line.size()) - int(value.size());
+  if (value.size() == kMenuTextMax && value.front() == ' ' && missing > 0)
+    line.append(std::size_t(missing), ' ');
+  return line + value;
+}
+
 void DrawMenuTexts(int n) {
   const int h = TextScreen.CharH, w = TextScreen.CharW;
   DrawText(MenuTable.MenuText[0] + MenuTable.MenuValueText[0], 70, TextScreen.TextBaseline - 3, h,
            w);
-  for (int k = 1; k <= n; ++k) {
-    const std::string line =
-        std::string(" ") + char('0' + k) + " " + MenuTable.MenuText[k] + MenuTable.MenuValueText[k];
-    DrawTextFit(line, ItemLeft(k) + 1, ItemBottom(k) - 5, h, w, TextScreen.MenuWidth - w);
-  }
+  for (int k = 1; k <= n; ++k)
+    DrawTextFit(ItemLine(k), ItemLeft(k) + 1, ItemBottom(k) - 5, h, w, TextScreen.MenuWidth - w);
 }
 
 // Number entry for item d; false when the user refused it.
@@ -108,8 +118,10 @@ void SetMenuLineValue(int n, std::string_view text, float x, int width, int deci
   // A long item leaves no room for padding; one blank still parts the text from its number,
   // which would otherwise run into it ("сечения27.000").
   const int least = n != 0 && !value.empty() && value.front() != ' ' ? 1 : 0;
-  MenuTable.MenuValueText[n] =
-      (std::string(std::max(pad, least), ' ') + value).substr(0, kMenuTextMax);
+  // The field holds 50 characters, and a wide column asks for more padding than that: the
+  // padding gives way, never the value. The menu screen draws the missing blanks (ItemLine).
+  const int room = std::max(int(kMenuTextMax) - int(value.size()), least);
+  MenuTable.MenuValueText[n] = std::string(std::clamp(pad, least, room), ' ') + value;
 }
 
 void SetMenuValue(int n, std::string_view text, float x, int width, int decimals) {

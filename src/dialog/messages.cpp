@@ -6,17 +6,41 @@
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 
-void ShowMessage(int line, std::string_view text) { ShowChosenMessage(line, ChooseText(text)); }
+MessagesState Messages;
 
-void ShowChosenMessage(int line, std::string_view chosen) {
-  if (line == 0) ClearTextArea();
+namespace {
+
+// Line k has its baseline 2 * CharH * k + TextBaseline below the top of the text area.
+void DrawMessageLine(int line, const std::string& text) {
   const TextScreenState& s = TextScreen;
   Device.SetViewPort(0, s.TextTop, s.ScreenW, s.ScreenH);
   SetDrawColor(s.TextColor);
-  // Line k has its baseline 2 * CharH * k + TextBaseline below the top of the text area.
-  const int baseline = line * (s.TextBaseline + 1) + s.TextBaseline;
-  DrawText(chosen, 1, baseline, s.CharH, s.CharW);
+  DrawText(text, 1, line * (s.TextBaseline + 1) + s.TextBaseline, s.CharH, s.CharW);
   SetInnerViewPort();
+}
+
+void RepaintMessages() {
+  ClearTextArea();
+  for (int line = 0; line < kMessageLines; ++line)
+    if (!Messages.shown[line].empty()) DrawMessageLine(line, Messages.shown[line]);
+  TextScreen.TextAreaRepaint = RepaintMessages;
+}
+
+}  // namespace
+
+void MessagesStart() { Messages = MessagesState{}; }
+
+void ShowMessage(int line, std::string_view text) { ShowChosenMessage(line, ChooseText(text)); }
+
+void ShowChosenMessage(int line, std::string_view text) {
+  const std::string chosen(text);
+  if (line == 0) ClearTextArea();
+  // A line written over something other than messages (a cleared area, a menu, an entry)
+  // starts a new record: what stood there before is no message to write again.
+  if (TextScreen.TextAreaRepaint != RepaintMessages) Messages.shown = {};
+  if (line >= 0 && line < kMessageLines) Messages.shown[line] = chosen;
+  TextScreen.TextAreaRepaint = RepaintMessages;
+  DrawMessageLine(line, chosen);
 }
 
 void ShowDone() {

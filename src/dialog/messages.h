@@ -6,9 +6,25 @@
 // letter on the Y key into "Y", so the answer works in either keyboard layout.
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "device/device_table.h"
+
+inline constexpr int kMessageLines = 4;
+
+struct MessagesState {
+  // The texts the four lines show since the last message on line 0, so that a repaint of a
+  // resized window can write them again while the message waits for its key.
+  std::array<std::string, kMessageLines> shown;
+};
+
+// The one message state of the program.
+extern MessagesState Messages;
+
+// Module start: no message shown.
+void MessagesStart();
 
 // Writes the chosen alternative of a bilingual text on text line 0..3. Line 0 clears the text
 // area first; the other lines are written over what is there, so a message of several lines

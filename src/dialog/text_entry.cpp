@@ -29,12 +29,35 @@ void EraseCell(std::string_view s, int x, int y) {
 // Typed characters sit on a pitch one pixel wider than the font's cell, right of the prompt.
 int NumberColumnX(int column) { return column * (TextScreen.CharW + 1); }
 
-// Reads the typed characters until completion (true) or refusal (false). `first` is the column
-// before the first typed character.
-bool ReadNumberKeys(std::string& typed, int first) {
-  const int y = TextScreen.TextBaseline;
+// The column before the first typed character.
+int FirstNumberColumn() { return int(TextEntry.number.prompt.size()) + 19; }
+
+// The entry screen: prompt, current value and what is typed so far. A repaint of the resized
+// window calls it again.
+void DrawNumberEntry() {
+  const NumberEntryScreen& e = TextEntry.number;
+  const int y = TextScreen.TextBaseline, first = FirstNumberColumn();
+  ClearTextArea();
+  DrawCell(e.prompt + " " + FormatReal(e.value, 12, 6) + " = ", 5, y);
+  for (std::size_t k = 0; k < e.typed.size(); ++k)
+    DrawCell(e.typed.substr(k, 1), NumberColumnX(first + int(k) + 1), y);
+  TextScreen.TextAreaRepaint = DrawNumberEntry;
+}
+
+// The letters on the keys of "." and "," in the Russian layout arrive as themselves (they have
+// no Latin letter on their key); in a number they can only mean the decimal point.
+KeyCode DecimalPointOf(KeyCode key) {
+  static constexpr std::string_view kPointKeys = "юЮбБ"_866;
+  return kPointKeys.find(static_cast<char>(key)) != std::string_view::npos ? KeyCode{'.'} : key;
+}
+
+// Reads the typed characters until completion (true) or refusal (false).
+bool ReadNumberKeys() {
+  std::string& typed = TextEntry.number.typed;
   for (;;) {
-    const KeyCode key = Device.ReadKey();
+    const KeyCode key = DecimalPointOf(Device.ReadKey());
+    // A repaint during the read may have moved the text area: positions are taken afterwards.
+    const int y = TextScreen.TextBaseline, first = FirstNumberColumn();
     if (key == 0) {
       Device.ReadKeyRaw();  // the extended code is ignored with its lead byte
     } else if (key == kBackspace) {
@@ -55,15 +78,14 @@ bool ReadNumberKeys(std::string& typed, int first) {
 
 // [Text entry]
 
-// The line editor of EditText: the text, the cursor position u (1 .. length + 1, the character
-// under the cursor) and the column c0 where the text begins after the prompt.
+// The line editor of EditText on the text entry state: the text begins at column c0 after the
+// prompt, and the cursor u is under the character at position u.
 struct LineEditor {
-  std::string& text;
-  int c0;
-  int u;
+  LineEditScreen& e = TextEntry.line;
 
-  int TextX() const { return (c0 + 1) * TextScreen.CharW; }
-  int CursorX() const { return (c0 + u) * TextScreen.CharW; }
+  int C0() const { return int(e.prompt.size()) + 5; }
+  int TextX() const { return (C0() + 1) * TextScreen.CharW; }
+  int CursorX() const { return (C0() + e.cursor) * TextScreen.CharW; }
   static int CursorY() { return 2 * TextScreen.TextBaseline + 1; }
 
   void DrawCursor(int color) const {
@@ -72,12 +94,12 @@ struct LineEditor {
   }
   void DrawTextAndCursor(int color) const {
     SetDrawColor(color);
-    DrawCell(text, TextX(), TextScreen.TextBaseline);
+    DrawCell(e.text, TextX(), TextScreen.TextBaseline);
     DrawCursor(color);
   }
   void MoveCursor(int step) {
     DrawCursor(TextScreen.TextBackColor);
-    u += step;
+    e.cursor += step;
     DrawCursor(TextScreen.TextColor);
   }
   // Redraws text and cursor around a change of the text.
@@ -102,6 +124,16 @@ void DrawModeHelp(int mode, int color) {
   DrawCell("Shift 1 2 3 4 5 6 7 8 9 0", right, y2);
 }
 
+// The text entry screen: prompt, text, cursor and mode help. A repaint of the resized window
+// calls it again.
+void DrawLineEditor() {
+  ClearTextArea();
+  DrawCell(TextEntry.line.prompt + "    :", 5, TextScreen.TextBaseline);
+  LineEditor{}.DrawTextAndCursor(TextScreen.TextColor);
+  DrawModeHelp(TextEntry.InputMode, TextScreen.TextColor);
+  TextScreen.TextAreaRepaint = DrawLineEditor;
+}
+
 // The byte to insert for the raw key c: keys arrive in code page 1251 and texts are code page
 // 866, so a Cyrillic letter from the keyboard layout is converted before anything else.
 char InsertedChar(KeyCode c) {
@@ -113,31 +145,33 @@ char InsertedChar(KeyCode c) {
 // Handles the second byte of an extended key: only Left and Right move the cursor.
 void HandleExtendedKey(LineEditor& ed) {
   const KeyCode code = Device.ReadKeyRaw();
-  if (code == kExtLeft && ed.u > 1) ed.MoveCursor(-1);
-  if (code == kExtRight && ed.u <= int(ed.text.size())) ed.MoveCursor(+1);
+  if (code == kExtLeft && ed.e.cursor > 1) ed.MoveCursor(-1);
+  if (code == kExtRight && ed.e.cursor <= int(ed.e.text.size())) ed.MoveCursor(+1);
 }
 
 void RunLineEditor(LineEditor& ed) {
+  std::string& text = ed.e.text;
+  int& u = ed.e.cursor;
   for (;;) {
     const KeyCode key = Device.ReadKeyRaw();
     if (key == 0) {
       HandleExtendedKey(ed);
     } else if (key == kBackspace) {
-      if (ed.u > 1) ed.Edit([&] { ed.text.erase(std::size_t(--ed.u - 1), 1); });
+      if (u > 1) ed.Edit([&] { text.erase(std::size_t(--u - 1), 1); });
     } else if (key == kEnter) {
-      DrawCell(ed.text, (ed.c0 + ed.u + 3) * TextScreen.CharW, TextScreen.TextBaseline);
+      DrawCell(text, (ed.C0() + u + 3) * TextScreen.CharW, TextScreen.TextBaseline);
       Device.Delay(100);
       return;
     } else if (key == kEsc) {
-      ed.text.clear();
+      text.clear();
       return;
     } else if (key == kCtrlA) {
       DrawModeHelp(TextEntry.InputMode, TextScreen.TextBackColor);
       TextEntry.InputMode = 1 - TextEntry.InputMode;
       DrawModeHelp(TextEntry.InputMode, TextScreen.TextColor);
-    } else if (ed.text.size() < kMaxEntryLength) {
+    } else if (text.size() < kMaxEntryLength) {
       const char c = InsertedChar(key);
-      ed.Edit([&] { ed.text.insert(std::size_t(ed.u++ - 1), 1, c); });
+      ed.Edit([&] { text.insert(std::size_t(u++ - 1), 1, c); });
     }
   }
 }
@@ -176,13 +210,12 @@ float ParseReal(std::string_view text) {
 }
 
 void InputReal(std::string_view prompt, float& x, std::int32_t& result) {
-  const std::string p = ChooseText(prompt);
-  const int y = TextScreen.TextBaseline;
-  ClearTextArea();
-  DrawCell(p + " " + FormatReal(x, 12, 6) + " = ", 5, y);
-  const int first = int(p.size()) + 19;
-  std::string typed;
-  if (!ReadNumberKeys(typed, first)) {
+  TextEntry.number = {ChooseText(prompt), x, {}};
+  DrawNumberEntry();
+  const bool completed = ReadNumberKeys();
+  const std::string& typed = TextEntry.number.typed;
+  const int y = TextScreen.TextBaseline, first = FirstNumberColumn();
+  if (!completed) {
     result = kEntryRefused;
   } else {
     const int n = int(typed.size());
@@ -197,6 +230,8 @@ void InputReal(std::string_view prompt, float& x, std::int32_t& result) {
       Device.Delay(300);
     }
   }
+  // The entry is over: a later repaint has no prompt to draw again.
+  TextScreen.TextAreaRepaint = [] {};
   SetInnerViewPort();
   Device.MouseFree();
 }
@@ -208,15 +243,14 @@ void InputInteger(std::string_view prompt, std::int32_t& i, std::int32_t& result
 }
 
 void EditText(std::string_view prompt, std::string& text) {
-  const std::string p = ChooseText(prompt);
   SetTextEscapeMode(1);
   const int remembered = Device.GetColor();
-  ClearTextArea();
-  DrawCell(p + "    :", 5, TextScreen.TextBaseline);
-  LineEditor ed{text, int(p.size()) + 5, int(text.size()) + 1};
-  ed.DrawTextAndCursor(TextScreen.TextColor);
-  DrawModeHelp(TextEntry.InputMode, TextScreen.TextColor);
+  TextEntry.line = {ChooseText(prompt), text, int(text.size()) + 1};
+  DrawLineEditor();
+  LineEditor ed;
   RunLineEditor(ed);
+  text = TextEntry.line.text;
+  TextScreen.TextAreaRepaint = [] {};
   SetDrawColor(remembered);
   SetTextEscapeMode(0);
   SetInnerViewPort();

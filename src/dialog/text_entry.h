@@ -26,8 +26,25 @@ inline constexpr std::int32_t kRussianInput = 1;
 // Longest text either editor builds: the program's texts are at most 255 bytes.
 inline constexpr std::size_t kMaxEntryLength = 255;
 
+// What a running number entry shows, kept so that a repaint can draw it again.
+struct NumberEntryScreen {
+  std::string prompt;  // the chosen alternative of the prompt
+  float value = 0;     // the current value, shown after the prompt
+  std::string typed;   // the characters typed so far
+};
+
+// What a running text entry shows: prompt, the text being edited and the cursor position
+// (1 .. length + 1, the character under the cursor).
+struct LineEditScreen {
+  std::string prompt;
+  std::string text;
+  int cursor = 1;
+};
+
 struct TextEntryState {
   std::int32_t InputMode = kLatinInput;  // kept between calls; callers set it before EditText
+  NumberEntryScreen number;
+  LineEditScreen line;
 };
 
 // The one text entry state of the program.

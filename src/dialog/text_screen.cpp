@@ -136,11 +136,14 @@ void SetInnerViewPort() {
 }
 
 void ClearTextArea() {
-  const TextScreenState& s = TextScreen;
+  TextScreenState& s = TextScreen;
+  s.TextAreaRepaint = [] {};
   Device.SetViewPort(0, s.TextTop, s.ScreenW, s.ScreenH);
   Device.ClearViewPort();
   FillBox(0, 0, s.ScreenW, s.ScreenH - s.TextTop);
 }
+
+void RepaintTextArea() { TextScreen.TextAreaRepaint(); }
 
 void FillBox(int x1, int y1, int x2, int y2) {
   // The device fills with the shade it derives from the current colour and outlines the box in

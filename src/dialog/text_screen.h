@@ -46,6 +46,11 @@ struct TextScreenState {
 
   std::int16_t ViewBadgeColor = 15;  // colour of the small mark in the picture's corner
   std::int32_t ViewNumber = 0;       // number written beside it
+
+  // Draws again, at the current layout, what waits in the text area: a prompt with what is
+  // typed so far, or a message. ClearTextArea empties the slot; whoever then writes into the
+  // cleared area puts its own drawing here. Waiting menus draw themselves (RepaintMenu).
+  void (*TextAreaRepaint)() = [] {};
 };
 
 // The one text screen of the program.
@@ -99,9 +104,13 @@ void SetPictureViewPort();
 // Viewport on the picture inside its frame: the picture itself is drawn with this one.
 void SetInnerViewPort();
 
-// Clears the four text lines and fills them with the text background. The viewport is left on
-// the text area.
+// Clears the four text lines and fills them with the text background; nothing waits there any
+// more for a repaint to draw. The viewport is left on the text area.
 void ClearTextArea();
+
+// A window that was resized or uncovered draws what waits in the text area again, after the
+// picture has been redrawn at the new layout.
+void RepaintTextArea();
 
 // Fills the box (x1, y1)-(x2, y2) of the current viewport with the text background and leaves
 // TextColor as the drawing colour.

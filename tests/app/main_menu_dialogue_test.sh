@@ -86,6 +86,12 @@ run "{Space}3460{Enter}540{Enter}{Esc}~"
 is ExitDiameter 40
 near NozzleLength 149.96 0.01
 
+# With the Russian layout the keys of "." and "," type Cyrillic letters; in a number they are
+# the decimal point.
+run "{Space}3112ю5{Enter}22Б75{Enter}{Esc}~"
+is ThroatDiameter 12.5
+is HalfAngle 2.75
+
 # The half-angle's lower bound, and graph points rounded to the nearest integer.
 run "{Space}320.05{Enter}{Esc}~"
 is HalfAngle 0.1

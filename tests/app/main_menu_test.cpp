@@ -12,8 +12,10 @@
 #include "app/nozzle_picture.h"
 #include "app/param_check.h"
 #include "base/codepage.h"
+#include "base/number_format.h"
 #include "device/device_table.h"
 #include "dialog/menus.h"
+#include "dialog/text_screen.h"
 #include "drawing/file_menu_slots.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
@@ -340,6 +342,43 @@ TEST_F(MainMenuTest, NoTypedValueBreaksTheSet) {
       EXPECT_TRUE(key == '~' || (key == 27 && ScriptedKeys.size() == 1)) << item << " " << value;
       ScriptedKeys.clear();
       EXPECT_TRUE(CheckParams().ok) << item << " " << value << ": " << CheckParams().reason;
+    }
+  }
+}
+
+// The client size the device reports in the wide-window test.
+int gClientW = 1024, gClientH = 768;
+
+TEST_F(MainMenuTest, EveryValueIsShownWholeAtEveryWindowSize) {
+  // Decimals of the items of submenus 2, 3 and 4, in their order.
+  const struct {
+    char menu;
+    std::vector<int> decimals;
+  } menus[] = {{'2', {3, 3, 3}}, {'3', {3, 3, 3, 3, 3, 3, 3, 3}}, {'4', {6, 3, 3, 0, 6}}};
+  const struct {
+    int w, h;
+  } sizes[] = {{3840, 2160}, {3440, 1440}, {2560, 1440}, {1024, 768}, {640, 480}};
+  Device.GetMaxX = [] { return static_cast<std::int16_t>(gClientW); };
+  Device.GetMaxY = [] { return static_cast<std::int16_t>(gClientH); };
+  for (const auto& size : sizes) {
+    gClientW = size.w;
+    gClientH = size.h;
+    ComputeTextLayout();
+    for (const auto& m : menus) {
+      gTables.clear();
+      Run(std::string{m.menu} + std::string(kEsc) + "~");
+      ASSERT_EQ(gTables.size(), 3u);
+      const MenuTableState& shown = gTables[1];
+      for (std::size_t k = 1; k <= m.decimals.size(); ++k) {
+        const std::string& text = shown.MenuValueText[k];
+        const std::string whole = FormatReal(shown.MenuValue[k], 1, m.decimals[k - 1]);
+        const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + " menu " +
+                                  m.menu + " item " + std::to_string(k) + ": \"" + text + "\"";
+        ASSERT_GE(text.size(), whole.size() + 1) << where;
+        EXPECT_EQ(text.substr(text.size() - whole.size()), whole) << where;
+        EXPECT_EQ(text[text.size() - whole.size() - 1], ' ') << where;  // no digit lost before
+        EXPECT_LE(text.size(), kMenuTextMax) << where;
+      }
     }
   }
 }

@@ -26,6 +26,22 @@ for size in "900 600" "1200 900"; do
   done
 done
 
+# A resize during number entry shows the prompt, the value and what is typed so far at the new
+# size, and typing goes on there; a resize while a refusal waits for its key shows the reason
+# again. Each looks as it does when the window had that size before the entry began.
+for size in "900 600" "1200 900"; do
+  tag=${size/ /x}
+  snap "entry_$tag" "21{Backspace}1,5{Resize $size}"
+  snap "entry_$tag-r" "{Resize $size}211,5"
+  same "entry_$tag" "entry_$tag-r" "number entry resized to $size differs from entry at that size"
+  snap "typed_$tag" "211,{Resize $size}5"
+  snap "typed_$tag-r" "{Resize $size}211,5"
+  same "typed_$tag" "typed_$tag-r" "typing after a resize to $size is not where it belongs"
+  snap "refusal_$tag" "22-300{Enter}{Resize $size}"
+  snap "refusal_$tag-r" "{Resize $size}22-300{Enter}"
+  same "refusal_$tag" "refusal_$tag-r" "refusal resized to $size differs from one at that size"
+done
+
 # A resize while the help waits for its key shows the help again at the new size, as a
 # start at that size does.
 timeout 20 "$bin" --headless --size 900x600 --keys "{Snap help.png}" >help.out 2>&1 ||

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/codepage.h"
+#include "device/device_table.h"
+#include "device/framebuffer.h"
+#include "device/window_graphics.h"
 #include "dialog/stroke_font.h"
 #include "support/fresh_system.h"
 
@@ -190,6 +195,180 @@ TEST_F(GlyphTableTest, StoreHoldsTheWholeTable) {
     points += GlyphTable[i + 1] == 0xFF ? 0 : 1;
   EXPECT_EQ(Font.glyphs.pointCount, points);
   EXPECT_LE(points, kGlyphPoints);
+}
+
+// [Glyphs at the 7-pixel size, drawn by the window device]
+
+// The pixels a glyph sets, 7 pixels high in a cell w pixels wide whose left edge lies `shift`
+// of a pixel right of a pixel boundary (a narrowed menu line puts its cells there). Row 0 is
+// the top of the capitals, row 7 the baseline; columns count from the cell's pixel.
+struct GlyphImage {
+  std::vector<std::string> rows;  // '#' set, '.' clear
+
+  bool Set(int x, int y) const {
+    return y >= 0 && y < int(rows.size()) && x >= 0 && x < int(rows[y].size()) && rows[y][x] == '#';
+  }
+  int Width() const { return int(rows.front().size()); }
+  bool operator==(const GlyphImage&) const = default;
+  // Columns of the leftmost and rightmost set pixel.
+  std::pair<int, int> Extent() const {
+    int l = Width(), r = -1;
+    for (const std::string& row : rows)
+      for (int x = 0; x < int(row.size()); ++x)
+        if (row[x] == '#') l = std::min(l, x), r = std::max(r, x);
+    return {l, r};
+  }
+  // Separate runs of set pixels in row y.
+  int Runs(int y) const {
+    int n = 0;
+    for (int x = 0; x < Width(); ++x) n += Set(x, y) && !Set(x - 1, y) ? 1 : 0;
+    return n;
+  }
+  std::string Text() const {
+    std::string t;
+    for (const std::string& row : rows) t += row + "\n";
+    return t;
+  }
+};
+
+constexpr int kTop = 4, kBelow = 4;  // rows kept above the capitals and below the baseline
+
+GlyphImage DrawGlyph(unsigned char c, float w, float shift = 0) {
+  Screen.Resize(40, 40);
+  InstallWindowDevice();
+  Device.InitGraph();
+  Device.DrawingOn();
+  Device.SetViewPort(0, 0, 39, 39);
+  Device.ClearViewPort();
+  Device.SetColor(15);
+  Font.StrokeSink = ScreenStrokeSink;
+  const float x0 = 10 + shift, y0 = 20;
+  DrawText3D(std::string(1, static_cast<char>(c)), {x0, y0, 0}, {x0 + w, y0, 0}, {x0, y0 - 7, 0},
+             0);
+  const std::uint32_t paper = Screen.At(0, 0);
+  GlyphImage image;
+  for (int y = 20 - 7 - kTop; y <= 20 + kBelow; ++y) {
+    std::string row;
+    for (int x = 8; x <= 10 + int(w) + 3; ++x) row += Screen.At(x, y) != paper ? '#' : '.';
+    image.rows.push_back(row);
+  }
+  return image;
+}
+
+unsigned char Code(std::string_view utf8) {
+  return static_cast<unsigned char>(cp::Utf8ToCp866(utf8).at(0));
+}
+
+class SmallGlyphTest : public FreshSystem {
+ protected:
+  void SetUp() override {
+    FreshSystem::SetUp();
+    SetTextEscapeMode(2);  // "\" and "|" are glyphs here too
+  }
+};
+
+TEST_F(SmallGlyphTest, DifferentGlyphsSetDifferentPixelsAtSevenPixels) {
+  // Cells of 7 x 6 and 7 x 7 pixels. Only the Latin and Cyrillic twins, which share their
+  // strokes, may look alike; "0" and "O", "1" and "l", "(" and "[" may not.
+  std::vector<unsigned> codes;
+  for (unsigned c = 0x21; c < 256; ++c)
+    if (GlyphTableCovers(c)) codes.push_back(c);
+  for (const float w : {6.0f, 7.0f}) {
+    std::vector<GlyphImage> images;
+    for (unsigned c : codes) images.push_back(DrawGlyph(static_cast<unsigned char>(c), w));
+    for (std::size_t i = 0; i < codes.size(); ++i)
+      for (std::size_t j = i + 1; j < codes.size(); ++j) {
+        if (PointsOf(codes[i]) == PointsOf(codes[j])) continue;
+        EXPECT_NE(images[i], images[j])
+            << "codes " << codes[i] << " and " << codes[j] << " at width " << w << ":\n"
+            << images[i].Text();
+      }
+  }
+}
+
+// The cells a menu line gives its characters: whole 6 and 7 pixels, and the 5.84 pixels of a
+// long item narrowed into its column at 640 x 480, at four places against the pixel grid.
+struct Cell {
+  float w, shift;
+};
+constexpr Cell kSmallCells[] = {{6, 0},        {7, 0},         {5.84f, 0},  {5.84f, 0.25f},
+                                {5.84f, 0.5f}, {5.84f, 0.75f}, {5.5f, 0.3f}};
+
+// A row joining the outermost columns with set pixels all the way: the bar of Н.
+bool HasFullBar(const GlyphImage& g) {
+  const auto [l, r] = g.Extent();
+  for (int y = 0; y < int(g.rows.size()); ++y) {
+    bool full = r > l;
+    for (int x = l; x <= r; ++x) full = full && g.Set(x, y);
+    if (full) return true;
+  }
+  return false;
+}
+
+TEST_F(SmallGlyphTest, ConfusableLettersKeepWhatTellsThemApart) {
+  const int cap = kTop, baseline = kTop + 7, xHeight = baseline - 5;
+  const struct {
+    std::string_view letter;
+    const char* mark;
+    std::function<bool(const GlyphImage&)> has;
+  } cases[] = {
+      // М and м have no bar between their stems, Н and н have one.
+      {"М", "no bar of Н", [](const GlyphImage& g) { return !HasFullBar(g); }},
+      {"м", "no bar of н", [](const GlyphImage& g) { return !HasFullBar(g); }},
+      {"Н", "its bar", HasFullBar},
+      {"н", "its bar", HasFullBar},
+      // Under its top, а is open on the left where в has its stem.
+      {"а", "an open left under its top",
+       [=](const GlyphImage& g) { return !g.Set(g.Extent().first, xHeight + 1); }},
+      {"в", "its stem under the top",
+       [=](const GlyphImage& g) { return g.Set(g.Extent().first, xHeight + 1); }},
+      // The bar of 4 has the end of the diagonal over its left end; that of + is free.
+      {"4", "the diagonal over the bar's left end",
+       [=](const GlyphImage& g) {
+         for (int y = cap; y < baseline; ++y) {
+           const int l = g.Extent().first;
+           if (g.Runs(y) == 1 && g.Set(l, y) && g.Set(l + 2, y)) return g.Set(l, y - 1);
+         }
+         return false;
+       }},
+      // W and w end in two points at the bottom, not one blot; ж shows arms and stem apart.
+      {"W", "two points at the bottom", [=](const GlyphImage& g) { return g.Runs(baseline) == 2; }},
+      {"w", "two points at the bottom", [=](const GlyphImage& g) { return g.Runs(baseline) == 2; }},
+      {"ж", "three strokes at top and bottom",
+       [=](const GlyphImage& g) { return g.Runs(xHeight) == 3 && g.Runs(baseline) == 3; }},
+  };
+  for (const auto& c : cases)
+    for (const Cell& cell : kSmallCells) {
+      const GlyphImage g = DrawGlyph(Code(c.letter), cell.w, cell.shift);
+      EXPECT_TRUE(c.has(g)) << c.letter << " lacks " << c.mark << " at width " << cell.w
+                            << " shifted " << cell.shift << ":\n"
+                            << g.Text();
+    }
+}
+
+TEST_F(SmallGlyphTest, ConfusablePairsDifferInEverySmallCell) {
+  const std::pair<std::string_view, std::string_view> pairs[] = {
+      {"М", "Н"}, {"м", "н"}, {"а", "в"}, {"4", "+"}, {"W", "V"}, {"w", "v"}, {"ж", "х"},
+      {"ж", "к"}, {"Ф", "Ш"}, {"ф", "ш"}, {"0", "O"}, {"1", "l"}, {"З", "Э"}, {"з", "э"},
+      {"Ш", "Щ"}, {"ш", "щ"}, {"И", "Й"}, {"и", "й"}, {"Е", "Ё"}, {"е", "ё"}, {"б", "6"},
+      {"Л", "П"}, {"л", "п"}, {"Ъ", "Ь"}, {"ъ", "ь"},
+  };
+  for (const auto& [a, b] : pairs)
+    for (const Cell& cell : kSmallCells)
+      EXPECT_NE(DrawGlyph(Code(a), cell.w, cell.shift), DrawGlyph(Code(b), cell.w, cell.shift))
+          << a << " and " << b << " at width " << cell.w << " shifted " << cell.shift;
+}
+
+TEST_F(SmallGlyphTest, PhiStandsSymmetricOnItsStem) {
+  for (std::string_view letter : {"Ф", "ф"})
+    for (const float w : {6.0f, 7.0f}) {
+      const GlyphImage g = DrawGlyph(Code(letter), w);
+      const auto [l, r] = g.Extent();
+      bool mirrored = true;
+      for (int y = 0; y < int(g.rows.size()); ++y)
+        for (int x = l; x <= r; ++x) mirrored = mirrored && g.Set(x, y) == g.Set(l + r - x, y);
+      EXPECT_TRUE(mirrored) << letter << " at width " << w << ":\n" << g.Text();
+    }
 }
 
 }  // namespace

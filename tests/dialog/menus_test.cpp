@@ -251,3 +251,35 @@ TEST_F(MenuTest, ItemTextsSitInTheirBoxes) {
   EXPECT_TRUE(Drawn(trace(" 2 Abc", 1, 72, true)));    // box bottom (1 + 2) * 26 - 1
   EXPECT_TRUE(Drawn(trace(" 6 Def", 307, 98, true)));  // second column, bottom row
 }
+
+TEST_F(MenuTest, OnAWideColumnTheValueStillEndsAtTheRightEdge) {
+  // 3840 x 2160: 1170 / 16 = 73 characters per item line, more than the 50-character value
+  // field pads. The value stays whole in the field and ends at the column's edge on screen.
+  TextScreen.ScreenW = 3840;
+  TextScreen.ScreenH = 2160;
+  TextScreen.CharH = 41;
+  TextScreen.CharW = 16;
+  TextScreen.TextBaseline = 81;
+  TextScreen.TextAreaH = 328;
+  TextScreen.MenuWidth = 1170;
+  TextScreen.PictureW = 3840;
+  TextScreen.PictureH = TextScreen.TextTop = 1832;
+  SetMenuValue(1, "Радиус 1"_866, 50.0f, 6, 3);
+  SetMenuValue(2, std::string(40, 't'), 7.0f, 6, 3);  // long enough to pad within the field
+  EXPECT_EQ(MenuTable.MenuValueText[1], std::string(44, ' ') + "50.000");
+  MenuTable.MenuCount = 2;
+  DrawMenuScreen();
+  const auto trace = [](std::string_view s, int y) {
+    std::vector<PenMove> saved;
+    saved.swap(PenMoves);
+    PenColor = TextScreen.TextColor;
+    DrawTextFit(s, 1, y, TextScreen.CharH, TextScreen.CharW, TextScreen.MenuWidth - 16);
+    saved.swap(PenMoves);
+    return saved;
+  };
+  const int bottom1 = 2 * 82 - 1 - 5, bottom2 = 3 * 82 - 1 - 5;
+  EXPECT_TRUE(
+      Drawn(trace(std::string(" 1 Радиус 1"_866) + std::string(56, ' ') + "50.000", bottom1)));
+  EXPECT_TRUE(
+      Drawn(trace(" 2 " + std::string(40, 't') + std::string(24, ' ') + " 7.000", bottom2)));
+}

@@ -15,6 +15,7 @@
 #include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
+#include "support/scripted_keys.h"
 
 namespace {
 
@@ -182,6 +183,45 @@ TEST_F(WindowMessagesTest, OverwriteAnsweredInEitherLayoutGivesY) {
   KeyCode answer = 0;
   AskOverwrite("NOZZLE.SOP", answer);
   EXPECT_FALSE(IsYes(answer));
+}
+
+// A resize redraws the picture and then what waits in the text area, as in the program.
+class MessageRepaintTest : public ScriptedSystem {
+ protected:
+  void SetUp() override {
+    ScriptedSystem::SetUp();
+    UseRepaintingWindow();
+  }
+};
+
+TEST_F(MessageRepaintTest, AResizeWhileAMessageWaitsWritesItAgain) {
+  const std::function<void()> cases[] = {
+      // A notice of two lines waiting for its key.
+      [] {
+        ShowMessage(0, "Файл не найден;File not found"_866);
+        ShowMessage(2, " Нажмите любую клавишу"_866);
+        Device.ReadKey();
+      },
+      // Line 0 cleared by someone else (a menu does so): what stood there is no message any
+      // more, and only the later line comes back.
+      [] {
+        ShowMessage(0, "Старое"_866);
+        ClearTextArea();
+        ShowMessage(1, "Новое"_866);
+        Device.ReadKey();
+      },
+  };
+  for (const auto& show : cases) {
+    for (const auto& [w, h] : {std::pair{900, 600}, std::pair{1280, 960}}) {
+      const std::string resize = "{Resize " + std::to_string(w) + " " + std::to_string(h) + "}";
+      const auto resized = ScreenAfter(resize + "q", 1024, 768, show);
+      const auto there = ScreenAfter("q", w, h, show);
+      EXPECT_TRUE(resized == there) << w << " x " << h;
+      // The text area holds white text: the comparison is not one of two empty areas.
+      EXPECT_NE(std::count(there.begin() + long(TextScreen.TextTop) * w, there.end(), 0xFFFFFFu),
+                0);
+    }
+  }
 }
 
 }  // namespace

@@ -9,10 +9,15 @@
 #include "base/codepage.h"
 #include "base/number_format.h"
 #include "device/device_table.h"
+#include "device/framebuffer.h"
+#include "device/program_window.h"
+#include "device/window_graphics.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
+#include "support/scripted_keys.h"
+#include "view/redraw.h"
 
 namespace {
 
@@ -114,6 +119,12 @@ TEST_F(EntryTest, NumberEntryResults) {
       {"12\b3\r", kEntrySet, 13.0f, {100, 300}},  // Backspace removes the last character
       {"\b\b5\r", kEntrySet, 5.0f, {100, 300}},   // and does nothing with nothing typed
       {"1\b\r", kEntryEmpty, 9.0f, {100}},
+      // The Russian layout's letters on the keys of "." and ",": the decimal point.
+      {std::string("1ю5\r"_866), kEntrySet, 1.5f, {100, 300}},
+      {std::string("-2Ю25\r"_866), kEntrySet, -2.25f, {100, 300}},
+      {std::string("б75\r"_866), kEntrySet, 0.75f, {100, 300}},
+      {std::string("3Б5\r"_866), kEntrySet, 3.5f, {100, 300}},
+      {std::string("1ж5\r"_866), kEntrySet, 1.0f, {100, 300}},  // other letters are no point
   };
   for (const auto& c : cases) {
     Type(c.keys);
@@ -277,4 +288,57 @@ TEST_F(EntryTest, CursorIsDrawnUnderTheCharacterAtItsPosition) {
   const std::size_t erased = FindTrace(TextTrace("-", (9 + 3) * w, y, back), first);
   ASSERT_NE(erased, std::string::npos);
   EXPECT_NE(FindTrace(TextTrace("-", (9 + 2) * w, y, fore), erased), std::string::npos);
+}
+
+namespace {
+
+// A resize redraws the picture and then what waits in the text area, as in the program.
+class EntryRepaintTest : public ScriptedSystem {
+ protected:
+  void SetUp() override {
+    ScriptedSystem::SetUp();
+    UseRepaintingWindow();
+  }
+  // The text area must show something: a test of a blank screen against a blank one is none.
+  static bool InkInTextArea() {
+    const auto top = Screen.pixels.begin() + long(TextScreen.TextTop) * Screen.width;
+    return std::any_of(top, Screen.pixels.end(),
+                       [](std::uint32_t p) { return p != Screen.pixels.back(); });
+  }
+};
+
+}  // namespace
+
+TEST_F(EntryRepaintTest, AResizeDuringNumberEntryDrawsPromptAndTypedTextAgain) {
+  for (const auto& [w, h] : {std::pair{900, 600}, std::pair{1280, 960}}) {
+    const std::string resize = "{Resize " + std::to_string(w) + " " + std::to_string(h) + "}";
+    float x = 0.5f;
+    std::int32_t result = 0;
+    const auto entry = [&] { InputReal("Давление;Pressure"_866, x, result); };
+    const auto resized = ScreenAfter("1," + resize + "5{Esc}", 1024, 768, entry);
+    EXPECT_TRUE(InkInTextArea());
+    const auto there = ScreenAfter("1,5{Esc}", w, h, entry);
+    EXPECT_TRUE(resized == there) << w << " x " << h;
+    EXPECT_EQ(result, kEntryRefused);
+  }
+}
+
+TEST_F(EntryRepaintTest, AResizeDuringTextEntryDrawsTextCursorAndModeHelpAgain) {
+  for (const auto& [w, h] : {std::pair{900, 600}, std::pair{1280, 960}}) {
+    const std::string resize = "{Resize " + std::to_string(w) + " " + std::to_string(h) + "}";
+    std::string text;
+    const auto entry = [&] {
+      TextEntry.InputMode = kLatinInput;
+      text = "ab";
+      EditText("Имя файла;File name"_866, text);
+    };
+    // Russian mode, a letter, the cursor moved back: all of it must come back after the resize.
+    const auto resized =
+        ScreenAfter("{Ctrl+A}s{Left}" + resize + "{Left}d{Enter}", 1024, 768, entry);
+    EXPECT_EQ(text, "aвbы"_866);
+    EXPECT_TRUE(InkInTextArea());
+    const auto there = ScreenAfter("{Ctrl+A}s{Left}{Left}d{Enter}", w, h, entry);
+    EXPECT_EQ(text, "aвbы"_866);
+    EXPECT_TRUE(resized == there) << w << " x " << h;
+  }
 }

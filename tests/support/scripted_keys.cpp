@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include "device/framebuffer.h"
 #include "device/headless_backend.h"
 #include "device/key_script.h"
 #include "device/program_window.h"
+#include "device/window_graphics.h"
+#include "dialog/text_screen.h"
+#include "view/redraw.h"
 
 void UseKeyScript(std::string_view script, int w, int h) {
   HeadlessConfig config;
@@ -31,6 +35,24 @@ std::vector<KeyCode> ReadKeysToEnd(int* exitCode) {
     if (exitCode) *exitCode = end.code;
   }
   return keys;
+}
+
+void UseRepaintingWindow() {
+  InstallWindowDevice();
+  Device.Delay = [](int) {};
+  RedrawChain.PictureHook = ClearPane;
+  Window.RepaintHook = [] {
+    Redraw();
+    RepaintTextArea();
+  };
+}
+
+std::vector<std::uint32_t> ScreenAfter(std::string_view script, int w, int h,
+                                       const std::function<void()>& show) {
+  UseKeyScript(script, w, h);
+  Redraw();
+  show();
+  return Screen.pixels;
 }
 
 void ScriptedSystem::SetUp() {

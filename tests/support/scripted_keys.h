@@ -2,6 +2,8 @@
 // headless backend, and seeing the end of a program run without the test process exiting.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,16 @@ void UseKeyScript(std::string_view script, int w = 1024, int h = 768);
 // Reads raw keys (NextKey) until the program ends; returns them in order. exitCode, when
 // given, receives the exit status.
 std::vector<KeyCode> ReadKeysToEnd(int* exitCode = nullptr);
+
+// Puts the window device on the scripted window; a repaint of the window redraws the empty
+// picture pane and then what waits in the text area, as the program's repaint does. Delays take
+// no time.
+void UseRepaintingWindow();
+
+// Opens the scripted window at w x h with the script, lays the screen out, runs `show` (which
+// reads the script's keys) and returns the screen it leaves.
+std::vector<std::uint32_t> ScreenAfter(std::string_view script, int w, int h,
+                                       const std::function<void()>& show);
 
 // A fresh system whose window is headless with an empty script until a test calls Keys.
 class ScriptedSystem : public FreshSystem {
