@@ -2,8 +2,9 @@
 # Sourced, not run.
 
 NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl clang-format
-                 python3-minimal python3-ezdxf emscripten node-acorn chromium)
+                 libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl x11-utils
+                 clang-format python3-minimal python3-ezdxf libpng-dev
+                 emscripten node-acorn chromium)
 
 nozzle_install_missing() {
   local missing=()

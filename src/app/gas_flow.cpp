@@ -34,27 +34,55 @@ bool ChamberState(NozzleParams& n) {
   return true;
 }
 
-double Power(double x, double y) {
-  const double lnX = static_cast<double>(std::log(static_cast<long double>(x)));
+namespace {
+
+// ln x as Power holds it.
+double LogOf(double x) { return static_cast<double>(std::log(static_cast<long double>(x))); }
+
+// e^(y lnX) for a logarithm taken by LogOf: the powers of one pressure ratio share one log.
+double PowerOfLog(double lnX, double y) {
   const double product = static_cast<double>(static_cast<long double>(y) * lnX);
   return static_cast<double>(std::exp(static_cast<long double>(product)));
 }
 
-bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
+// What every section of one parameter set shares: the exponents and the mass flow, with the
+// chamber state they come from already stored in n.
+struct SectionConstants {
+  long double k = 0, p0 = 0, expansion = 0;
+  float e1 = 0, e2 = 0;
+  double velocityExponent = 0;
+  float massFlow = 0;
+};
+
+// Stores the chamber state; false when it or the mass flow is undefined.
+bool PrepareSections(SectionConstants& c, NozzleParams& n) {
   if (!ChamberState(n)) return false;
-  const long double k = n.HeatRatio, p0 = n.ChamberPressure;
-  if (!(k > 1) || !(p > 0)) return false;
-  const float e1 = Stored(2 / k);
-  const float e2 = Stored((k + 1) / k);
+  const long double k = n.HeatRatio;
+  if (!(k > 1)) return false;
+  c.k = k;
+  c.p0 = n.ChamberPressure;
+  c.e1 = Stored(2 / k);
+  c.e2 = Stored((k + 1) / k);
+  c.expansion = 2 * k / (k - 1);
+  c.velocityExponent = static_cast<double>((k - 1) / k);
   const long double throat = n.ThroatDiameter / kMillimetresPerMetre;
   const float g = Stored(static_cast<long double>(n.CriticalDensity) * n.CriticalVelocity * kPi *
                          (throat * throat) / 4);
   if (!PositiveFinite(g)) return false;
-  n.MassFlow = g;
+  c.massFlow = g;
+  return true;
+}
+
+// The section at pressure p of a prepared set (see SectionState); stores MassFlow once p is
+// known to be positive.
+bool SectionAt(const SectionConstants& c, float p, float& D, float& T, float& V, NozzleParams& n) {
+  if (!(p > 0)) return false;
+  n.MassFlow = c.massFlow;
+  const long double p0 = c.p0, expansion = c.expansion;
   const float r = Stored(p / p0);
-  const float a = Stored(Power(r, e1));
-  const float b = Stored(Power(r, e2));
-  const long double expansion = 2 * k / (k - 1);
+  const double lnR = LogOf(r);
+  const float a = Stored(PowerOfLog(lnR, c.e1));
+  const float b = Stored(PowerOfLog(lnR, c.e2));
   float w = Stored(expansion * p0 * n.ChamberDensity * (static_cast<long double>(a) - b));
   if (!PositiveFinite(w)) return false;
   w = Stored(std::sqrt(static_cast<long double>(w)));
@@ -63,8 +91,8 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   const float d = Stored(kMillimetresPerMetre * std::sqrt(4 * static_cast<long double>(f) / kPi));
   // C is not kept, so it stays as Power returns it: near the chamber pressure 1 - C is small
   // and a float would cost it most of its digits.
-  const long double c = Power(r, static_cast<double>((k - 1) / k));
-  const long double v2 = (1 - c) * expansion * (p0 / n.ChamberDensity);
+  const long double cv = PowerOfLog(lnR, c.velocityExponent);
+  const long double v2 = (1 - cv) * expansion * (p0 / n.ChamberDensity);
   if (!(v2 > 0)) return false;
   const float v = Stored(std::sqrt(v2));
   const float rho = SectionDensity(d, v, n);
@@ -75,6 +103,16 @@ bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
   T = t;
   V = v;
   return true;
+}
+
+}  // namespace
+
+double Power(double x, double y) { return PowerOfLog(LogOf(x), y); }
+
+bool SectionState(float p, float& D, float& T, float& V, NozzleParams& n) {
+  SectionConstants c;
+  if (!PrepareSections(c, n)) return false;
+  return SectionAt(c, p, D, T, V, n);
 }
 
 float SectionDensity(float D, float V, const NozzleParams& n) {
@@ -90,11 +128,13 @@ float AxisPressure(int i, const NozzleParams& n) {
 bool AxisSamples(std::vector<AxisSample>& out, NozzleParams& n) {
   out.clear();
   if (n.GraphPoints < 1) return false;
+  SectionConstants c;
+  if (!PrepareSections(c, n)) return false;
   out.reserve(static_cast<std::size_t>(n.GraphPoints));
   for (int i = 1; i <= n.GraphPoints; ++i) {
     AxisSample s;
     s.p = AxisPressure(i, n);
-    if (!SectionState(s.p, s.D, s.T, s.V, n)) return false;
+    if (!SectionAt(c, s.p, s.D, s.T, s.V, n)) return false;
     s.x = PositionOfDiameter(s.D, n);
     out.push_back(s);
   }
@@ -112,9 +152,11 @@ void TestOverExpansion(float lastSampleX, NozzleParams& n) {
 bool FindExitState(ExitBracket& bracket, NozzleParams& n) {
   ExitBracket b{0, n.CriticalPressure, n.NozzleLength, n.AmbientPressure, 0};
   float p = 0, d = 0, t = 0, v = 0;
+  SectionConstants c;
+  if (!PrepareSections(c, n)) return false;
   do {
     p = Stored((static_cast<long double>(b.lo) + b.hi) / 2);
-    if (!SectionState(p, d, t, v, n)) return false;
+    if (!SectionAt(c, p, d, t, v, n)) return false;
     const float x = PositionOfDiameter(d, n);
     if (n.NozzleLength > x) {
       b.xlo = x;

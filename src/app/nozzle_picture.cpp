@@ -1,5 +1,6 @@
 #include "app/nozzle_picture.h"
 
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -59,19 +60,48 @@ void ShowPanel(float dx, float dy) {
   Store.BUF_SHOW();
 }
 
-// The samples of one graph, computed afresh as each graph does.
-std::vector<AxisSample> Samples(NozzleParams& n) {
-  std::vector<AxisSample> samples;
-  if (!AxisSamples(samples, n)) samples.clear();
-  return samples;
+// The exit state, computed by the pressure graph after the samples: the samples neither read
+// nor write it, so it plays no part in telling whether the kept samples still hold.
+NozzleParams WithoutExitState(NozzleParams n) {
+  n.ExitPressure = n.ExitVelocity = n.ExitTemperature = n.AmbientX = 0;
+  n.OverExpanded = 0;
+  return n;
 }
 
-void PressurePanel(NozzleParams& n) {
+void TakeExitState(NozzleParams& n, const NozzleParams& from) {
+  n.ExitPressure = from.ExitPressure;
+  n.ExitVelocity = from.ExitVelocity;
+  n.ExitTemperature = from.ExitTemperature;
+  n.AmbientX = from.AmbientX;
+  n.OverExpanded = from.OverExpanded;
+}
+
+// The axis samples the three graphs share; empty when a section is undefined. The graphs
+// read the same pressures, and nothing the pressure graph computes after them changes a
+// section's values, so one evaluation serves all three; it is kept for the next drawing. A set
+// that compares equal byte for byte (but for the exit state) evaluates to the same bytes, so
+// taking the kept result leaves n exactly as evaluating would.
+const std::vector<AxisSample>& Samples(NozzleParams& n) {
+  PictureState& kept = Picture;
+  const NozzleParams key = WithoutExitState(n);
+  if (kept.samplesKept && std::memcmp(&kept.samplesFrom, &key, sizeof key) == 0) {
+    const NozzleParams own = n;
+    n = kept.samplesLeave;
+    TakeExitState(n, own);
+    return kept.samples;
+  }
+  kept.samplesFrom = key;
+  if (!AxisSamples(kept.samples, n)) kept.samples.clear();
+  kept.samplesLeave = n;
+  kept.samplesKept = true;
+  return kept.samples;
+}
+
+void PressurePanel(NozzleParams& n, const std::vector<AxisSample>& samples) {
   const long double base = n.PressureBase, scale = n.PressureScale;
   const long double top = base + kPressureAxisHeight * n.CriticalPressure * scale;
   BUF_NEW();
   BUF_BEGIN();
-  const std::vector<AxisSample> samples = Samples(n);
   for (const AxisSample& s : samples) BUF_ADD(s.x, static_cast<float>(base + scale * s.p), 0);
   if (!samples.empty()) TestOverExpansion(samples.back().x, n);
   BUF_BEGIN();
@@ -93,24 +123,24 @@ void PressurePanel(NozzleParams& n) {
   }
 }
 
-void TemperaturePanel(NozzleParams& n) {
+void TemperaturePanel(const NozzleParams& n, const std::vector<AxisSample>& samples) {
   const long double base = n.TemperatureBase, scale = n.TemperatureScale;
   const long double top = base + scale * (n.ChamberTemperature - kKelvinAtZeroCelsius);
   BUF_NEW();
   BUF_BEGIN();
-  for (const AxisSample& s : Samples(n))
+  for (const AxisSample& s : samples)
     BUF_ADD(s.x, static_cast<float>(base + scale * (s.T - kKelvinAtZeroCelsius)), 0);
   Segment(0, top, 0, base - kKelvinAtZeroCelsius * scale);
   Segment(0, base, n.ThroatDiameter + static_cast<long double>(n.NozzleLength), base);
   Text("T", kLabelX, top);
 }
 
-void VelocityPanel(NozzleParams& n) {
+void VelocityPanel(const NozzleParams& n, const std::vector<AxisSample>& samples) {
   const long double base = n.VelocityBase, scale = n.VelocityScale;
   float vmax = n.CriticalVelocity;
   BUF_NEW();
   BUF_BEGIN();
-  for (const AxisSample& s : Samples(n)) {
+  for (const AxisSample& s : samples) {
     if (s.V > vmax) vmax = s.V;
     BUF_ADD(s.x, static_cast<float>(base + scale * s.V), 0);
   }
@@ -123,6 +153,10 @@ void VelocityPanel(NozzleParams& n) {
 }
 
 }  // namespace
+
+PictureState Picture;
+
+void NozzlePictureStart() { Picture = PictureState{}; }
 
 void DrawNozzlePicture() {
   NozzleParams& n = Nozzle;
@@ -172,11 +206,12 @@ void DrawGraphs(float dx, float dy) {
   NozzleParams& n = Nozzle;
   ChamberState(n);
   n.OverExpanded = 0;
-  PressurePanel(n);
+  const std::vector<AxisSample>& samples = Samples(n);
+  PressurePanel(n, samples);
   ShowPanel(dx, dy);
-  TemperaturePanel(n);
+  TemperaturePanel(n, samples);
   ShowPanel(dx, dy);
-  VelocityPanel(n);
+  VelocityPanel(n, samples);
   ShowPanel(dx, dy);
 }
 

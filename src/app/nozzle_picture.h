@@ -1,12 +1,31 @@
 // The nozzle picture: contour, pressure, temperature and velocity graphs and the results table,
-// rebuilt from the parameter set on every call. Each panel is filled into the drawing store and
-// handed to its output slot, which draws, measures or exports it; the picture never looks at the
-// output mode, so every output sees the geometry of the screen.
+// rebuilt from the parameter set on every call (the axis samples only when the set changed). Each
+// panel is filled into the drawing store and handed to its output slot, which draws, measures or
+// exports it; the picture never looks at the output mode, so every output sees the geometry of the
+// screen.
 #pragma once
 
 #include <vector>
 
+#include "app/gas_flow.h"
 #include "app/nozzle_params.h"
+
+// The axis samples of the last drawing of the graphs with the parameter set as it was before
+// (without its exit state) and after they were computed. The samples and what their
+// evaluation stores depend on the set alone, so a drawing of an unchanged set (a view key, the
+// drawing after the fit-all pass) takes them as they are instead of evaluating every section
+// again.
+struct PictureState {
+  bool samplesKept = false;
+  NozzleParams samplesFrom{};  // exit state zero
+  NozzleParams samplesLeave{};
+  std::vector<AxisSample> samples;
+};
+
+extern PictureState Picture;
+
+// Module start: no samples kept.
+void NozzlePictureStart();
 
 // The picture procedure installed as PictureHook.
 void DrawNozzlePicture();

@@ -90,7 +90,7 @@ int RunInteractive(const ProgramOptions& options) {
   FileMenuSlots.FileExt = kParamFileExt;
   ReadCommandLine(options.parameters);
   RedrawChain.InitViewHook();
-  Window.RepaintHook = ShowTitle;
+  Window.RepaintHook = DrawTitle;
   ShowTitle();
   FileMenuSlots.FILE_READ = ReadParamFile;
   FileMenuSlots.FILE_WRITE = WriteParamFile;

@@ -60,7 +60,7 @@ void WaitBriefly() {
 
 }  // namespace
 
-void ShowSplash(std::string_view title, float version, int year) {
+void DrawSplash(std::string_view title, float version, int year) {
   ClearPane();
   SetDrawColor(15);
   const SplashMetrics m{RoundToInt((TextScreen.PictureW - 20) / 80.0L),
@@ -76,7 +76,21 @@ void ShowSplash(std::string_view title, float version, int year) {
   DrawLine(m, 21,
            std::string("                                  Москва "_866) + FormatReal(year, 4, 0) +
                std::string("г."_866));
+}
+
+void ShowSplash(std::string_view title, float version, int year) {
+  DrawSplash(title, version, year);
   WaitBriefly();
 }
 
-void ShowTitle() { ShowSplash(" Расчет сверхзвукового сопла "_866, 2.2f, 2010); }
+namespace {
+
+constexpr std::string_view kTitle = " Расчет сверхзвукового сопла "_866;
+constexpr float kVersion = 2.2f;
+constexpr int kYear = 2010;
+
+}  // namespace
+
+void ShowTitle() { ShowSplash(kTitle, kVersion, kYear); }
+
+void DrawTitle() { DrawSplash(kTitle, kVersion, kYear); }

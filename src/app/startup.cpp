@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/nozzle_params.h"
+#include "app/nozzle_picture.h"
 #include "app/report.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
@@ -41,5 +42,6 @@ void StartModules() {
   UgfGeoStart();
   DxfWriterStart();
   NozzleParamsStart();
+  NozzlePictureStart();
   ReportStart();
 }

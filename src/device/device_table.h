@@ -56,6 +56,9 @@ struct DeviceTable {
   void (*MoveTo3D)(int x, int y, int z) = [](int, int, int) {};
   void (*LineTo3D)(int x, int y, int z) = [](int, int, int) {};
   void (*PutPixel3D)(int x, int y, int z, int c) = [](int, int, int, int) {};
+  // Whether the 3-D calls use their depth; a device without a depth buffer says no, and the
+  // projection then leaves the depth uncomputed (passed as 0).
+  bool usesDepth = true;
   void (*ClientOrigin)(int w, int h, int& x, int& y) = [](int, int, int&, int&) {};
   void (*MouseFree)() = [] {};
   bool (*MousePresent)() = [] { return false; };

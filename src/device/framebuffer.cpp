@@ -1,6 +1,7 @@
 #include "device/framebuffer.h"
 
 #include <algorithm>
+#include <cwchar>
 
 Framebuffer Screen;
 
@@ -15,6 +16,13 @@ void Framebuffer::Resize(int w, int h) {
   width = w;
   height = h;
   pixels = std::move(next);
+}
+
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wmemset must store whole pixels");
+
+void FillPixels(std::uint32_t* p, std::size_t count, std::uint32_t colour) {
+  // Pixel values hold 24 bits, so every one is a valid wchar_t.
+  std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(colour), count);
 }
 
 void FramebufferStart() { Screen = Framebuffer{}; }

@@ -2,6 +2,7 @@
 // client area, row by row from the top. Backends only present it or write it to a file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct Framebuffer {
   std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
+
+// Sets count pixels from p on to colour with the C library's vectorised wide-character fill
+// (a plain store loop runs at a fraction of the memory bandwidth).
+void FillPixels(std::uint32_t* p, std::size_t count, std::uint32_t colour);
 
 // The one framebuffer of the program window.
 extern Framebuffer Screen;

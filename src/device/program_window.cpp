@@ -23,10 +23,20 @@ std::int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t NowUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void Present() {
   Window.backend.Present();
   Window.presentPending = false;
   Window.lastPresentMs = NowMs();
+  if (Window.keyLog) {
+    std::fprintf(Window.keyLog, "present %lld\n",
+                 static_cast<long long>(NowUs() - Window.keyArrivedUs));
+    std::fflush(Window.keyLog);
+  }
 }
 
 void EnqueueExtended(KeyCode code) {
@@ -141,6 +151,7 @@ void Enqueue(KeyCode c) {
   }
   q.keys[q.count++] = c;
   if (Window.keyLog) {
+    Window.keyArrivedUs = NowUs();
     std::fprintf(Window.keyLog, "%d\n", c);
     std::fflush(Window.keyLog);
   }
@@ -148,7 +159,9 @@ void Enqueue(KeyCode c) {
 
 bool PumpMessages() {
   Window.backend.Poll();
-  if (NowMs() - Window.lastPresentMs >= kPollPresentMs) Present();
+  // Counted from the last present or the key that started the work, whichever is later: a
+  // drawing shorter than the interval is shown once, finished, when the program next waits.
+  if (NowMs() - std::max(Window.lastPresentMs, Window.keyTakenMs) >= kPollPresentMs) Present();
   return Window.queue.count > 0;
 }
 
@@ -163,6 +176,7 @@ KeyCode NextKey() {
   const KeyCode c = q.keys[0];
   std::copy(q.keys.begin() + 1, q.keys.begin() + q.count, q.keys.begin());
   --q.count;
+  Window.keyTakenMs = NowMs();
   return c;
 }
 
@@ -243,8 +257,8 @@ void PaintRequest(int w, int h) {
     Screen.Resize(w, h);
     // The new size has a new layout: the platform erases the client area before the repaint,
     // so no piece of the old screen is left where the new one draws nothing.
-    std::fill(Screen.pixels.begin(), Screen.pixels.end(),
-              kBackgroundShades[std::clamp(WindowDevice.backgroundMode, 0, 4)]);
+    FillPixels(Screen.pixels.data(), Screen.pixels.size(),
+               kBackgroundShades[std::clamp(WindowDevice.backgroundMode, 0, 4)]);
     Window.RepaintHook();
   }
   Window.presentPending = true;

@@ -87,7 +87,9 @@ struct WindowState {
   int cursorCounter = 0;           // the cursor is visible while >= 0
   bool presentPending = false;     // the framebuffer may differ from what the screen shows
   std::int64_t lastPresentMs = 0;  // steady clock time of the last present
+  std::int64_t keyTakenMs = 0;     // steady clock time at which NextKey last returned a key
   std::FILE* keyLog = nullptr;     // when set, every enqueued code is written to it, one a line
+  std::int64_t keyArrivedUs = 0;   // with the key log: when the newest key was enqueued
   void (*RepaintHook)() = [] {};
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
@@ -118,12 +120,16 @@ void NoteFailure(int status);
 // Appends one key; a full queue drops its oldest key.
 void Enqueue(KeyCode c);
 // Handles pending events, then tells whether a key is waiting (the KeyPressed slot). While a
-// drawing polls, the screen is refreshed at most every kPollPresentMs.
+// drawing polls, the screen is refreshed every kPollPresentMs, counted from the last present
+// or from the last key taken, whichever is later: a short drawing is presented only once,
+// finished.
 bool PumpMessages();
 // Waits for a key and removes the oldest one (the ReadKeyRaw slot). The screen is brought up
 // to date before the program blocks.
 KeyCode NextKey();
-// Writes every enqueued key code to path from now on (the real-window test reads it).
+// Writes every enqueued key code to path from now on, every new framebuffer size as
+// "size W H" and every present as "present U", U the microseconds since the newest key was
+// enqueued (the real-window test reads it).
 bool StartKeyLog(const std::string& path);
 
 inline constexpr int kPollPresentMs = 16;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
@@ -12,14 +14,11 @@ namespace {
 
 struct SdlState {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;  // streaming, the framebuffer's size
-  int textureW = 0;
-  int textureH = 0;
   bool textBlocked = false;  // the key-down before the next text input had Ctrl or Alt held
   bool sizeChanged = false;  // a size change waits for its paint
   bool exposed = false;
   Uint32 buttonsHeld = 0;  // mouse buttons down, as of the event being handled
+  bool asking = false;     // handling what arrived while the close question was open
 };
 
 SdlState Sdl;
@@ -29,10 +28,8 @@ bool Open(const std::string& caption1251) {
   Sdl.window = SDL_CreateWindow(title.c_str(), 0, 0, 639, 479, SDL_WINDOW_RESIZABLE);
   if (!Sdl.window) return false;
   SDL_MaximizeWindow(Sdl.window);
-  Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, 0);
-  if (!Sdl.renderer) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
   SDL_StartTextInput();
-  return Sdl.renderer != nullptr;
+  return true;
 }
 
 void ClientSize(int& w, int& h) {
@@ -40,25 +37,30 @@ void ClientSize(int& w, int& h) {
   if (Sdl.window) SDL_GetWindowSizeInPixels(Sdl.window, &w, &h);
 }
 
+// Copies the framebuffer into the window's own surface (shared memory with the X server where
+// it has it) and shows it: the program draws every pixel itself, so no renderer and no GL
+// stack stand between. After a resize the surface may still have the old size until the
+// paint; the part both share is copied and the rest left black.
 void Present() {
-  if (!Sdl.renderer) return;
-  if (!Sdl.texture || Sdl.textureW != Screen.width || Sdl.textureH != Screen.height) {
-    if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
-    Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, Screen.width, Screen.height);
-    Sdl.textureW = Screen.width;
-    Sdl.textureH = Screen.height;
+  SDL_Surface* surface = Sdl.window ? SDL_GetWindowSurface(Sdl.window) : nullptr;
+  if (!surface || SDL_LockSurface(surface) != 0) return;
+  const int w = std::min(surface->w, Screen.width);
+  const int h = std::min(surface->h, Screen.height);
+  if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, Screen.pixels.data(), Screen.width * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
+  } else {
+    auto* dst = static_cast<unsigned char*>(surface->pixels);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(dst + static_cast<std::size_t>(y) * surface->pitch,
+                  &Screen.pixels[static_cast<std::size_t>(y) * Screen.width],
+                  static_cast<std::size_t>(w) * 4);
   }
-  if (!Sdl.texture) return;
-  SDL_UpdateTexture(Sdl.texture, nullptr, Screen.pixels.data(), Screen.width * 4);
-  SDL_RenderClear(Sdl.renderer);
-  SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, nullptr);
-  SDL_RenderPresent(Sdl.renderer);
+  SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(Sdl.window);
 }
 
 void Destroy() {
-  if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
-  if (Sdl.renderer) SDL_DestroyRenderer(Sdl.renderer);
   if (Sdl.window) SDL_DestroyWindow(Sdl.window);
   Sdl = SdlState{};
   SDL_Quit();
@@ -169,7 +171,25 @@ void OnButton(const SDL_MouseButtonEvent& b) {
   }
 }
 
+// Of the events that reached the main window while the close question was open, keys, text,
+// clicks and a second close request are dropped, as a modal box keeps them from its parent;
+// window events and the button and key releases that keep the state right still count.
+bool DroppedWhileAsking(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+      return Sdl.asking;
+    default:
+      return false;
+  }
+}
+
 void Handle(const SDL_Event& e) {
+  if (DroppedWhileAsking(e)) return;
   switch (e.type) {
     // The close box (after its window event) and SIGTERM both arrive as SDL_QUIT; handling
     // only this one asks once per request.
@@ -235,6 +255,31 @@ void Wait(int timeoutMs) {
   Poll();
 }
 
+// While the close question is open: a thread that keeps the main window's events flowing.
+struct QuestionPump {
+  SDL_atomic_t stop{};
+};
+
+// How often the main window's events are read while the question is open: well within the
+// few seconds a window manager allows for its ping to be answered.
+constexpr int kAskingPollMs = 20;
+
+int PumpWhileAsking(void* arg) {
+  auto* pump = static_cast<QuestionPump*>(arg);
+  while (!SDL_AtomicGet(&pump->stop)) {
+    SDL_PumpEvents();
+    SDL_Delay(kAskingPollMs);
+  }
+  return 0;
+}
+
+// The message box blocks the thread that shows it, and it must be the thread of its parent
+// window. Meanwhile nothing would read the main window's events: no answer to the window
+// manager's _NET_WM_PING, which then marks the window "Not Responding" and offers to kill the
+// program. So while the box is open a second thread pumps the main window's events (SDL
+// answers the ping as it reads them; the box talks to the display over its own connection).
+// What the main window received meanwhile is dropped afterwards, except window events: the box
+// is modal, and keys or clicks meant for it must not reach the program.
 bool AskYesNo(const std::string& text, const std::string& caption) {
   const std::string message = cp::Cp866ToUtf8(text);
   const std::string title = cp::Cp866ToUtf8(caption);
@@ -244,10 +289,17 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
   };
   const SDL_MessageBoxData data = {
       SDL_MESSAGEBOX_INFORMATION, Sdl.window, title.c_str(), message.c_str(), 2, buttons, nullptr};
+  QuestionPump pump;
+  SDL_Thread* thread = SDL_CreateThread(PumpWhileAsking, "window events", &pump);
   int pressed = 0;
+  const int status = SDL_ShowMessageBox(&data, &pressed);
+  SDL_AtomicSet(&pump.stop, 1);
+  if (thread) SDL_WaitThread(thread, nullptr);
+  Sdl.asking = true;
+  Poll();
+  Sdl.asking = false;
   // A box that cannot be shown counts as No: the program goes on as it was.
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
-  return pressed == 1;
+  return status == 0 && pressed == 1;
 }
 
 }  // namespace
@@ -266,6 +318,9 @@ bool InstallSdlBackend(std::string& error) {
     if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // The window surface must be the native one, not a texture of a renderer that SDL would
+  // otherwise build on a (software) GL stack.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;

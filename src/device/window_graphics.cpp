@@ -197,6 +197,27 @@ void WalkInterior(int a1, int b1, int da, int db, Dots dots, Put put) {
   }
 }
 
+// The interior of a solid overwriting line along a row (dy = 0) or a column (dx = 0): the
+// same pixels as the walk, set as one run (frames, axes and table rules are mostly such lines).
+void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
+  const ClipRect& c = plot.clip;
+  if (ay == by) {
+    const int from = std::max(std::min(ax, bx) + 1, c.left);
+    const int to = std::min(std::max(ax, bx) - 1, c.right - 1);
+    if (ay < c.top || ay >= c.bottom || from > to) return;
+    FillPixels(plot.pixels + static_cast<std::size_t>(ay) * plot.stride + from,
+               static_cast<std::size_t>(to - from + 1), plot.colour);
+    return;
+  }
+  const int from = std::max(std::min(ay, by) + 1, c.top);
+  const int to = std::min(std::max(ay, by) - 1, c.bottom - 1);
+  if (ax < c.left || ax >= c.right || from > to) return;
+  const std::uint32_t colour = plot.colour;
+  const auto stride = static_cast<std::size_t>(plot.stride);
+  std::uint32_t* p = plot.pixels + static_cast<std::size_t>(from) * stride + ax;
+  for (int y = from; y <= to; ++y, p += stride) *p = colour;
+}
+
 // The segment between two window-pixel ends, both ends excluded (a single point is plotted).
 void DrawInterior(const Plotter& plot, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                   std::int64_t y2, Dots dots) {
@@ -208,6 +229,10 @@ void DrawInterior(const Plotter& plot, std::int64_t x1, std::int64_t y1, std::in
   int dx = bx - ax, dy = by - ay;
   if (dx == 0 && dy == 0) {
     plot(ax, ay);
+    return;
+  }
+  if ((dx == 0 || dy == 0) && dots.period == 0 && !plot.exclusiveOr) {
+    PlotStraightInterior(plot, ax, ay, bx, by);
     return;
   }
   if (std::abs(dy) <= std::abs(dx)) {
@@ -280,9 +305,10 @@ void DrawingOn() { WindowDevice.plotting = true; }
 // [Fills]
 
 void FillRect(ClipRect r, std::uint32_t colour) {
+  if (r.right <= r.left) return;
+  const auto width = static_cast<std::size_t>(r.right - r.left);
   for (int y = r.top; y < r.bottom; ++y)
-    std::fill_n(Screen.pixels.begin() + static_cast<std::ptrdiff_t>(y) * Screen.width + r.left,
-                std::max(r.right - r.left, 0), colour);
+    FillPixels(&Screen.pixels[static_cast<std::size_t>(y) * Screen.width + r.left], width, colour);
 }
 
 void ClearViewPort() { FillRect(DrawableArea(), BackgroundShade()); }
@@ -437,6 +463,7 @@ void InstallWindowDevice() {
   Device.MoveTo3D = MoveTo3D;
   Device.LineTo3D = LineTo3D;
   Device.PutPixel3D = PutPixel3D;
+  Device.usesDepth = false;
   Device.ClientOrigin = ClientOrigin;
   Device.MouseFree = MouseFree;
   Device.MousePresent = MousePresent;

@@ -174,9 +174,10 @@ void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1, co
   }
 }
 
+// rint: nearbyint's rounding under the default mode, which the program never changes, cheaper.
 void ScreenStrokeSink(float x, float y, float, int penUp) {
-  const int px = static_cast<int>(std::nearbyint(x));
-  const int py = static_cast<int>(std::nearbyint(y));
+  const int px = static_cast<int>(std::rint(x));
+  const int py = static_cast<int>(std::rint(y));
   if (penUp > 0) {
     Device.MoveTo(px, py);
   } else {

@@ -17,9 +17,10 @@ using Real = long double;
 // pane (or a non-finite one) lands on the edge of this range instead of overflowing.
 constexpr Real kPixelLimit = 1.0e9L;
 
-// Round to nearest, ties to even, as a pixel coordinate.
+// Round to nearest, ties to even, as a pixel coordinate. rint rounds as nearbyint does under
+// the default rounding mode, which the program never changes, at a small part of its cost.
 int RoundPixel(Real v) {
-  v = std::nearbyint(v);
+  v = std::rint(v);
   if (!(v > -kPixelLimit)) return static_cast<int>(-kPixelLimit);
   if (v > kPixelLimit) return static_cast<int>(kPixelLimit);
   return static_cast<int>(v);
@@ -189,15 +190,29 @@ void ExtentAdd(float x, float y, float z, float& xmin, float& ymin, float& xmax,
     ymax = yv;
 }
 
+namespace {
+
+// The pixel of a world point, with its depth only for a device that uses depth (0 otherwise).
+void ProjectForDevice(float x, float y, float z, int& sx, int& sy, int& sz) {
+  if (Device.usesDepth) {
+    ProjectPoint3(x, y, z, sx, sy, sz);
+  } else {
+    ProjectPoint(x, y, z, sx, sy);
+    sz = 0;
+  }
+}
+
+}  // namespace
+
 void ProjectingMoveTo(float x, float y, float z) {
   int sx, sy, sz;
-  ProjectPoint3(x, y, z, sx, sy, sz);
+  ProjectForDevice(x, y, z, sx, sy, sz);
   Device.MoveTo3D(sx, sy, sz);
 }
 
 void ProjectingLineTo(float x, float y, float z) {
   int sx, sy, sz;
-  ProjectPoint3(x, y, z, sx, sy, sz);
+  ProjectForDevice(x, y, z, sx, sy, sz);
   Device.LineTo3D(sx, sy, sz);
 }
 

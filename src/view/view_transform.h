@@ -24,7 +24,8 @@ inline constexpr double kRotStep15Cos = 0.965925825682291;
 // A slot of the replaceable 3-D pen: takes a world point.
 using WorldPenFn = void (*)(float x, float y, float z);
 
-// The projecting pen: moves the device's 3-D pen to the pixel and depth of a world point.
+// The projecting pen: moves the device's 3-D pen to the pixel and depth of a world point (depth
+// 0 on a device that does not use it, see DeviceTable::usesDepth).
 void ProjectingMoveTo(float x, float y, float z);
 // The projecting pen: draws a device 3-D line to the pixel and depth of a world point.
 void ProjectingLineTo(float x, float y, float z);

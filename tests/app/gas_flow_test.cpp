@@ -109,6 +109,25 @@ TEST_F(GasFlowTest, AxisSamplesRunFromBelowTheThroatToTheAmbientPressure) {
   EXPECT_NEAR(samples.back().x, 51.16, 5e-3);
 }
 
+// The samples share the set's exponents, mass flow and the one logarithm of each pressure
+// ratio; every value must still be that of a section evaluated on its own.
+TEST_F(GasFlowTest, AxisSamplesAreExactlyTheSectionsOnTheirOwn) {
+  for (const float k : {1.4f, 1.3f, 1.67f}) {
+    Nozzle.HeatRatio = k;
+    Nozzle.GraphPoints = 1000;
+    std::vector<AxisSample> samples;
+    ASSERT_TRUE(AxisSamples(samples));
+    for (int i = 1; i <= Nozzle.GraphPoints; ++i) {
+      const AxisSample& s = samples[static_cast<std::size_t>(i - 1)];
+      float d = 0, t = 0, v = 0;
+      ASSERT_TRUE(SectionState(AxisPressure(i), d, t, v));
+      ASSERT_EQ(s.p, AxisPressure(i));
+      ASSERT_TRUE(s.D == d && s.T == t && s.V == v) << "k " << k << " sample " << i;
+      ASSERT_EQ(s.x, PositionOfDiameter(d));
+    }
+  }
+}
+
 TEST_F(GasFlowTest, DefaultsAreNotOverExpanded) {
   ASSERT_TRUE(ComputeFlow(flow));
   EXPECT_EQ(Nozzle.OverExpanded, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/nozzle_params.h"
@@ -137,6 +138,57 @@ TEST_F(NozzlePicture, ContourOnlyWithoutResults) {
   DrawNozzlePicture();
   EXPECT_EQ(panels.size(), 1u);
   EXPECT_FLOAT_EQ(Nozzle.MassFlow, 123.0f);
+}
+
+bool SamePanels(const std::vector<Panel>& a, const std::vector<Panel>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].elements != b[i].elements || a[i].texts.size() != b[i].texts.size()) return false;
+    for (std::size_t k = 0; k < a[i].texts.size(); ++k) {
+      const StoreText &x = a[i].texts[k], &y = b[i].texts[k];
+      if (x.S != y.S || x.P1 != y.P1 || x.P2 != y.P2 || x.P3 != y.P3) return false;
+    }
+  }
+  return true;
+}
+
+// The samples of one drawing are kept for the next drawing of the same set. After any change
+// of the set, and after none, a drawing must hand on the same panels and leave the same set
+// as a drawing that evaluates every sample afresh.
+TEST_F(NozzlePicture, KeptSamplesDrawExactlyWhatAFreshEvaluationDraws) {
+  struct Change {
+    const char* what;
+    void (*apply)();
+  };
+  const Change changes[] = {
+      {"none", [] {}},
+      {"ambient pressure", [] { Nozzle.AmbientPressure = 200000; }},
+      {"graph points", [] { Nozzle.GraphPoints = 37; }},
+      {"heat ratio", [] { Nozzle.HeatRatio = 1.3f; }},
+      {"throat diameter", [] { Nozzle.ThroatDiameter = 26.5f; }},
+      {"length", [] { Nozzle.NozzleLength = 80; }},
+  };
+  for (const Change& c : changes) {
+    SetDefaultParams();
+    DrawNozzlePicture();  // the samples of the defaults are kept
+    c.apply();
+    // A stale exit state (another set's) must not matter, nor be taken from the kept set.
+    Nozzle.ExitPressure = 12345;
+    Nozzle.OverExpanded = 1;
+    Nozzle.AmbientX = -3;
+    const NozzleParams before = Nozzle;
+    panels.clear();
+    DrawNozzlePicture();
+    const std::vector<Panel> kept = panels;
+    const NozzleParams afterKept = Nozzle;
+
+    Nozzle = before;
+    NozzlePictureStart();  // nothing kept: every sample evaluated
+    panels.clear();
+    DrawNozzlePicture();
+    EXPECT_TRUE(SamePanels(kept, panels)) << c.what;
+    EXPECT_EQ(std::memcmp(&afterKept, &Nozzle, sizeof Nozzle), 0) << c.what;
+  }
 }
 
 }  // namespace

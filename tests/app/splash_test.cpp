@@ -173,4 +173,23 @@ TEST_F(SplashTest, AKeyShortensTheWaitAndStaysForTheNextReader) {
   EXPECT_EQ(Device.ReadKey(), 'r');
 }
 
+// The window being maximised while the splash waits: the repaint draws the splash at the new
+// size and the one wait goes on, instead of a second splash with a wait of its own.
+TEST_F(SplashTest, ARepaintDuringTheWaitDrawsTheTitleWithoutWaiting) {
+  Open(800, 689);
+  Window.RepaintHook = DrawTitle;
+  delayLog = DelayLog{{}, 0};
+  Device.Delay = [](int ms) {
+    delayLog.delays.push_back(ms);
+    if (delayLog.delays.size() == 2) PaintRequest(1024, 768);
+  };
+  ShowTitle();
+  EXPECT_EQ(delayLog.delays, std::vector<int>(9, 10));
+  const std::vector<std::uint32_t> repainted = Screen.pixels;
+  ASSERT_EQ(Screen.width, 1024);
+  DrawTitle();
+  EXPECT_EQ(Screen.pixels, repainted);  // the whole splash, at the new size
+  EXPECT_EQ(delayLog.delays.size(), 9u);
+}
+
 }  // namespace

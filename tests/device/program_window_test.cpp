@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/codepage.h"
@@ -221,6 +223,29 @@ TEST_F(ProgramWindowTest, WaitingForAKeyPresentsBeforeBlocking) {
   EXPECT_EQ(NextKey(), 'k');
   // Presented once before the first wait; nothing changed while waiting, so not again.
   EXPECT_EQ(calls, (std::vector<std::string>{"poll", "present", "wait", "wait", "wait"}));
+}
+
+// A redraw polls for keys as it goes. One that finishes within the interval after its key
+// is presented once, finished, when the program waits again; a longer one shows its progress
+// once the interval has passed since the key.
+TEST_F(ProgramWindowTest, ADrawingAfterAKeyIsPresentedOnceFinished) {
+  calls.clear();
+  Window.backend.Present = [] { calls.push_back("present"); };
+  Window.lastPresentMs = 0;  // the last present long ago: an idle spell before the key
+  Enqueue('a');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(NextKey(), 'a');
+  calls.clear();
+  PumpMessages();  // the first poll of the redraw
+  PumpMessages();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  if (elapsed >= std::chrono::milliseconds(kPollPresentMs))
+    GTEST_SKIP() << "the machine stalled for the whole interval; nothing to tell";
+  EXPECT_TRUE(calls.empty()) << "a half-drawn picture was presented";
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(kPollPresentMs + 4));
+  PumpMessages();
+  EXPECT_EQ(calls, std::vector<std::string>{"present"});  // a long redraw shows its progress
 }
 
 TEST_F(ProgramWindowTest, KeyLogRecordsEveryEnqueuedCode) {

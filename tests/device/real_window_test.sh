@@ -28,7 +28,7 @@ until_ok() {
     sleep 0.1
   done
 }
-log_codes() { grep -v '^size' "$work/keys.log" | tr '\n' ' ' | sed 's/ $//'; }
+log_codes() { grep -Ev '^(size|present)' "$work/keys.log" | tr '\n' ' ' | sed 's/ $//'; }
 codes_are() { [ "$(log_codes)" = "$1" ]; }
 last_size() { grep '^size' "$work/keys.log" | tail -1; }
 size_is() { [ "$(last_size)" = "$1" ]; }
@@ -52,7 +52,7 @@ status=$?
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == *--headless* ]] ||
   fail "without a display the message is not one line naming --headless: $out"
 
-for tool in Xvfb openbox xdotool wmctrl; do
+for tool in Xvfb openbox xdotool wmctrl xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
@@ -116,6 +116,34 @@ expected=$(log_codes)
 sleep 0.3
 codes_are "$expected" || fail "keys that give nothing gave codes: '$(log_codes)'"
 
+# Measurement: ten view keys, each redrawing the picture. Every key must give exactly one
+# present (no half-drawn frame shown first); printed with the key-to-frame time (from the key
+# being enqueued to the end of the present of the finished frame) and the resident size.
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  if [ $((i % 2)) -eq 1 ]; then send "0 73" key Page_Up; else send "0 81" key Page_Down; fi
+  sleep 0.3
+done
+# The present lines after each of the last ten keys (an extended key is "0" then its code).
+presents=$(awk '/^present/ { if (k) { n[k]++; t[k] = $2 } next }
+                /^size/ || /^0$/ { next }
+                { k++ }
+                END { for (i = k - 9; i <= k; i++) printf "%d %d\n", n[i], t[i] }' "$work/keys.log")
+one_each=$(printf '%s\n' "$presents" | awk '$1 != 1' | wc -l)
+ms=$(printf '%s\n' "$presents" | awk '{ printf "%.1f ", $2 / 1000 }')
+median=$(printf '%s\n' "$presents" | awk '{ print $2 }' | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", (a[5] + a[6]) / 2000 }')
+rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$nozzle/status")
+gl=$(grep -c -E 'libGL|libEGL|swrast|llvmpipe|libLLVM' "/proc/$nozzle/maps")
+# Before the first key the presents carry the steady clock itself: from the splash's first
+# present to the help screen's (one splash, with its one wait of about 90 ms).
+startup=$(awk '/^present/ && !k { if (!n++) f = $2; l = $2 } /^[0-9]+$/ { k = 1 }
+               END { printf "%d presents over %.0f ms", n, (l - f) / 1000 }' "$work/keys.log")
+echo "measure: start-up to the help screen: $startup"
+echo "measure: presents per key: $(printf '%s\n' "$presents" | awk '{ printf "%d ", $1 }')"
+echo "measure: key to frame (ms): $ms(median $median)"
+echo "measure: resident size: $((rss / 1024)) MB, GL libraries mapped: $gl"
+[ "$one_each" -eq 0 ] || fail "a key did not give exactly one present: $presents"
+[ "$gl" -eq 0 ] || fail "the window process maps a GL stack"
+
 # An idle program waits on the event queue and uses no processor time.
 read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$nozzle/stat")
 sleep 2
@@ -129,12 +157,26 @@ until_ok 10 size_is "size 639 479" || fail "the window was not restored: '$(last
 xdotool windowsize "$window" 800 600
 until_ok 10 size_is "size 800 600" || fail "after a resize the last size is '$(last_size)'"
 
-# The close box asks; No changes nothing, Yes ends with status 0.
+# The close box asks; No changes nothing, Yes ends with status 0. While the question is open
+# the window keeps answering the window manager: held for 10 s, with the manager asked twice
+# more to close the window (each time it pings and waits for the answer), no window is marked
+# "Not Responding" and no offer to end the process appears.
+# openbox shows the mark in the window's visible name and its offer as a window of its own.
+not_responding() { xprop -id "$window" _NET_WM_VISIBLE_NAME 2>/dev/null | grep -q -i responding; }
+managed() { wmctrl -l | wc -l; }
 xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 until_ok 10 active_is Exit || fail "the close box did not ask"
+windows=$(managed)
+for tick in $(seq 1 20); do
+  [ $tick -eq 4 ] || [ $tick -eq 10 ] && wmctrl -i -c "$window"
+  sleep 0.5
+  ! not_responding || fail "the window was marked not responding while the question was open"
+  [ "$(managed)" -eq "$windows" ] || fail "a window appeared while the question was open: $(wmctrl -l)"
+  active_is Exit || fail "while the question was open '$(xdotool getactivewindow getwindowname)' became active"
+done
 xdotool key Escape
-until_ok 10 active_is "САПР " || fail "No did not return to the window"
+until_ok 10 active_is "САПР " || fail "No did not return to the window (active: '$(xdotool getactivewindow getwindowname 2>&1)')"
 running || fail "No ended the program"
 codes_are "$expected" || fail "the refused close changed the keys: '$(log_codes)'"
 kill -TERM "$nozzle"  # SDL turns it into a close request

@@ -79,7 +79,14 @@ TEST_F(WindowGraphics, LinesPlotTheirInteriorWithTruncatingDivision) {
       {0, 3, 10, 0, {{1, 3}, {2, 3}, {3, 3}, {4, 2}, {5, 2}, {6, 2}, {7, 1}, {8, 1}, {9, 1}}},
       {0, 0, 3, 10, {{0, 1}, {0, 2}, {0, 3}, {1, 4}, {1, 5}, {1, 6}, {2, 7}, {2, 8}, {2, 9}}},
       {0, 0, 10, 0, Row(0, 1, 9)},
+      {10, 4, 0, 4, Row(4, 1, 9)},
+      // Columns: drawn as one run, the same interior pixels, either way round, clipped at the
+      // screen's bottom edge (y = 12 is outside).
+      {4, 0, 4, 5, {{4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+      {4, 5, 4, 0, {{4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+      {7, 9, 7, 14, {{7, 10}, {7, 11}}},
       {0, 0, 1, 0, {}},
+      {0, 0, 0, 1, {}},
       {0, 0, 1, 1, {}},
       {3, 3, 3, 3, {{3, 3}}},
   };
@@ -216,6 +223,7 @@ TEST_F(WindowGraphics, AnInvertedViewportDrawsNothing) {
 TEST_F(WindowGraphics, DrawingNeverReachesPastAShrunkFramebuffer) {
   Screen.Resize(8, 6);  // the viewport still covers the old 20 x 12
   Device.Line(0, 3, 19, 3);
+  Device.Line(12, 0, 12, 5);  // a column right of the framebuffer
   Device.PutPixel(10, 4, 15);
   EXPECT_EQ(Changed(), Row(3, 1, 7));
   Device.ClearViewPort();

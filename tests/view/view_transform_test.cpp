@@ -305,6 +305,21 @@ TEST_F(ViewTransformTest, ThePenProjectsWithDepth) {
   EXPECT_EQ(Calls, expected);
 }
 
+TEST_F(ViewTransformTest, ThePenLeavesOutTheDepthADeviceDoesNotUse) {
+  View.ZCentre = -2.0f;
+  View.XScale = View.YScale = View.ZScale = 0.5f;
+  Device.usesDepth = false;
+  // Halfway values on both axes: the pixels round exactly as with depth.
+  View.WorldMoveTo(1.25f, 2.75f, 3.0f);
+  View.WorldLineTo(-4.25f, 0.0f, 7.0f);
+  int sx, sy, sz;
+  ProjectPoint3(1.25f, 2.75f, 3.0f, sx, sy, sz);
+  const std::vector<std::string> expected = {"MoveTo3D 404 196 0", "LineTo3D 394 202 0"};
+  EXPECT_EQ(Calls, expected);
+  EXPECT_EQ(sx, 404);
+  EXPECT_EQ(sy, 196);
+}
+
 TEST_F(ViewTransformTest, PointMarkerIsADiamondEndingAtItsCentre) {
   DrawPointMarker(10.0f, 5.0f, 0.0f);
   const std::vector<std::string> expected = {"MoveTo 409 197 0", "LineTo 412 194 0",
