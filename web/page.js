@@ -20,6 +20,7 @@ Module.nozzle = (function () {
   let running = false;
   let seen = new Map();  // file name -> modification time already stored or offered
   let syncing = 0;       // writes of the folder to the browser's storage under way
+  let keyAt = null;      // when the newest key arrived, until its frame is shown
 
   function push(event) {
     queue.push(event);
@@ -54,6 +55,7 @@ Module.nozzle = (function () {
   function onKeyDown(e) {
     if (!running) return;
     const letter = /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) : 0;
+    keyAt = performance.now();
     push({kind: KEY_DOWN, fields: [letter, modifiers(e)], text: e.key});
     e.preventDefault();
   }
@@ -211,8 +213,13 @@ Module.nozzle = (function () {
       const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgbaPtr, w * h * 4);
       context.putImageData(new ImageData(bytes.slice(), w, h), 0, 0);
       Module.nozzle.frames += 1;
+      if (keyAt !== null) {
+        Module.nozzle.keyToFrameMs = performance.now() - keyAt;
+        keyAt = null;
+      }
     },
     frames: 0,
+    keyToFrameMs: 0,  // from the newest key to the first frame shown after it
 
     // Called whenever the program waits: what it wrote is stored, and new drawings offered.
     filesChanged() {

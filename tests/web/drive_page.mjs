@@ -212,7 +212,10 @@ try {
   await press(cdp, {name: "Esc"});
   await idle(page);
   const frames = await page.evaluate((n) => Module.nozzle.frames - n, before);
-  console.log(`key to frame: ${Date.now() - t0} ms (${frames} frame(s) shown)`);
+  const inPage = await page.evaluate(() => Module.nozzle.keyToFrameMs);
+  console.log(`key to frame: ${inPage.toFixed(1)} ms in the page, ${Date.now() - t0} ms ` +
+              `through the DevTools protocol (${frames} frame(s) shown)`);
+  if (frames !== 1) fail(`a key showed ${frames} frames instead of one finished frame`);
 
   // A value through the menus: ambient pressure 0.2 MPa; the table changes.
   const change = "2" + "3" + "0.2{Enter}";
