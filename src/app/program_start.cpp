@@ -64,19 +64,8 @@ void ReadCommandLine(const std::vector<std::string>& parameters) {
   ProgramStart = ProgramStartState{};
   ProgramStart.parameterCount = static_cast<int>(parameters.size());
   if (parameters.empty()) return;
-  const std::string first = parameters.front().substr(0, 79);
-  const std::size_t slash = first.find_last_of("/\\:");
-  const std::string file = slash == std::string::npos ? first : first.substr(slash + 1);
-  // The extension runs from the last dot, without blanks and zero bytes.
-  const std::size_t dot = file.rfind('.');
-  std::string ext = ".";
-  if (dot != std::string::npos) {
-    ext.clear();
-    for (const char c : file.substr(dot))
-      if (c != ' ' && c != '\0') ext += c;
-  }
-  ProgramStart.parameterName = file.substr(0, std::min<std::size_t>(dot, 8));
-  ext = ext.substr(0, 4);
+  std::string ext;
+  SplitPath(parameters.front().substr(0, 79), ProgramStart.parameterName, ext);
   if (ext != "." && !ext.empty()) ProgramStart.parameterExt = ext;
 }
 

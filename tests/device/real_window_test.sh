@@ -34,7 +34,8 @@ last_size() { grep '^size' "$work/keys.log" | tail -1; }
 size_is() { [ "$(last_size)" = "$1" ]; }
 size_is_not() { local s; s=$(last_size); [ -n "$s" ] && [ "$s" != "$1" ]; }
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
-# openbox names a window of its own "Openbox" once it manages the screen.
+# openbox names a window of its own "Openbox" once it manages the screen (on a machine busy with
+# several builds that can take well over 10 s).
 wm_ready() {
   local w
   for w in $(xdotool search --name '' 2>/dev/null); do
@@ -66,7 +67,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-until_ok 10 wm_ready || fail "openbox did not start"
+until_ok 30 wm_ready || fail "openbox did not start"
 
 # Sanitizer builds: the leak check would count the platform libraries' caches.
 NOZZLE_KEY_LOG="$work/keys.log" ASAN_OPTIONS=detect_leaks=0 "$bin" >"$work/out" 2>&1 &

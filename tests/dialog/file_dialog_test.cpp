@@ -205,10 +205,11 @@ TEST_F(FileDialogTest, ADirectoryThatCannotBeEnteredLeavesTheDialogUsable) {
     return found;
   };
   Touch("here.sop");
-  // Tab, Right to GONE, Enter: a notice waits for a key ("k"); the listing comes back.
+  // Tab, Right to GONE, Enter: a notice waits for a key (a Tab, which the listing would take);
+  // the directories are listed again, Tab shows the files.
   TypeKeys("\t");
   TypeExtendedKey(kRight);
-  TypeKeys("\rk\t\r");
+  TypeKeys("\r\t\t\r");
   EXPECT_EQ(Select(), "HERE");
   EXPECT_EQ(fs::current_path(), dir_);
 }

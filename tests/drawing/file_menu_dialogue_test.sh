@@ -4,7 +4,8 @@
 # Every run must end normally with the set it reports (--report prints every field at the end).
 #
 # Scripts start with {Space} for the help screen; "1" at the main menu opens the file menu, "q"
-# leaves it and "~" ends the program. A failure notice waits for a key: "k" in these scripts.
+# leaves it and "~" ends the program. A failure notice waits for a key: "9" in these scripts,
+# which a waiting menu would take without changing the screen.
 # The comment entry starts in Russian input mode, so "ntcn" types "тест".
 set -u
 source "$(dirname "$0")/../support/script_common.sh" "$1"
@@ -115,14 +116,14 @@ is HalfAngle 10
 
 # --- The exit question: 0 ends at once, 1 saves and goes on, anything else shows the menu.
 cd "$work" && mkdir exit && cd exit || exit 1
-run "{Space}{Ctrl+Z}0230.2{Enter}~"
+run "{Space}{Ctrl+Z}0" # ends at once: the script has no key left over
 is AmbientPressure 100000
 run "{Space}{Ctrl+Z}1saved{Enter}{Enter}q230.2{Enter}{Esc}~"
 [ -f saved.SOP ] || fail "the exit question's 1 saved nothing"
 is AmbientPressure 200000
 run "{Space}{Ctrl+Z}xq230.2{Enter}{Esc}~"
 is AmbientPressure 200000
-run "{Space}130~"
+run "{Space}130"
 is AmbientPressure 100000
 
 # --- Output onto an existing file: "n" keeps it and asks the name again, "y" replaces it.
@@ -178,13 +179,13 @@ cp "$work/default.expected" good.SOP
 head -c 300 good.SOP >trunc.SOP
 with_value 4 2x7 >garbled.SOP
 with_value 14 0 >zero.SOP
-run "{Space}3130{Enter}{Esc}12{Enter}{Snap $snaps/a.png}k{Snap $snaps/b.png}q~" # GARBLED
+run "{Space}3130{Enter}{Esc}12{Enter}{Snap $snaps/a.png}9{Snap $snaps/b.png}q~" # GARBLED
 notice_shown "$snaps/a.png" "$snaps/b.png"
 is ThroatDiameter 30
-run "{Space}3130{Enter}{Esc}12{Down}{Enter}{Snap $snaps/a.png}k{Snap $snaps/b.png}q~" # TRUNC
+run "{Space}3130{Enter}{Esc}12{Down}{Enter}{Snap $snaps/a.png}9{Snap $snaps/b.png}q~" # TRUNC
 notice_shown "$snaps/a.png" "$snaps/b.png"
 is ThroatDiameter 30
-run "{Space}3130{Enter}{Esc}12{Down}{Right}{Enter}{Snap $snaps/a.png}k{Snap $snaps/b.png}q~"
+run "{Space}3130{Enter}{Esc}12{Down}{Right}{Enter}{Snap $snaps/a.png}9{Snap $snaps/b.png}q~"
 notice_shown "$snaps/a.png" "$snaps/b.png"
 is HalfAngle 2.5
 for f in trunc garbled zero missing; do
@@ -195,7 +196,7 @@ done
 
 # --- Files that cannot be written: a notice, an existing file intact, nothing left behind.
 ln -s /dev/full full.SOP
-run "{Space}11full{Enter}y{Enter}{Snap $snaps/a.png}k{Snap $snaps/b.png}q~"
+run "{Space}11full{Enter}y{Enter}{Snap $snaps/a.png}9{Snap $snaps/b.png}q~"
 notice_shown "$snaps/a.png" "$snaps/b.png"
 [ -L full.SOP ] && [ -c /dev/full ] || fail "saving onto /dev/full replaced the link or the device"
 "$bin" --report --save full.SOP >/dev/null 2>"$err" && fail "--save onto /dev/full succeeded"
@@ -206,10 +207,10 @@ if [ "$(id -u)" -eq 0 ]; then
   as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
 cd ro || exit 1
-run "{Space}11keep{Enter}y{Enter}{Snap $snaps/a.png}k{Snap $snaps/b.png}q~"
+run "{Space}11keep{Enter}y{Enter}{Snap $snaps/a.png}9{Snap $snaps/b.png}q~"
 notice_shown "$snaps/a.png" "$snaps/b.png"
 cmp -s keep.SOP ../good.SOP || fail "a failed save damaged the existing file"
-run "{Space}11new{Enter}{Enter}{Snap $snaps/a.png}k{Snap $snaps/b.png}q~"
+run "{Space}11new{Enter}{Enter}{Snap $snaps/a.png}9{Snap $snaps/b.png}q~"
 notice_shown "$snaps/a.png" "$snaps/b.png"
 [ "$(ls -A | wc -l)" -eq 1 ] || fail "a failed save left files behind: $(ls -A)"
 as=()
@@ -220,10 +221,10 @@ cd .. || exit 1
 cd "$work" && mkdir names && cd names || exit 1
 run "{Space}11{Ctrl+A}yjc{Enter}{Enter}q~"
 [ -f "нос.SOP" ] || fail "the Cyrillic name was not written as UTF-8: $(ls)"
-with_value 4 23.00000 >"café.SOP"
+with_value 4 25.00000 >"café.SOP"
 run "{Space}12{Right}{Enter}q~" # CAF? first, нос second
 is ThroatDiameter 27
 run "{Space}12{Enter}q~"
-is ThroatDiameter 23
+is ThroatDiameter 25
 
 finish "file menu dialogues"

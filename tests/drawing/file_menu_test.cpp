@@ -26,6 +26,7 @@ namespace {
 constexpr char kEnter = '\r';
 constexpr char kEsc = '\x1b';
 constexpr char kCtrlZ = '\x1a';
+constexpr char kCtrlC = '\x03';  // no command anywhere: leaves the File menu
 
 int gRedraws = 0;
 int gPrints = 0;
@@ -165,16 +166,23 @@ TEST_F(FileMenuTest, ExportAsksForANewNameAndKeepsAnExistingFileUnlessYes) {
   EXPECT_EQ(gWriterNames.size(), 1u);
   EXPECT_EQ(Run('1', std::string("52pic") + kEnter + "Y" + " " + kEsc + "q"), 'q');
   EXPECT_EQ(Contents("pic.UGF"), "ugf\r\n");
+  // A file that cannot be written: a notice (it takes the "q") instead of the "done" notice,
+  // then the submenu again.
+  fs::create_directory("dir.UGF");
+  EXPECT_EQ(Run('1', std::string("52dir") + kEnter + "Y" + "q" + kEsc + kCtrlC), kCtrlC);
+  EXPECT_TRUE(fs::is_directory("dir.UGF"));
   // An empty name shows the submenu again.
   EXPECT_EQ(Run('1', std::string("52") + kEnter + kEsc + "q"), 'q');
-  EXPECT_EQ(gWriterNames.size(), 2u);
+  EXPECT_EQ(gWriterNames.size(), 3u);
 }
 
 TEST_F(FileMenuTest, ExportPlaceholdersNameThemselvesAndWriteNothing) {
   FileMenuSlotsStart();
   FileMenuSlots.FileExt = ".SOP";
-  // GEO and DXF with their placeholders: the notice waits for a key ("k"), no file appears.
-  EXPECT_EQ(Run('1', std::string("53g") + kEnter + "k" + "4d" + kEnter + "k" + kEsc + "q"), 'q');
+  // GEO and DXF with their placeholders: the notice waits for a key ("q"; without the notice
+  // it would leave the menus), no file appears.
+  EXPECT_EQ(Run('1', std::string("53g") + kEnter + "q" + "4d" + kEnter + "q" + kEsc + kCtrlC),
+            kCtrlC);
   EXPECT_FALSE(fs::exists("g.GEO"));
   EXPECT_FALSE(fs::exists("d.DXF"));
   EXPECT_EQ(gRedraws, 2);
@@ -197,14 +205,15 @@ TEST_F(FileMenuTest, ItemsWithDefaultHooks) {
 }
 
 TEST_F(FileMenuTest, FailedSaveKeepsTheOldFileAndTheProgramGoesOn) {
-  // A directory stands where the file would go: the save is refused with a notice ("k").
+  // A directory stands where the file would go: the save is refused with a notice, which
+  // takes the "q" that would otherwise leave the menu.
   fs::create_directory("busy.SOP");
-  EXPECT_EQ(Run('1', std::string("1busy") + kEnter + "y" + kEnter + "k" + "q"), 'q');
+  EXPECT_EQ(Run('1', std::string("1busy") + kEnter + "y" + kEnter + "q" + kCtrlC), kCtrlC);
   EXPECT_TRUE(fs::is_directory("busy.SOP"));
   FileMenuSlots.FileName.clear();
   // /dev/full takes nothing: the link to it stays a link, nothing else is left behind.
   fs::create_symlink("/dev/full", "full.SOP");
-  EXPECT_EQ(Run('1', std::string("1full") + kEnter + "y" + kEnter + "k" + "q"), 'q');
+  EXPECT_EQ(Run('1', std::string("1full") + kEnter + "y" + kEnter + "q" + kCtrlC), kCtrlC);
   EXPECT_TRUE(fs::is_symlink("full.SOP"));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
@@ -223,9 +232,9 @@ TEST_F(FileMenuTest, InputFromFileEmptiesTheNameUnlessALoadFails) {
   EXPECT_EQ(FileMenuSlots.FileName, "GOOD");
   EXPECT_EQ(FileMenuSlots.FileComment, "hdr");
   EXPECT_EQ(gRedraws, 1);
-  // A refused file: the notice waits for "k"; name, header and picture stay.
+  // A refused file: the notice takes the "q"; name, header and picture stay.
   FileMenuSlots.FileComment = "mine";
-  EXPECT_EQ(Run('1', std::string("2") + '\0' + char(77) + "\rkq"), 'q');
+  EXPECT_EQ(Run('1', std::string("2") + '\0' + char(77) + "\rq" + kCtrlC), kCtrlC);
   EXPECT_EQ(FileMenuSlots.FileName, "GOOD");
   EXPECT_EQ(FileMenuSlots.FileComment, "mine");
   EXPECT_EQ(gRedraws, 1);

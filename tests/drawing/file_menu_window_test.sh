@@ -46,9 +46,14 @@ if ! until_ok 10 test -s "$work/display"; then
 fi
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-until_ok 20 wm_ready || fail "openbox did not start"
+# On a busy machine openbox has been seen not to come up at all; a second one is started then.
+for attempt in 1 2; do
+  openbox >>"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  until_ok 15 wm_ready && break
+  kill "${pids[-1]}" 2>/dev/null
+done
+wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
 
 # The file the default set must give, with the header "тест".
 mkdir "$work/files" && cd "$work/files" || exit 1
