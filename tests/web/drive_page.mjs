@@ -264,7 +264,23 @@ try {
   else if (!fs.readFileSync(downloaded).equals(fs.readFileSync(path.join(desktopExport, "pic.DXF"))))
     fail("the downloaded DXF differs from the desktop's file");
   else console.log("the exported DXF arrived as a download, equal to the desktop's file");
-  await type(page, cdp, "{Esc}");
+
+  // A parameter file picked with the page's button lands in the program's folder, and the
+  // file dialog lists it as the desktop's dialog lists the same folder.
+  const picked = path.join(work, "picked.SOP");
+  fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), picked);
+  await (await page.$("#pick-file")).uploadFile(picked);
+  await page.waitForFunction(() => FS.readdir("/nozzle").includes("picked.SOP"), {timeout: 10000});
+  const dialog = "{Esc}12";
+  await type(page, cdp, dialog);
+  fs.copyFileSync(picked, path.join(desktopExport, "picked.SOP"));
+  const dialogPng = path.join(work, "dialog.png");
+  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys",
+                        load + "{Esc}" + exportKeys + dialog, "--screenshot", dialogPng],
+               {cwd: desktopExport});
+  compare("the file dialog with a picked file", await canvasPixels(page),
+          decodePng(dialogPng).pixels);
+  await type(page, cdp, "{Esc}q");
 
   // Waiting for a key costs the page nothing: over two idle seconds the main thread is busy
   // for a small fraction of the time.
