@@ -13,6 +13,7 @@
 #include "dialog/messages.h"
 #include "drawing/file_menu_slots.h"
 #include "view/redraw.h"
+#include "view/view_commands.h"
 
 namespace {
 
@@ -126,9 +127,9 @@ void RunSubmenu(const Submenu& menu) {
     } else {
       menu.action();
     }
-    Redraw();
+    ViewCommands.RedrawAllPanes();  // every pane shows the changed nozzle
   }
-  Redraw();
+  ViewCommands.RedrawAllPanes();
 }
 
 void SetTopMenuLines() {
@@ -150,7 +151,7 @@ void MainMenu(KeyCode& key) {
       case kCtrlZ:
         FileMenuSlots.FILE_MENU(key);
         if (key == '~') return;
-        Redraw();
+        ViewCommands.RedrawAllPanes();
         break;
       case '2':
         RunSubmenu(kGasMenu);

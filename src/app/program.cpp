@@ -11,6 +11,7 @@
 #include "app/param_file.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "app/view_report.h"
 #include "device/program_window.h"
 
 namespace {
@@ -101,6 +102,9 @@ int RunProgram(int argc, char** argv) {
         NoteFailure(status);
         return;
       }
+      // A headless run's report ends with the view's state, so that a script can check what
+      // its keys did to the view.
+      if (ReportRun.Text && !WriteViewReport()) NoteFailure(kOutputNotWritten);
       // A save that fails must not end the run with success.
       if (!SaveAtExit.empty() && !SaveFromCommandLine(SaveAtExit, CommentAtExit))
         NoteFailure(kOutputNotWritten);

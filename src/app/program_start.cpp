@@ -25,11 +25,11 @@ namespace {
 // The window caption prepared by the device is cut to the abbreviation and one blank.
 constexpr std::size_t kCaptionLength = 5;
 
-// A window that changed size has a new layout and an empty text area: the picture is redrawn,
-// and a waiting menu (with its key panel at the new size), file dialog, entry or message is
-// shown again.
+// A window that changed size has a new layout and an empty text area: every pane of the
+// layout is redrawn in its own view, and a waiting menu (with its key panel at the new size),
+// file dialog, entry or message is shown again.
 void RepaintScreen() {
-  Redraw();
+  ViewCommands.RedrawAllPanes();
   RepaintMenu();
   RepaintFileDialog();
   RepaintTextArea();

@@ -18,9 +18,14 @@
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
 #include "drawing/ugf_geo.h"
+#include "view/cursor.h"
+#include "view/grid.h"
 #include "view/key_panel.h"
+#include "view/panes.h"
 #include "view/redraw.h"
+#include "view/saved_views.h"
 #include "view/view_commands.h"
+#include "view/zoom_window.h"
 
 void StartModules() {
   RegisterWindowClass();
@@ -36,6 +41,11 @@ void StartModules() {
   ViewStart();
   KeyPanelStart();
   ViewCommandsStart();
+  CursorStart();
+  GridStart();
+  SavedViewsStart();
+  PanesStart();
+  ZoomWindowStart();
   DrawingStoreStart();
   FileMenuSlotsStart();
   PenPlotStart();

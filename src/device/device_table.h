@@ -34,6 +34,9 @@ struct DeviceTable {
   KeyCode (*ReadKey)() = [] { return KeyCode{' '}; };
   KeyCode (*ReadKeyRaw)() = [] { return KeyCode{' '}; };
   bool (*KeyPressed)() = [] { return false; };
+  // Blocks until the next platform event (a key, a mouse move or button, a repaint) has been
+  // handled, so that a loop watching the mouse costs no processor time while nothing happens.
+  void (*WaitEvent)() = [] {};
   void (*DrawingOn)() = [] {};
   std::int16_t (*GetColor)() = [] { return std::int16_t{0}; };
   std::int16_t (*GetMaxX)() = [] { return std::int16_t{0}; };

@@ -180,6 +180,21 @@ KeyCode NextKey() {
   return c;
 }
 
+void WaitForEvent() {
+  if (Window.queue.count > 0) return;
+  Present();
+  // Only an event that changed something ends the wait: a key, the mouse, a new size or a part
+  // of the window to paint. A wait that merely timed out goes on waiting, so an idle loop over
+  // this wait neither wakes nor presents.
+  const MouseState mouse = Window.mouse;
+  const int w = Screen.width, h = Screen.height;
+  do {
+    Window.backend.Wait(kWaitMs);
+  } while (Window.queue.count == 0 && Window.mouse.x == mouse.x && Window.mouse.y == mouse.y &&
+           Window.mouse.buttons == mouse.buttons && Screen.width == w && Screen.height == h &&
+           !Window.presentPending);
+}
+
 bool StartKeyLog(const std::string& path) {
   if (Window.keyLog) std::fclose(Window.keyLog);
   Window.keyLog = std::fopen(path.c_str(), "w");

@@ -127,6 +127,10 @@ bool PumpMessages();
 // Waits for a key and removes the oldest one (the ReadKeyRaw slot). The screen is brought up
 // to date before the program blocks.
 KeyCode NextKey();
+// Brings the screen up to date, then waits until a platform event has changed something (a key,
+// the mouse, the size, a part of the window to paint) and handles it with whatever else is
+// pending (the WaitEvent slot). Returns at once when a key is already waiting.
+void WaitForEvent();
 // Writes every enqueued key code to path from now on, every new framebuffer size as
 // "size W H" and every present as "present U", U the microseconds since the newest key was
 // enqueued (the real-window test reads it).

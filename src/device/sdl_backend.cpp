@@ -302,6 +302,29 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
   return status == 0 && pressed == 1;
 }
 
+void ClientOrigin(int& x, int& y) {
+  x = y = 0;
+  if (Sdl.window) SDL_GetWindowPosition(Sdl.window, &x, &y);
+}
+
+// The pointer's position as the window's events last reported it. SDL's global mouse state is
+// cached between the input extension's raw motions, which neither a warp nor a synthetic move
+// produces, so it can lag behind the pointer.
+void MouseScreen(int& x, int& y) {
+  ClientOrigin(x, y);
+  x += Window.mouse.x;
+  y += Window.mouse.y;
+}
+
+// The pointer's known place moves with the warp at once: its own motion event comes later, and
+// until then the cursor would take the old place for a move of the mouse.
+void WarpMouse(int x, int y) {
+  SDL_WarpMouseGlobal(x, y);
+  int ox, oy;
+  ClientOrigin(ox, oy);
+  MouseMove(x - ox, y - oy);
+}
+
 }  // namespace
 
 bool InstallSdlBackend(std::string& error) {
@@ -339,12 +362,9 @@ bool InstallSdlBackend(std::string& error) {
   b.Wait = Wait;
   b.Present = Present;
   b.Destroy = Destroy;
-  b.WarpMouse = [](int x, int y) { SDL_WarpMouseGlobal(x, y); };
-  b.MouseScreen = [](int& x, int& y) { SDL_GetGlobalMouseState(&x, &y); };
-  b.ClientOrigin = [](int& x, int& y) {
-    x = y = 0;
-    if (Sdl.window) SDL_GetWindowPosition(Sdl.window, &x, &y);
-  };
+  b.ClientOrigin = ClientOrigin;
+  b.WarpMouse = WarpMouse;
+  b.MouseScreen = MouseScreen;
   b.ShowCursor = [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
   b.AskYesNo = AskYesNo;
   return true;

@@ -442,6 +442,7 @@ void InstallWindowDevice() {
   Device.ReadKey = ReadKey;
   Device.ReadKeyRaw = ReadKeyRaw;
   Device.KeyPressed = KeyPressed;
+  Device.WaitEvent = WaitForEvent;
   Device.DrawingOn = DrawingOn;
   Device.GetColor = GetColor;
   Device.GetMaxX = GetMaxX;

@@ -7,6 +7,11 @@
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
+#include "drawing/pen_plot.h"
+#include "view/cursor.h"
+#include "view/grid.h"
+#include "view/panes.h"
+#include "view/saved_views.h"
 #include "view/view_transform.h"
 
 RedrawState RedrawChain;
@@ -23,8 +28,11 @@ void DrawNoGrid(int) {}
 
 void Redraw() {
   Device.HideMouse();
+  const unsigned clears = RedrawChain.PaneClears;
   RedrawChain.PictureHook();
-  RedrawChain.DecorationsHook();
+  // A repaint served inside the picture's key polls has drawn the pane and its decorations
+  // anew; drawing the decorations again would take the exclusive-or ones off the screen.
+  if (RedrawChain.PaneClears - clears <= 1) RedrawChain.DecorationsHook();
   Device.ShowMouse();
 }
 
@@ -34,7 +42,10 @@ void DrawDecorations() {
     DrawAxesIcon(50, TextScreen.PictureH - 50, 40);
     Device.SetWriteMode(0);
   }
+  const unsigned clears = RedrawChain.PaneClears;
   RedrawChain.DrawGridHook(15);
+  // The same for a repaint inside the grid's key polls.
+  if (RedrawChain.PaneClears != clears) return;
   if (RedrawChain.ShowFrameIcon > 0) {
     Device.SetWriteMode(1);
     int sx, sy;
@@ -74,28 +85,6 @@ void DrawTripod(int x0, int y0, int len, const Matrix3& axes,
   SetDrawColor(15);
 }
 
-// Makes pane 1, the whole picture area, current: its rectangle, the pixel origin at its centre,
-// the pan steps and the inner viewport. Only the one-pane layout exists so far.
-void SelectCurrentPane() {
-  TextScreenState& s = TextScreen;
-  // The badge of the pane being left is erased before the rectangle changes.
-  SetPictureViewPort();
-  SetDrawColor(0);
-  for (int y = 2; y <= 10; ++y) Device.Line(2, y, 25, y);
-  SetDrawColor(s.ViewBadgeColor);
-
-  s.PictureX = 0;
-  s.PictureY = 0;
-  s.PictureW = s.ScreenW;
-  s.PictureH = s.TextTop - 1;
-  View.OriginX = s.PictureW / 2 - 1;
-  View.OriginY = s.PictureH / 2 - 1;
-  View.PanStepX = s.PictureW / 4;
-  View.PanStepY = s.PictureH / 4;
-  SetInnerViewPort();
-  RedrawChain.CurrentPane = 1;
-}
-
 }  // namespace
 
 void DrawAxesIcon(int x0, int y0, int len) { DrawTripod(x0, y0, len, kIdentity3, {"X", "Y", "Z"}); }
@@ -109,7 +98,8 @@ void ClearPane() {
   Device.DrawingOn();
   // A resized window gets its new layout here, at every redraw.
   PlacePictureArea();
-  SelectCurrentPane();
+  SelectPane(RedrawChain.CurrentPane);
+  ++RedrawChain.PaneClears;
 
   SetPictureViewPort();
   Device.ClearViewPort();
@@ -142,6 +132,10 @@ void InitView() {
   ScreenInit();
   SetViewStartValues();
   TextEntry.InputMode = kLatinInput;
+  ResetViewSlots();
+  // The fourth pane of the four-pane layout starts with the axonometric standard view 4.
+  LoadView(kStandardView, 4);
+  StoreView(kPaneView, 7);
 
   View.ViewMatrix = kIdentity3;
   View.FrameAxes = kIdentity3;
@@ -149,8 +143,13 @@ void InitView() {
   View.PanStepY = TextScreen.PictureH / 4;
   View.FrameOrigin = {0.0f, 0.0f, 0.0f};
   View.FrameDepth = 0.0f;
+  Cursor.CursorPos = {0.0f, 0.0f, 0.0f};
+  SetGridStep(10.0f);
 
   View.ArrowMode = 1;
   RedrawChain.ShowWorldAxes = 1;
+  Grid.GridShown = 1;
+  Grid.GridDensityLimit = kGridDensityLimit;
+  Plot.PlotPen = 15;
   Device.SetBackground(TextScreen.ColorScheme);
 }

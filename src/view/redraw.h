@@ -48,6 +48,10 @@ struct RedrawState {
   int ShowFrameIcon = 1;    // the working-frame icon is drawn when > 0
   int ViewInitialised = 0;  // 1 once InitView has run
   int CurrentPane = 1;      // the pane being drawn; 1 is the whole picture area
+  // Counts the pane clears: an exclusive-or shape (cursor, zoom rectangle) drawn before the
+  // latest clear is no longer on the screen, and a grid being drawn stops when a repaint
+  // inside its key polls has drawn the pane anew.
+  unsigned PaneClears = 0;
 };
 
 // The one redraw state.

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "dialog/menus.h"
 #include "dialog/text_screen.h"
+#include "view/cursor.h"
 #include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
@@ -50,7 +52,7 @@ void FrameOnScreenPlane() {
   View.FrameAxes = View.ViewMatrix;
   View.FrameOrigin = {0.0f, 0.0f, 0.0f};
   View.FrameDepth = 0.0f;
-  std::array<float, 3>& p = ViewCommands.CursorPos;
+  std::array<float, 3>& p = Cursor.CursorPos;
   DropOnWorkPlane(p[0], p[1], p[2], p[0], p[1], p[2]);
   Redraw();
 }
@@ -276,6 +278,10 @@ void ReadViewKey(KeyCode& key) {
   HitKeyPanel(key, ext);
   Device.HideMouse();
   if (key != 0) {
+    // A command may write the text area (its prompt, an entry, the cursor's coordinates): a
+    // repaint while it runs must show that, not the menu, which is drawn again afterwards.
+    const std::int32_t waiting = MenuTable.Waiting;
+    MenuTable.Waiting = 0;
     if (IsCommandKey(key)) {
       ViewCommand(key);
       if (key != kCtrlZ) key = '0';
@@ -283,6 +289,7 @@ void ReadViewKey(KeyCode& key) {
       ViewCommands.GridStepCommand();
       key = '0';
     }
+    MenuTable.Waiting = waiting;
     return;
   }
   if (ext == 0) ext = Device.ReadKeyRaw();

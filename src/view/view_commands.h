@@ -27,8 +27,9 @@ void FitAll();
 // the rectangle and the key as the caller set them.
 void ZoomWindowPlaceholder(float& x1, float& y1, float& x2, float& y2, KeyCode& key);
 
-// Slots of the commands that other parts of the view layer carry out, and the cursor position
-// that the "E" command moves. The pane defaults are what the one-pane layout does.
+// Slots of the commands that other parts of the view layer carry out (the grid, the panes, the
+// zoom window and the saved views fill them at their start). The pane defaults are what the
+// one-pane layout does.
 struct ViewCommandsState {
   void (*GridStepCommand)() = [] { NotDefined("GridStepCommand"); };  // "X": the grid step
   void (*OnePaneLayout)() = [] { NotDefined("OnePaneLayout"); };      // "!"
@@ -50,16 +51,12 @@ struct ViewCommandsState {
   // Stores the current view into the current pane's slot before a redraw reloads the pane from
   // it. Pane 1's slot is never read, so the one-pane layout needs nothing here.
   void (*StorePaneView)() = NoOperation;
-
-  // World position of the cursor, kept between cursor inputs; "E" drops it onto the new
-  // working plane.
-  std::array<float, 3> CursorPos = {0.0f, 0.0f, 0.0f};
 };
 
 // The one set of command slots.
 extern ViewCommandsState ViewCommands;
 
-// Module start: every slot to its default, the cursor at the origin.
+// Module start: every slot to its default.
 void ViewCommandsStart();
 
 // Waits for one key of a menu: turns a click on the key panel into its key, carries out the

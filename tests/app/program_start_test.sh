@@ -47,6 +47,8 @@ different_png() {  # different_png A B WHAT
 }
 
 same_report() {  # same_report NAME WHAT: the report of run NAME is the default one
+  # A headless run adds the view's state after the set's lines; the set is what is compared.
+  sed -i '/^CurrentPane /,$d' "$1.report"
   diff -q defaults.report "$1.report" >/dev/null || fail "$2: report differs from the defaults:
 $(diff defaults.report "$1.report" | head -20)"
 }

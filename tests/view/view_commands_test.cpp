@@ -14,6 +14,7 @@
 #include "drawing/drawing_store.h"
 #include "support/fresh_system.h"
 #include "support/scripted_keys.h"
+#include "view/cursor.h"
 #include "view/hook_slots.h"
 #include "view/key_panel.h"
 #include "view/redraw.h"
@@ -499,7 +500,7 @@ TEST_F(ViewKeysTest, EPutsTheWorkingFrameOnTheScreenPlane) {
   RotateView(2, kRotStep15Sin, kRotStep15Cos);
   View.FrameDepth = 7.0f;
   View.FrameOrigin = {0.0f, 0.0f, 7.0f};
-  ViewCommands.CursorPos = {3.0f, 4.0f, 5.0f};
+  Cursor.CursorPos = {3.0f, 4.0f, 5.0f};
   float a0 = 0, b0 = 0;
   ViewCoords(3.0f, 4.0f, 5.0f, a0, b0);
   Keys("E", 800, 600);
@@ -507,7 +508,7 @@ TEST_F(ViewKeysTest, EPutsTheWorkingFrameOnTheScreenPlane) {
   EXPECT_EQ(View.FrameAxes, View.ViewMatrix);
   EXPECT_EQ(View.FrameOrigin, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
   EXPECT_EQ(View.FrameDepth, 0.0f);
-  const auto& p = ViewCommands.CursorPos;
+  const auto& p = Cursor.CursorPos;
   float xr = 0, yr = 0, zr = 0;
   WorldToFrame(p[0], p[1], p[2], xr, yr, zr);
   EXPECT_NEAR(zr, 0.0f, 1e-5);  // on the new working plane
@@ -565,6 +566,9 @@ TEST_F(ViewKeysTest, CallingAViewClearsThePaneAndRedraws) {
 }
 
 TEST_F(ViewKeysTest, MissingProceduresNameThemselvesAndTheKeysGoOn) {
+  // The slots as the command keys' own start leaves them, before the grid, the panes, the zoom
+  // window and the saved views put their commands there.
+  ViewCommandsStart();
   // Each placeholder shows its notice and waits for one key, which it discards.
   for (const char* key : {"!", "@", "$", "G", "V", "X", "Z", "{Ctrl+V}"}) {
     const ViewState before = View;

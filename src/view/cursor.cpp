@@ -1,0 +1,335 @@
+#include "view/cursor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "base/codepage.h"
+#include "base/number_format.h"
+#include "dialog/stroke_font.h"
+#include "dialog/text_entry.h"
+#include "dialog/text_screen.h"
+#include "view/redraw.h"
+#include "view/view_commands.h"
+#include "view/view_transform.h"
+
+CursorState Cursor;
+
+void CursorStart() { Cursor = CursorState{}; }
+
+void CrossCursorShape(float xr, float yr, float zr) {
+  int px, py;
+  FrameToPixel(xr, yr, zr, px, py);
+  Device.SetWriteMode(1);
+  SetDrawColor(15);
+  Device.Line(px - 8, py, px + 8, py);
+  Device.Line(px, py - 8, px, py - 1);
+  Device.Line(px, py + 1, px, py + 8);
+  Device.SetWriteMode(0);
+}
+
+void ShowCursorShape(float xr, float yr, float zr) {
+  CursorState& c = Cursor;
+  if (c.shown && c.shownAfterClear == RedrawChain.PaneClears) return;
+  c.shown = true;
+  c.shownShape = c.CursorShape;
+  c.shownAt = {xr, yr, zr};
+  c.shownAfterClear = RedrawChain.PaneClears;
+  c.shownShape(xr, yr, zr);
+}
+
+void HideCursorShape() {
+  CursorState& c = Cursor;
+  if (!c.shown) return;
+  c.shown = false;
+  // A pane clear since the shape was drawn has removed it already; drawing it again would
+  // leave it on the new picture.
+  if (c.shownAfterClear == RedrawChain.PaneClears)
+    c.shownShape(c.shownAt[0], c.shownAt[1], c.shownAt[2]);
+}
+
+void SetCursorStep(float step) {
+  if (!(step > 0.0f)) return;
+  CursorState& c = Cursor;
+  c.CursorStep = c.CursorStepX = c.CursorStepY = c.CursorStepZ = step;
+}
+
+void ShowCoordinates(float xr, float yr, float zr) {
+  const TextScreenState& s = TextScreen;
+  float x, y, z;
+  FrameToWorld(xr, yr, zr, x, y, z);
+  // Twenty cells and a blank, widened where a line of 22 characters would not fit.
+  const int w = std::max((s.CharW + 1) * 20, 22 * s.CharW + 2);
+  Device.SetViewPort(s.ScreenW - w, s.TextTop, s.ScreenW, s.ScreenH);
+  FillBox(0, 0, w, s.ScreenH - s.TextTop);
+  const std::string lines[3] = {
+      "Xr" + FormatReal(xr, 9, 4) + " X" + FormatReal(x, 9, 4),
+      "Yr" + FormatReal(yr, 9, 4) + " Y" + FormatReal(y, 9, 4),
+      "Zr" + FormatReal(zr, 9, 4) + " Z" + FormatReal(z, 9, 4),
+  };
+  for (int k = 0; k < 3; ++k)
+    DrawText(lines[k], 1, k * (s.TextBaseline + 1) + s.TextBaseline, s.CharH, s.CharW);
+  SetInnerViewPort();
+}
+
+namespace {
+
+// The keys that the cursor hands to ViewCommand; "E", "G", ";" and Ctrl-Z end the input.
+constexpr std::string_view kCursorCommandKeys = "\x02\x04\x05\x09\x0B\x0E\x11\x12\x16!$@BRVZbrvz";
+
+// A point of the working frame, the cursor's own coordinates.
+struct FramePoint {
+  float xr = 0.0f, yr = 0.0f, zr = 0.0f;
+};
+
+// A mouse position in screen pixels.
+struct MousePoint {
+  int x = -1, y = -1;
+  bool operator==(const MousePoint&) const = default;
+};
+
+bool InPane(int px, int py) {
+  return px >= 0 && px <= TextScreen.PictureW && py >= 0 && py <= TextScreen.PictureH;
+}
+
+bool InPane(const FramePoint& p) {
+  int px, py;
+  FrameToPixel(p.xr, p.yr, p.zr, px, py);
+  return InPane(px, py);
+}
+
+// Screen position of pixel (0, 0) of the pane's interior: the client area's origin plus the
+// interior's place in the window, so that the pointer sits on the cursor in every pane.
+MousePoint InteriorOrigin() {
+  const TextScreenState& s = TextScreen;
+  int ox = 0, oy = 0;
+  Device.ClientOrigin(s.ScreenW, s.ScreenH, ox, oy);
+  return {ox + s.PictureX + s.FrameWidth, oy + s.PictureY + s.FrameWidth};
+}
+
+MousePoint ReadMouse() {
+  MousePoint m;
+  int buttons = 0;
+  Device.GetMouseScreen(m.x, m.y, buttons);
+  return m;
+}
+
+void Show(const FramePoint& p) { ShowCursorShape(p.xr, p.yr, p.zr); }
+
+// The mouse pointer follows the cursor while the cursor lies in the pane.
+void PutMouseOnCursor(const FramePoint& p, MousePoint& last) {
+  int px, py;
+  FrameToPixel(p.xr, p.yr, p.zr, px, py);
+  if (!InPane(px, py) || !Device.MousePresent()) return;
+  const MousePoint o = InteriorOrigin();
+  last = {px + o.x, py + o.y};
+  Device.SetMousePos(last.x, last.y);
+}
+
+// The cursor to the point of its plane under the mouse, the pixel kept inside the pane.
+void FollowMouse(FramePoint& p) {
+  HideCursorShape();
+  const MousePoint m = ReadMouse();
+  const MousePoint o = InteriorOrigin();
+  const int px = std::clamp(m.x - o.x, 1, std::max(TextScreen.PictureW, 1));
+  const int py = std::clamp(m.y - o.y, 1, std::max(TextScreen.PictureH, 1));
+  PixelToFrame(px, py, p.xr, p.yr, p.zr);
+  Show(p);
+}
+
+// A repaint inside a key poll or wait draws the picture anew: the shape goes on it again. True
+// when it did, so that the pointer is put back on the cursor (a resize moves the cursor's
+// pixel) and the coordinates are shown on the repainted text area.
+bool RestoreAfterRepaint(const FramePoint& p) {
+  if (Cursor.shown && Cursor.shownAfterClear == RedrawChain.PaneClears) return false;
+  Show(p);
+  return true;
+}
+
+// Waits for a key while the cursor follows the mouse. True when a key is waiting; false after
+// the cursor has moved with the mouse or has been drawn again after a repaint. Between events the
+// program sleeps in the device's wait, so an idle cursor costs no processor time.
+bool WaitForKey(FramePoint& p, const MousePoint& last) {
+  if (!Device.MousePresent()) return true;
+  for (;;) {
+    // The key test comes first: a mouse move handled inside it is then seen by the mouse read
+    // below, and one arriving after that read wakes the wait.
+    const bool keyWaiting = Device.KeyPressed();
+    if (RestoreAfterRepaint(p)) return false;
+    if (!(ReadMouse() == last)) {
+      FollowMouse(p);
+      return false;
+    }
+    if (keyWaiting) return true;
+    Device.WaitEvent();
+  }
+}
+
+// One key move: a step along an axis that lands on the nearest multiple of the step; End puts
+// the cursor back on the working plane. A move that would leave the pane is not taken.
+void MoveByKey(KeyCode ext, FramePoint& p) {
+  const CursorState& c = Cursor;
+  auto snap = [](long double v, long double step) {
+    return static_cast<float>(std::nearbyint(v / step) * step);
+  };
+  FramePoint q = p;
+  switch (ext) {
+    case kExtRight:
+      q.xr = snap(static_cast<long double>(p.xr) + c.CursorStepX, c.CursorStepX);
+      break;
+    case kExtLeft:
+      q.xr = snap(static_cast<long double>(p.xr) - c.CursorStepX, c.CursorStepX);
+      break;
+    case kExtUp:
+      q.yr = snap(static_cast<long double>(p.yr) + c.CursorStepY, c.CursorStepY);
+      break;
+    case kExtDown:
+      q.yr = snap(static_cast<long double>(p.yr) - c.CursorStepY, c.CursorStepY);
+      break;
+    case kExtShiftUp:
+      q.zr = snap(static_cast<long double>(p.zr) + c.CursorStepZ, c.CursorStepZ);
+      break;
+    case kExtShiftDown:
+      q.zr = snap(static_cast<long double>(p.zr) - c.CursorStepZ, c.CursorStepZ);
+      break;
+    default:  // End
+      q.zr = 0.0f;
+      break;
+  }
+  HideCursorShape();
+  if (InPane(q)) p = q;
+  Show(p);
+}
+
+bool IsMoveKey(KeyCode ext) {
+  return ext == kExtUp || ext == kExtDown || ext == kExtLeft || ext == kExtRight ||
+         ext == kExtShiftUp || ext == kExtShiftDown || ext == kExtEnd;
+}
+
+void ScaleCursorSteps(long double factor) {
+  CursorState& c = Cursor;
+  c.CursorStep = static_cast<float>(c.CursorStep * factor);
+  c.CursorStepX = static_cast<float>(c.CursorStepX * factor);
+  c.CursorStepY = static_cast<float>(c.CursorStepY * factor);
+  c.CursorStepZ = static_cast<float>(c.CursorStepZ * factor);
+}
+
+void ScaleView(long double factor) {
+  View.XScale = static_cast<float>(View.XScale * factor);
+  View.YScale = static_cast<float>(View.YScale * factor);
+  View.ZScale = static_cast<float>(View.ZScale * factor);
+}
+
+void PanCentre(int dx, int dy) {
+  View.XCentre =
+      static_cast<float>(View.XCentre - static_cast<long double>(dx) * View.PanStepX * View.XScale);
+  View.YCentre =
+      static_cast<float>(View.YCentre - static_cast<long double>(dy) * View.PanStepY * View.YScale);
+}
+
+// Inside the cursor the plain arrows move it and Ctrl+arrows pan, whatever ArrowMode is; PgUp
+// and PgDn zoom. Every other extended key redraws the pane.
+void ApplyCursorViewKey(KeyCode ext) {
+  if (ext == kExtPgUp && View.XScale > kMinXScale) ScaleView(1.0L / 1.5L);
+  if (ext == kExtPgDn) ScaleView(1.5L);
+  if (ext == kExtCtrlLeft) PanCentre(-1, 0);
+  if (ext == kExtCtrlRight) PanCentre(1, 0);
+  if (ext == kExtCtrlUp) PanCentre(0, 1);
+  if (ext == kExtCtrlDown) PanCentre(0, -1);
+  ViewCommands.StorePaneView();
+  Redraw();
+}
+
+// A view command with the cursor off the screen. The cursor keeps its world position (a nested
+// cursor input, such as the zoom window's corners, moves it; "E" drops it onto the new plane)
+// and takes it up in the frame the command leaves.
+void RunViewCommand(KeyCode key, FramePoint& p) {
+  HideCursorShape();
+  std::array<float, 3>& w = Cursor.CursorPos;
+  FrameToWorld(p.xr, p.yr, p.zr, w[0], w[1], w[2]);
+  ViewCommand(key);
+  WorldToFrame(w[0], w[1], w[2], p.xr, p.yr, p.zr);
+  Show(p);
+}
+
+// One key read by the cursor; true when the input goes on, false when the key accepts.
+bool HandleKey(KeyCode key, FramePoint& p) {
+  if (key == 0) {
+    const KeyCode ext = Device.ReadKeyRaw();
+    if (IsMoveKey(ext)) {
+      MoveByKey(ext, p);
+    } else {
+      ApplyCursorViewKey(ext);
+      Show(p);
+    }
+    return true;
+  }
+  switch (key) {
+    case ',':
+    case '.':
+    case '<':
+    case '>':
+      HideCursorShape();
+      Show(p);
+      return true;
+    case '+':
+    case '=':
+      ScaleCursorSteps(4.0L);
+      return true;
+    case '-':
+    case '_':
+      ScaleCursorSteps(0.25L);
+      return true;
+    case 'X':
+    case 'x': {
+      // Entered into a copy: a step of 0 or below leaves all four steps as they were.
+      float step = Cursor.CursorStep;
+      std::int32_t result = 0;
+      InputReal("Шаг курсора"_866, step, result);
+      SetCursorStep(step);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (kCursorCommandKeys.find(static_cast<char>(key)) != kCursorCommandKeys.npos) {
+    RunViewCommand(key, p);
+    return true;
+  }
+  return false;
+}
+
+// A cursor that is not visible where the input starts goes to the point under the pane centre.
+FramePoint StartPoint() {
+  FramePoint p;
+  const std::array<float, 3>& w = Cursor.CursorPos;
+  WorldToFrame(w[0], w[1], w[2], p.xr, p.yr, p.zr);
+  if (!InPane(p)) PixelToFrame(TextScreen.PictureW / 2, TextScreen.PictureH / 2, p.xr, p.yr, p.zr);
+  return p;
+}
+
+}  // namespace
+
+void GetCursorPoint(float& x, float& y, float& z, KeyCode& key) {
+  if (Cursor.CursorStep == 0.0f) SetCursorStep(10.0f);
+  FramePoint p = StartPoint();
+  MousePoint last = Device.MousePresent() ? ReadMouse() : MousePoint{};
+  Show(p);
+  for (;;) {
+    PutMouseOnCursor(p, last);
+    ShowCoordinates(p.xr, p.yr, p.zr);
+    if (!WaitForKey(p, last)) continue;
+    key = Device.ReadKey();
+    if (!HandleKey(key, p)) break;
+  }
+  HideCursorShape();
+  std::array<float, 3>& w = Cursor.CursorPos;
+  FrameToWorld(p.xr, p.yr, p.zr, w[0], w[1], w[2]);
+  x = w[0];
+  y = w[1];
+  z = w[2];
+  Device.SetWriteMode(0);
+  Device.SetLineStyle(0, 0, 1);
+  Device.MouseFree();
+}
