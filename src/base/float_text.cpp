@@ -98,6 +98,7 @@ std::string PortableShortest(float v, bool fixed) { return Portable(v, fixed); }
 std::string PortableShortest(double v, bool fixed) { return Portable(v, fixed); }
 
 std::string ShortestFixed(float v) { return Text(v, true); }
+std::string ShortestFixed(double v) { return Text(v, true); }
 std::string ShortestDecimal(float v) { return Text(v, PlainRange(v)); }
 std::string ShortestDecimal(double v) { return Text(v, PlainRange(v)); }
 

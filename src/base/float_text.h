@@ -7,6 +7,7 @@
 // The shortest fixed-point text that reads back as the same float ("101391.36", "0.0001",
 // "-2.5", 1e20 as "100000000000000000000"). NaN and infinities give "nan", "inf", "-inf".
 std::string ShortestFixed(float v);
+std::string ShortestFixed(double v);
 
 // The shortest text that reads back as the same number: fixed-point for 0 and for magnitudes
 // from 1e-5 up to 1e16, otherwise the shorter of fixed and scientific ("1.5e-07").

@@ -49,7 +49,10 @@ TEST(FloatText, PortableFormsEqualTheStandardLibrary) {
       ASSERT_EQ(PortableShortest(f, true), ShortestFixed(f)) << f;
       ASSERT_EQ(PortableShortest(f, Plain(f)), ShortestDecimal(f)) << f;
     }
-    if (std::isfinite(d)) ASSERT_EQ(PortableShortest(d, Plain(d)), ShortestDecimal(d)) << d;
+    if (std::isfinite(d)) {
+      ASSERT_EQ(PortableShortest(d, Plain(d)), ShortestDecimal(d)) << d;
+      ASSERT_EQ(PortableShortest(d, true), ShortestFixed(d)) << d;
+    }
   }
 }
 
