@@ -14,6 +14,7 @@
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
+#include "drawing/print_picture.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
 #include "view/view_transform.h"
@@ -51,7 +52,10 @@ void RunMainLoop() {
 
 }  // namespace
 
-void InstallApplicationSlots() { RedrawChain.PictureHook = DrawNozzlePicture; }
+void InstallApplicationSlots() {
+  RedrawChain.PictureHook = DrawNozzlePicture;
+  HookSlots.PrintHook = PrintPicture;
+}
 
 void FitStartView() {
   View.ArrowMode = 0;  // arrows pan, Ctrl+arrows rotate

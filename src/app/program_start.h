@@ -16,8 +16,8 @@ struct ProgramStartState {
 extern ProgramStartState ProgramStart;
 
 // Fills the slots through which the framework reaches the application (the nozzle picture in
-// the redraw chain's PictureHook). The start-up and every harness that runs the application's
-// picture call it.
+// the redraw chain's PictureHook, printing in the file menu's PrintHook). The start-up and every
+// harness that runs the application's picture call it.
 void InstallApplicationSlots();
 
 // The view the program starts in: the arrows pan, aspect 1, the default sheet's drawing units,

@@ -5,6 +5,7 @@
 #include "app/report.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
+#include "device/printer.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
 #include "dialog/file_dialog.h"
@@ -17,6 +18,7 @@
 #include "drawing/dxf_writer.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
+#include "drawing/print_picture.h"
 #include "drawing/ugf_geo.h"
 #include "view/cursor.h"
 #include "view/grid.h"
@@ -32,6 +34,8 @@ void StartModules() {
   FramebufferStart();
   DeviceTableStart();
   WindowDeviceStart();
+  PrinterPlatformStart();
+  PrinterStart();
   FontStart();
   TextScreenStart();
   TextEntryStart();

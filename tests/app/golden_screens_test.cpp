@@ -1,5 +1,5 @@
 // The start screens of the real program as its users see them, against committed references:
-// the help, the main screen at two sizes and the over-expanded nozzle.
+// the help, the main screen at two sizes, the over-expanded nozzle and the print dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,6 +48,15 @@ TEST_F(GoldenScreens, MainScreenAtFullHd) {
 TEST_F(GoldenScreens, OverExpandedNozzle) {
   ASSERT_TRUE(Run("--set AmbientPressure=200000", "{Esc}{Snap over.png}"));
   EXPECT_TRUE(MatchesGoldenPng("over-expanded-1024x768.png", Shot("over.png")));
+}
+
+// Without a print server the dialog shows the start figures: 600 dpi, 1 x 1 sheets at scale 1.
+// (At 1024 px the title row is too short for the dialog's title next to the key panel.)
+TEST_F(GoldenScreens, PrintDialog) {
+  setenv("CUPS_SERVER", (dir + "/no-cups.sock").c_str(), 1);
+  ASSERT_TRUE(Run("--size 1920x1080", "{Esc}151{Snap print.png}"));
+  unsetenv("CUPS_SERVER");
+  EXPECT_TRUE(MatchesGoldenPng("print-dialog-1920x1080.png", Shot("print.png")));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ function decodePng(file) {
     if (type === "IHDR") {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      channels = {2: 3, 6: 4}[body[9]];
+      channels = {0: 1, 2: 3, 6: 4}[body[9]];
       if (body[8] !== 8 || !channels) throw new Error("unsupported PNG in " + file);
     } else if (type === "IDAT") {
       idat.push(body);
@@ -68,7 +68,8 @@ function decodePng(file) {
       line[i] = (line[i] + p) & 255;
     }
     for (let x = 0; x < width; ++x) {
-      for (let k = 0; k < 3; ++k) out[(y * width + x) * 4 + k] = line[x * channels + k];
+      for (let k = 0; k < 3; ++k)
+        out[(y * width + x) * 4 + k] = line[x * channels + (channels === 1 ? 0 : k)];
       out[(y * width + x) * 4 + 3] = 255;
     }
     previous = line;
@@ -168,6 +169,42 @@ function compare(name, web, desktop) {
   for (let i = 0; i < web.length; ++i) if (web[i] !== desktop[i]) ++differing;
   if (differing) fail(`${name}: ${differing} bytes differ from the headless screen`);
   else console.log(`${name}: canvas equals the headless screen bit for bit`);
+}
+
+// Both PDF files have the same number of pages, of the same size, and their pages look alike
+// when rasterised (the page's own PDF writer and cairo may place a pixel differently).
+function comparePdfPages(web, desktop) {
+  const info = (f) => execFileSync("pdfinfo", [f]).toString().match(/Pages:\s+(\d+)[\s\S]*Page size:\s+([^\n]*)/);
+  const [, webPages, webSize] = info(web), [, desktopPages, desktopSize] = info(desktop);
+  if (webPages !== desktopPages || webSize !== desktopSize)
+    return fail(`printed PDF: ${webPages} page(s) of ${webSize}, desktop ${desktopPages} of ${desktopSize}`);
+  for (let page = 1; page <= Number(webPages); ++page) {
+    const raster = (f, name) => {
+      const base = path.join(work, name);
+      execFileSync("pdftoppm", ["-r", "50", "-gray", "-aa", "no", "-aaVector", "no", "-png",
+                                "-f", String(page), "-l", String(page), "-singlefile", f, base]);
+      return decodePng(base + ".png");
+    };
+    const a = raster(web, "web-page"), b = raster(desktop, "desktop-page");
+    // A drawn pixel of one page must have a drawn pixel of the other within one pixel.
+    const dark = (img, x, y) => x >= 0 && y >= 0 && x < img.width && y < img.height &&
+                               img.pixels[(y * img.width + x) * 4] < 128;
+    const near = (img, x, y) => {
+      for (let dy = -1; dy <= 1; ++dy)
+        for (let dx = -1; dx <= 1; ++dx) if (dark(img, x + dx, y + dy)) return true;
+      return false;
+    };
+    let drawn = 0, unmatched = 0;
+    for (let y = 0; y < a.height; ++y)
+      for (let x = 0; x < a.width; ++x) {
+        if (dark(a, x, y)) { ++drawn; if (!near(b, x, y)) ++unmatched; }
+        if (dark(b, x, y)) { ++drawn; if (!near(a, x, y)) ++unmatched; }
+      }
+    if (drawn === 0 || unmatched > 0)
+      return fail(`printed PDF page ${page}: ${unmatched} of ${drawn} drawn pixels have no match`);
+  }
+  console.log(`the printed sheets arrived as a PDF download: ${webPages} page(s) of ${webSize}, ` +
+              "drawn as the desktop draws them");
 }
 
 async function openPage(browser) {
@@ -281,6 +318,29 @@ try {
   compare("the file dialog with a picked file", await canvasPixels(page),
           decodePng(dialogPng).pixels);
   await type(page, cdp, "{Esc}q");
+
+  // Printing in a page has no printer: the sheets arrive as a PDF download with the pages the
+  // desktop program writes when it has no printer.
+  const printKeys = "519{Enter}{Enter}{Enter}";
+  await type(page, cdp, printKeys + " ");
+  // The file is named after the program's file, here the one loaded from the dialog.
+  const pdf = path.join(work, "downloads", "NOZZLE.pdf");
+  for (let i = 0; i < 100 && !fs.existsSync(pdf); ++i) await new Promise((r) => setTimeout(r, 50));
+  if (!fs.existsSync(pdf)) {
+    fail("the printed sheets did not arrive as a PDF download; the folder holds " +
+         await page.evaluate(() => FS.readdir("/nozzle").join(" ")) + "; downloads: " +
+         fs.readdirSync(path.join(work, "downloads")).join(" "));
+  } else {
+    // The same keys since the reload, in a folder with the same files.
+    const desktopPrint = path.join(work, "desktop-print");
+    fs.mkdirSync(desktopPrint);
+    for (const name of ["nozzle.SOP", "picked.SOP"])
+      fs.copyFileSync(path.join(desktopExport, name), path.join(desktopPrint, name));
+    execFileSync(nozzle, ["--headless", "--keys", load + "{Esc}" + exportKeys + dialog +
+                          "{Esc}q" + printKeys + " "],
+                 {cwd: desktopPrint, env: {...process.env, CUPS_SERVER: path.join(work, "no-cups")}});
+    comparePdfPages(pdf, path.join(desktopPrint, "NOZZLE.pdf"));
+  }
 
   // Waiting for a key costs the page nothing: over two idle seconds the main thread is busy
   // for a small fraction of the time.
