@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Keeps the direction of includes between the source folders: each folder may include only the
-# folders listed for it, and platform headers (SDL, libpng, CUPS, cairo, POSIX) appear only in
+# folders listed for it, and platform headers (SDL, libpng, CUPS, cairo, Emscripten, POSIX) appear only in
 # src/device.
 # src/main.cpp, tests, benchmarks and tools may include any folder. Prints every violation
 # and exits 1 when there is one.
@@ -17,7 +17,7 @@ declare -A allowed=(
   [dialog]="base device drawing view dialog"
   [app]="base device drawing view dialog app"
 )
-platform='^(SDL|cups/|cairo|png\.h|unistd\.h|fcntl\.h|dirent\.h|sys/|poll\.h|pwd\.h|dlfcn\.h)'
+platform='^(SDL|cups/|cairo|png\.h|emscripten|unistd\.h|fcntl\.h|dirent\.h|sys/|poll\.h|pwd\.h|dlfcn\.h)'
 
 violations=0
 report() {

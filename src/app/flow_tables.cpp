@@ -1,24 +1,13 @@
 #include "app/flow_tables.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "app/exact_flow.h"
 #include "app/gas_flow.h"
 #include "app/nozzle_picture.h"
+#include "base/float_text.h"
 
 namespace {
-
-template <typename T>
-std::string NumberTextOf(T v) {
-  char buffer[512];
-  const T magnitude = v < 0 ? -v : v;
-  const bool plain = magnitude == 0 || (magnitude >= T(1e-5) && magnitude < T(1e16));
-  const auto result =
-      plain ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed)
-            : std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
-}
 
 std::string Row(std::initializer_list<std::string> cells) {
   std::string row;
@@ -45,8 +34,8 @@ std::string StationRow(const AxisSample& s, const NozzleParams& n) {
 
 }  // namespace
 
-std::string NumberText(double v) { return NumberTextOf(v); }
-std::string NumberText(float v) { return NumberTextOf(v); }
+std::string NumberText(double v) { return ShortestDecimal(v); }
+std::string NumberText(float v) { return ShortestDecimal(v); }
 
 bool StationsCsv(const NozzleParams& n, std::string& csv) {
   NozzleParams work = n;

@@ -10,6 +10,7 @@
 
 #include "app/report.h"
 #include "base/codepage.h"
+#include "base/float_text.h"
 #include "base/number_format.h"
 #include "drawing/file_menu_slots.h"
 
@@ -99,8 +100,7 @@ bool ReadReal(std::string_view line, float& value) {
   if (end != s.size()) return false;
   if (s.front() == '+') s.remove_prefix(1);
   long double v = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return false;
+  if (!ReadLongDouble(s, v)) return false;
   // Held as a 4-byte real, as the field is; a number beyond its range is no value for it.
   if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
   value = static_cast<float>(v);

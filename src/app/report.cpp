@@ -1,7 +1,6 @@
 #include "app/report.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -11,20 +10,14 @@
 #include "app/param_check.h"
 #include "app/results_table.h"
 #include "base/codepage.h"
+#include "base/float_text.h"
 
 namespace {
-
-// The shortest fixed-point text that reads back as the same float.
-std::string FloatText(float v) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
-}
 
 std::string FieldLines(const NozzleParams& n) {
   std::string text;
   for (const ParamField& f : ParamFields()) {
-    const std::string value = f.real ? FloatText(n.*f.real) : std::to_string(n.*f.integer);
+    const std::string value = f.real ? ShortestFixed(n.*f.real) : std::to_string(n.*f.integer);
     text += std::string(f.name) + " " + value + "\n";
   }
   return text;

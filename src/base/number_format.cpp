@@ -1,5 +1,6 @@
 #include "base/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,8 +30,14 @@ std::int32_t RoundToInt32(long double x) {
 
 void AppendFixed(std::string& out, double x, int width, int decimals) {
   char text[400];
+#if defined(__cpp_lib_to_chars)
   const char* end =
       std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals).ptr;
+#else
+  // Libraries without floating-point to_chars: printf rounds the same exact value alike.
+  const int n = std::snprintf(text, sizeof text, "%.*f", decimals, x);
+  const char* end = text + (n > 0 ? std::min<int>(n, sizeof text - 1) : 0);
+#endif
   for (std::ptrdiff_t pad = width - (end - text); pad > 0; --pad) out.push_back(' ');
   out.append(text, static_cast<std::size_t>(end - text));
 }

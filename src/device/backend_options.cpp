@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "device/headless_backend.h"
 #include "device/key_script.h"
 #include "device/program_window.h"
+#ifdef __EMSCRIPTEN__
+#include "device/web_backend.h"
+#else
+#include "device/headless_backend.h"
 #include "device/sdl_backend.h"
+#endif
 
 namespace {
 
@@ -26,6 +30,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
          h >= 1 && w <= 16384 && h <= 16384;
 }
 
+#ifndef __EMSCRIPTEN__
 // Reads a key script file of at most kMaxKeyScriptBytes. Pipes and terminals are read as
 // streams (a script may come from another program); a directory, an unreadable file and one
 // larger than the limit are refused with the reason in error.
@@ -91,6 +96,7 @@ int InstallHeadless(const BackendOptions& o, std::string& error) {
   InstallHeadlessBackend(std::move(config));
   return 0;
 }
+#endif
 
 }  // namespace
 
@@ -151,6 +157,11 @@ int SelectBackend(const BackendOptions& o, std::string& error) {
     error = "give the key script either with --keys or with --keys-file, not both";
     return 2;
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser page the canvas is the screen, and a page has no command line to ask for
+  // another one.
+  return InstallWebBackend(error) ? 0 : 1;
+#else
   if (o.headless) return InstallHeadless(o, error);
   std::string reason;
   if (!InstallSdlBackend(reason)) {
@@ -158,6 +169,7 @@ int SelectBackend(const BackendOptions& o, std::string& error) {
     return 1;
   }
   return 0;
+#endif
 }
 
 std::string BackendOptionsHelp() {

@@ -1,16 +1,11 @@
 // The sheets as PDF pages, drawn with cairo: the paper's size, black lines one printer dot
-// wide, clipped to the sheet and to the printable area. The only file that includes cairo's
-// PDF part; it also writes the file of the sheets when there is no printer.
+// wide, clipped to the sheet and to the printable area. The only file that includes cairo.
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
 
-#include "base/codepage.h"
 #include "device/printer.h"
-#include "device/text_file.h"
-
-PrinterPlatformState PrinterPlatform;
 
 namespace {
 
@@ -70,19 +65,3 @@ std::string RenderPdf(const std::vector<SheetPage>& sheets) {
   if (!ok) pdf.clear();
   return pdf;
 }
-
-bool WriteSheetsPdf(const std::string& path, const std::vector<SheetPage>& sheets,
-                    std::string& problem) {
-  TextFile file;
-  file.bytes = RenderPdf(sheets);
-  if (file.bytes.empty()) {
-    problem = "cairo could not draw the pages";
-    return false;
-  }
-  std::string error;
-  if (SaveTextFile(path, file, error)) return true;
-  problem = cp::Cp866ToUtf8(error);
-  return false;
-}
-
-void PrinterPlatformStart() { PrinterPlatform = PrinterPlatformState{}; }

@@ -1,10 +1,10 @@
 #include "drawing/drawing_store.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/codepage.h"
@@ -75,8 +75,9 @@ bool PutPoint(std::int32_t n, float x, float y, float z) {
     return true;
   }
   if (!OpenOverflow(Store.PointFile, kPointFileName, "BUF_PUT-Открытие файла"_866)) return false;
-  const std::uint32_t r[3] = {std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(y),
-                              std::bit_cast<std::uint32_t>(z)};
+  const float v[3] = {x, y, z};
+  std::uint32_t r[3];
+  std::memcpy(r, v, sizeof r);
   if (WriteRecords(Store.PointFile, PointRecord(n), r, 3)) return true;
   OverflowFailed(kPointFileName, Store.PointFile.error, false);
   return false;
@@ -384,9 +385,11 @@ void BUF_GET(std::int32_t n, float& x, float& y, float& z) {
   }
   std::uint32_t r[3];
   ReadRecords(Store.PointFile, PointRecord(n), r, 3);
-  x = std::bit_cast<float>(r[0]);
-  y = std::bit_cast<float>(r[1]);
-  z = std::bit_cast<float>(r[2]);
+  float v[3];
+  std::memcpy(v, r, sizeof v);
+  x = v[0];
+  y = v[1];
+  z = v[2];
 }
 
 void BUF_PUT(std::int32_t n, float x, float y, float z) { PutPoint(n, x, y, z); }

@@ -105,10 +105,10 @@ send "0 81" click 4
 send "0 73" click 5
 # xdotool types a letter outside the keymap by remapping a spare key for a moment; on a loaded
 # machine the window can see the key before the new mapping and drop it. The letter is typed
-# again (three times at most) until its code arrives; every code that arrives must be 244.
+# again (six times at most) until its code arrives; every code that arrives must be 244.
 typed_prefix=$expected
 cyrillic_arrived() { [[ "$(log_codes)" =~ ^"$typed_prefix"( 244)+$ ]]; }
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5 6; do
   xdotool type ф
   until_ok 5 cyrillic_arrived && break
 done

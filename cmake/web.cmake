@@ -1,0 +1,20 @@
+# The program as a web page: the same sources built with Emscripten into nozzle.js and
+# nozzle.wasm beside index.html in NOZZLE_WEB_DIR. The device layer's web backend takes the
+# place of the SDL window, and the device's own small PNG and PDF writers take the place of
+# cairo's and libpng's (the printer has no CUPS in a page).
+set(NOZZLE_WEB_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
+file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)
+list(FILTER web_sources EXCLUDE REGEX "/src/device/(sdl_backend|png_file)\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/src/device/printer_(cups|pdf)\\.cpp$")
+add_executable(nozzle src/main.cpp ${web_sources})
+target_include_directories(nozzle PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(nozzle PRIVATE NOZZLE_VERSION="${PROJECT_VERSION}")
+set_target_properties(nozzle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NOZZLE_WEB_DIR})
+target_link_options(nozzle PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sTOTAL_STACK=1048576
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sENVIRONMENT=web -sEXIT_RUNTIME=1 -lidbfs.js
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js")
+set_property(TARGET nozzle APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
+add_custom_command(TARGET nozzle POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${NOZZLE_WEB_DIR}/index.html)

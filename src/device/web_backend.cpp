@@ -1,0 +1,210 @@
+#include "device/web_backend.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/codepage.h"
+#include "device/framebuffer.h"
+#include "device/program_window.h"
+
+// The page side lives in web/nozzle.js (the page's script, loaded before the program): it
+// queues browser events in Module.nozzle.queue and wakes a waiting program. These functions
+// are the program's side of that queue and of the canvas.
+
+// clang-format off
+EM_JS(void, WebOpen, (const char* title), { Module.nozzle.open(UTF8ToString(title)); });
+EM_JS(int, WebCanvasWidth, (), { return Module.nozzle.canvas.width; });
+EM_JS(int, WebCanvasHeight, (), { return Module.nozzle.canvas.height; });
+// Copies the next queued event into fields (5 integers) and text (its UTF-8 key name);
+// returns 0 when the queue is empty.
+EM_JS(int, WebNextEvent, (int* fields, char* text, int capacity), {
+  return Module.nozzle.nextEvent(fields, text, capacity);
+});
+EM_ASYNC_JS(void, WebWaitForEvent, (int timeoutMs), {
+  await Module.nozzle.waitForEvent(timeoutMs);
+});
+EM_JS(void, WebShow, (const std::uint8_t* rgba, int w, int h), { Module.nozzle.show(rgba, w, h); });
+EM_JS(int, WebConfirm, (const char* utf8), { return confirm(UTF8ToString(utf8)) ? 1 : 0; });
+EM_JS(void, WebFilesChanged, (), { Module.nozzle.filesChanged(); });
+EM_JS(void, WebProgramEnded, (), { Module.nozzle.ended(); });
+EM_JS(void, WebShowCursor, (int visible), { Module.nozzle.showCursor(visible); });
+// clang-format on
+
+namespace {
+
+// What the page queues, in the order of Module.nozzle's event kinds.
+enum class PageEvent {
+  kNone,
+  kKeyDown,      // text: the key's name or character; fields: code letter, modifier bits
+  kMouseMove,    // fields: x, y in canvas pixels
+  kMouseDown,    // fields: button (0 left, 1 middle, 2 right), x, y, only that button held
+  kWheel,        // fields: steps away from the user
+  kResize,       // the canvas took a new size
+  kExpose,       // the page became visible again
+  kCloseRequest  // the page's close control
+};
+
+constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
+
+struct WebState {
+  std::vector<std::uint32_t> rgba;  // the framebuffer as canvas bytes (R, G, B, A in memory)
+  double lastYieldMs = 0;           // when a long drawing last let the page run
+};
+
+WebState Web;
+
+struct NamedKey {
+  std::string_view name;
+  WindowKey key;
+};
+
+// Keys that give codes on key-down, by the browser's name for them.
+constexpr std::array<NamedKey, 12> kNamedKeys = {{
+    {"ArrowLeft", WindowKey::kLeft},
+    {"ArrowRight", WindowKey::kRight},
+    {"ArrowUp", WindowKey::kUp},
+    {"ArrowDown", WindowKey::kDown},
+    {"PageUp", WindowKey::kPageUp},
+    {"PageDown", WindowKey::kPageDown},
+    {"Home", WindowKey::kHome},
+    {"End", WindowKey::kEnd},
+    {"Enter", WindowKey::kEnter},
+    {"Escape", WindowKey::kEscape},
+    {"Backspace", WindowKey::kBackspace},
+    {"Tab", WindowKey::kTab},
+}};
+
+// A key went down. Named keys give their codes; with Ctrl or Alt a letter goes by its key
+// position (code "KeyA" ... "KeyZ"), so Ctrl+letter works under a Cyrillic layout; any other
+// key that carries one character types it, as the desktop window's text input does.
+void OnKeyDown(std::string_view name, int codeLetter, int modifierBits) {
+  const KeyModifiers mods{(modifierBits & kCtrl) != 0, (modifierBits & kShift) != 0,
+                          (modifierBits & kAlt) != 0};
+  for (const NamedKey& k : kNamedKeys) {
+    if (name == k.name) {
+      KeyDown(k.key, 0, mods);
+      return;
+    }
+  }
+  if (mods.ctrl || mods.alt) {
+    if (codeLetter >= 'A' && codeLetter <= 'Z')
+      KeyDown(WindowKey::kLetter, static_cast<char>(codeLetter), mods);
+    return;
+  }
+  std::size_t i = 0;
+  const char32_t u = cp::DecodeUtf8(name, i);
+  if (i == name.size()) TypeCharacter(u);
+}
+
+void ClientSize(int& w, int& h) {
+  w = WebCanvasWidth();
+  h = WebCanvasHeight();
+  if (w < 1) w = 1;
+  if (h < 1) h = 1;
+}
+
+void Handle(PageEvent kind, const std::array<int, 5>& f, std::string_view text) {
+  switch (kind) {
+    case PageEvent::kKeyDown:
+      OnKeyDown(text, f[0], f[1]);
+      break;
+    case PageEvent::kMouseMove:
+      MouseMove(f[0], f[1]);
+      break;
+    case PageEvent::kMouseDown: {
+      static constexpr MouseButton kButtons[] = {MouseButton::kLeft, MouseButton::kMiddle,
+                                                 MouseButton::kRight};
+      if (f[0] >= 0 && f[0] <= 2) MouseButtonDown(kButtons[f[0]], f[1], f[2], f[3] != 0);
+      break;
+    }
+    case PageEvent::kWheel:
+      MouseWheel(f[0]);
+      break;
+    case PageEvent::kResize: {
+      int w = 1, h = 1;
+      ClientSize(w, h);
+      PaintRequest(w, h);
+      break;
+    }
+    case PageEvent::kExpose:
+      Window.presentPending = true;
+      break;
+    case PageEvent::kCloseRequest:
+      CloseRequest();
+      break;
+    case PageEvent::kNone:
+      break;
+  }
+}
+
+void Poll() {
+  std::array<int, 5> fields{};
+  std::array<char, 64> text{};
+  for (;;) {
+    const int kind = WebNextEvent(fields.data(), text.data(), static_cast<int>(text.size()));
+    if (kind == 0) break;
+    Handle(static_cast<PageEvent>(kind), fields, std::string_view(text.data()));
+  }
+  // A long drawing polls the keyboard; letting the page run now and then is what shows its
+  // progress on the canvas and brings in the keys that may stop it.
+  const double now = emscripten_get_now();
+  if (now - Web.lastYieldMs >= kPollPresentMs) {
+    Web.lastYieldMs = now;
+    emscripten_sleep(0);
+  }
+}
+
+void Wait(int timeoutMs) {
+  WebFilesChanged();
+  WebWaitForEvent(timeoutMs);
+  Web.lastYieldMs = emscripten_get_now();
+  Poll();
+}
+
+// The canvas takes R, G, B, A bytes; the framebuffer holds 0x00RRGGBB words.
+void Present() {
+  const std::size_t n = Screen.pixels.size();
+  Web.rgba.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t p = Screen.pixels[i];
+    Web.rgba[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+  }
+  WebShow(reinterpret_cast<const std::uint8_t*>(Web.rgba.data()), Screen.width, Screen.height);
+}
+
+bool AskYesNo(const std::string& text, const std::string& caption) {
+  const std::string question = cp::Cp866ToUtf8(caption) + "\n\n" + cp::Cp866ToUtf8(text);
+  return WebConfirm(question.c_str()) != 0;
+}
+
+}  // namespace
+
+bool InstallWebBackend(std::string&) {
+  // The browser's runtime starts with every permission bit masked, which would make the files
+  // the program writes unreadable; the page's files are the user's own, as on a desktop.
+  umask(022);
+  WindowBackend& b = Window.backend;
+  b = WindowBackend{};
+  b.Open = [](const std::string& caption1251) {
+    WebOpen(cp::Cp1251ToUtf8(caption1251).c_str());
+    return true;
+  };
+  b.ClientSize = ClientSize;
+  b.Poll = Poll;
+  b.Wait = Wait;
+  b.Present = Present;
+  b.ShowCursor = [](bool visible) { WebShowCursor(visible ? 1 : 0); };
+  b.AskYesNo = AskYesNo;
+  // A pause lets the page run, so the splash and the entry's pauses never freeze it.
+  b.Sleep = [](int ms) { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); };
+  b.Finish = [] {
+    WebFilesChanged();
+    WebProgramEnded();
+  };
+  return true;
+}

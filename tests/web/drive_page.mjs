@@ -1,0 +1,385 @@
+// Drives the program's web page in the system's Chromium over the DevTools protocol and
+// checks it against the headless program:
+//   node drive_page.mjs URL NOZZLE_BINARY WORK_DIR
+// 1. the same key script typed into the page and given to the headless program draws the
+//    same pixels (both draw the same framebuffer);
+// 2. a value changed through the menus changes the results table;
+// 3. a parameter file saved through the menus survives a reload and loads back;
+// 4. an exported drawing arrives as a download.
+// Prints its measurements (first frame, sizes, key to frame) and exits non-zero on a failure.
+import {execFileSync} from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const [url, nozzle, work] = process.argv.slice(2);
+const W = 1024, H = 768;
+let failures = 0;
+
+function fail(message) {
+  console.log("FAIL: " + message);
+  failures += 1;
+}
+
+function findChromium() {
+  for (const name of [process.env.CHROMIUM, "/usr/bin/chromium", "/usr/bin/chromium-browser"])
+    if (name && fs.existsSync(name)) return name;
+  throw new Error("no chromium found (set CHROMIUM)");
+}
+
+// Decodes an 8-bit RGB or RGBA PNG into RGBA bytes.
+function decodePng(file) {
+  const data = fs.readFileSync(file);
+  let offset = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString("latin1", offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = {0: 1, 2: 3, 6: 4}[body[9]];
+      if (body[8] !== 8 || !channels) throw new Error("unsupported PNG in " + file);
+    } else if (type === "IDAT") {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k)
+        out[(y * width + x) * 4 + k] = line[x * channels + (channels === 1 ? 0 : k)];
+      out[(y * width + x) * 4 + 3] = 255;
+    }
+    previous = line;
+  }
+  return {width, height, pixels: out};
+}
+
+// The key script's tokens as DevTools key events (the subset these checks type).
+const NAMED = {
+  Enter: {key: "Enter", code: "Enter", keyCode: 13},
+  Esc: {key: "Escape", code: "Escape", keyCode: 27},
+  Tab: {key: "Tab", code: "Tab", keyCode: 9},
+  Backspace: {key: "Backspace", code: "Backspace", keyCode: 8},
+  Left: {key: "ArrowLeft", code: "ArrowLeft", keyCode: 37},
+  Right: {key: "ArrowRight", code: "ArrowRight", keyCode: 39},
+  Up: {key: "ArrowUp", code: "ArrowUp", keyCode: 38},
+  Down: {key: "ArrowDown", code: "ArrowDown", keyCode: 40},
+};
+
+function tokens(script) {
+  const out = [];
+  for (let i = 0; i < script.length;) {
+    if (script[i] === "{") {
+      const end = script.indexOf("}", i);
+      out.push({name: script.slice(i + 1, end)});
+      i = end + 1;
+    } else {
+      const ch = String.fromCodePoint(script.codePointAt(i));
+      out.push({text: ch});
+      i += ch.length;
+    }
+  }
+  return out;
+}
+
+async function idle(page) {
+  await page.waitForFunction(
+      () => Module.nozzle && Module.nozzle.waiting && Module.nozzle.pending() === 0,
+      {polling: 5, timeout: 30000});
+}
+
+async function press(cdp, token) {
+  let ev;
+  let modifiers = 0;
+  if (token.text !== undefined) {
+    const upper = token.text.toUpperCase();
+    const latin = /^[A-Z]$/.test(upper);
+    ev = {key: token.text, text: token.text, code: latin ? "Key" + upper : "",
+          windowsVirtualKeyCode: latin ? upper.charCodeAt(0) : 0};
+  } else {
+    const parts = token.name.split("+");
+    const name = parts.pop();
+    if (parts.includes("Ctrl")) modifiers |= 2;
+    if (parts.includes("Shift")) modifiers |= 8;
+    if (NAMED[name]) {
+      const n = NAMED[name];
+      ev = {key: n.key, code: n.code, windowsVirtualKeyCode: n.keyCode};
+    } else {
+      ev = {key: name.toLowerCase(), code: "Key" + name.toUpperCase(),
+            windowsVirtualKeyCode: name.toUpperCase().charCodeAt(0)};
+    }
+  }
+  await cdp.send("Input.dispatchKeyEvent", {type: "keyDown", modifiers, ...ev});
+  await cdp.send("Input.dispatchKeyEvent", {type: "keyUp", modifiers, key: ev.key, code: ev.code});
+}
+
+async function type(page, cdp, script) {
+  for (const token of tokens(script)) {
+    await idle(page);
+    await press(cdp, token);
+  }
+  await idle(page);
+}
+
+async function canvasPixels(page) {
+  const bytes = await page.evaluate(() => {
+    const c = document.getElementById("screen");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let s = "";
+    for (let i = 0; i < d.length; i += 65536)
+      s += String.fromCharCode.apply(null, d.subarray(i, i + 65536));
+    return btoa(s);
+  });
+  return Buffer.from(bytes, "base64");
+}
+
+function headlessPixels(script, name) {
+  const png = path.join(work, name + ".png");
+  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", script,
+                        "--screenshot", png], {cwd: work});
+  return decodePng(png).pixels;
+}
+
+function compare(name, web, desktop) {
+  if (web.length !== desktop.length) return fail(`${name}: sizes differ`);
+  let differing = 0;
+  for (let i = 0; i < web.length; ++i) if (web[i] !== desktop[i]) ++differing;
+  if (differing) fail(`${name}: ${differing} bytes differ from the headless screen`);
+  else console.log(`${name}: canvas equals the headless screen bit for bit`);
+}
+
+// Both PDF files have the same number of pages, of the same size, and their pages look alike
+// when rasterised (the page's own PDF writer and cairo may place a pixel differently).
+function comparePdfPages(web, desktop) {
+  const info = (f) => execFileSync("pdfinfo", [f]).toString().match(/Pages:\s+(\d+)[\s\S]*Page size:\s+([^\n]*)/);
+  const [, webPages, webSize] = info(web), [, desktopPages, desktopSize] = info(desktop);
+  if (webPages !== desktopPages || webSize !== desktopSize)
+    return fail(`printed PDF: ${webPages} page(s) of ${webSize}, desktop ${desktopPages} of ${desktopSize}`);
+  for (let page = 1; page <= Number(webPages); ++page) {
+    const raster = (f, name) => {
+      const base = path.join(work, name);
+      execFileSync("pdftoppm", ["-r", "50", "-gray", "-aa", "no", "-aaVector", "no", "-png",
+                                "-f", String(page), "-l", String(page), "-singlefile", f, base]);
+      return decodePng(base + ".png");
+    };
+    const a = raster(web, "web-page"), b = raster(desktop, "desktop-page");
+    // A drawn pixel of one page must have a drawn pixel of the other within one pixel.
+    const dark = (img, x, y) => x >= 0 && y >= 0 && x < img.width && y < img.height &&
+                               img.pixels[(y * img.width + x) * 4] < 128;
+    const near = (img, x, y) => {
+      for (let dy = -1; dy <= 1; ++dy)
+        for (let dx = -1; dx <= 1; ++dx) if (dark(img, x + dx, y + dy)) return true;
+      return false;
+    };
+    let drawn = 0, unmatched = 0;
+    for (let y = 0; y < a.height; ++y)
+      for (let x = 0; x < a.width; ++x) {
+        if (dark(a, x, y)) { ++drawn; if (!near(b, x, y)) ++unmatched; }
+        if (dark(b, x, y)) { ++drawn; if (!near(a, x, y)) ++unmatched; }
+      }
+    if (drawn === 0 || unmatched > 0)
+      return fail(`printed PDF page ${page}: ${unmatched} of ${drawn} drawn pixels have no match`);
+  }
+  console.log(`the printed sheets arrived as a PDF download: ${webPages} page(s) of ${webSize}, ` +
+              "drawn as the desktop draws them");
+}
+
+async function openPage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({width: W, height: H, deviceScaleFactor: 1});
+  page.on("dialog", (d) => d.accept());
+  page.on("pageerror", (e) => fail("page error: " + e.message));
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0, {timeout: 30000});
+  const firstFrame = Date.now() - started;
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior",
+                 {behavior: "allow", downloadPath: path.join(work, "downloads")});
+  return {page, cdp, firstFrame};
+}
+
+const args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+              "--disable-background-networking", "--disable-component-update", "--disable-sync",
+              `--user-data-dir=${path.join(work, "profile")}`];
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({executablePath: findChromium(), args});
+try {
+  let {page, cdp, firstFrame} = await openPage(browser);
+  await page.evaluate(() => new Promise((resolve) => {
+    // Each run starts with an empty folder in the browser's storage.
+    for (const name of FS.readdir("/nozzle"))
+      if (name !== "." && name !== ".." && FS.isFile(FS.stat("/nozzle/" + name).mode))
+        FS.unlink("/nozzle/" + name);
+    FS.syncfs(false, resolve);
+  }));
+  console.log(`first frame: ${firstFrame} ms after the page was asked for`);
+
+  // The help screen, then the main screen with the gas submenu open.
+  const script = "{Esc}\u0444\u04402";
+  await type(page, cdp, script);
+  compare("help, main screen, gas menu", await canvasPixels(page), headlessPixels(script, "gas"));
+
+  // A key to its frame: the time from a digit to the program's next wait, with the frame shown.
+  const before = await page.evaluate(() => Module.nozzle.frames);
+  const t0 = Date.now();
+  await press(cdp, {name: "Esc"});
+  await idle(page);
+  const frames = await page.evaluate((n) => Module.nozzle.frames - n, before);
+  const inPage = await page.evaluate(() => Module.nozzle.keyToFrameMs);
+  console.log(`key to frame: ${inPage.toFixed(1)} ms in the page, ${Date.now() - t0} ms ` +
+              `through the DevTools protocol (${frames} frame(s) shown)`);
+  if (frames !== 1) fail(`a key showed ${frames} frames instead of one finished frame`);
+
+  // A value through the menus: ambient pressure 0.2 MPa; the table changes.
+  const change = "2" + "3" + "0.2{Enter}";
+  await type(page, cdp, change);
+  compare("ambient pressure changed", await canvasPixels(page),
+          headlessPixels(script + "{Esc}" + change, "ambient"));
+
+  // A parameter file saved through the menus is kept in the browser's storage: after a reload
+  // the file dialog lists it and loading it draws what the headless program draws from the
+  // same file.
+  const save = "{Esc}11nozzle{Enter}{Enter}q";
+  await type(page, cdp, save);
+  const saved = Buffer.from(await page.evaluate(
+      () => Array.from(FS.readFile("/nozzle/nozzle.SOP"))));
+  const desktopSave = path.join(work, "desktop-save");
+  fs.mkdirSync(desktopSave);
+  execFileSync(nozzle, ["--headless", "--keys", script + "{Esc}" + change + save], {cwd: desktopSave});
+  const expectedFile = fs.readFileSync(path.join(desktopSave, "nozzle.SOP"));
+  if (!saved.equals(expectedFile)) fail("the saved parameter file differs from the desktop's");
+  else console.log("the saved parameter file equals the desktop's byte for byte");
+  await page.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000});
+  await page.close();
+  ({page, cdp} = await openPage(browser));
+  const load = "{Esc}12{Enter}q";
+  await type(page, cdp, load);
+  const desktopLoad = path.join(work, "desktop-load");
+  fs.mkdirSync(desktopLoad);
+  fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), path.join(desktopLoad, "nozzle.SOP"));
+  const loadedPng = path.join(work, "loaded.png");
+  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", load,
+                        "--screenshot", loadedPng], {cwd: desktopLoad});
+  compare("after a reload, the saved file loaded", await canvasPixels(page),
+          decodePng(loadedPng).pixels);
+
+  // An exported drawing arrives as a download, with the bytes the desktop program writes.
+  const exportKeys = "154pic{Enter}";
+  await type(page, cdp, "{Esc}" + exportKeys);
+  const downloaded = path.join(work, "downloads", "pic.DXF");
+  for (let i = 0; i < 100 && !fs.existsSync(downloaded); ++i)
+    await new Promise((r) => setTimeout(r, 50));
+  const desktopExport = path.join(work, "desktop-export");
+  fs.mkdirSync(desktopExport);
+  fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), path.join(desktopExport, "nozzle.SOP"));
+  execFileSync(nozzle, ["--headless", "--keys", load + "{Esc}" + exportKeys], {cwd: desktopExport});
+  if (!fs.existsSync(downloaded)) fail("the exported DXF did not arrive as a download");
+  else if (!fs.readFileSync(downloaded).equals(fs.readFileSync(path.join(desktopExport, "pic.DXF"))))
+    fail("the downloaded DXF differs from the desktop's file");
+  else console.log("the exported DXF arrived as a download, equal to the desktop's file");
+
+  // A parameter file picked with the page's button lands in the program's folder, and the
+  // file dialog lists it as the desktop's dialog lists the same folder.
+  const picked = path.join(work, "picked.SOP");
+  fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), picked);
+  await (await page.$("#pick-file")).uploadFile(picked);
+  await page.waitForFunction(() => FS.readdir("/nozzle").includes("picked.SOP"), {timeout: 10000});
+  const dialog = "{Esc}12";
+  await type(page, cdp, dialog);
+  fs.copyFileSync(picked, path.join(desktopExport, "picked.SOP"));
+  const dialogPng = path.join(work, "dialog.png");
+  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys",
+                        load + "{Esc}" + exportKeys + dialog, "--screenshot", dialogPng],
+               {cwd: desktopExport});
+  compare("the file dialog with a picked file", await canvasPixels(page),
+          decodePng(dialogPng).pixels);
+  await type(page, cdp, "{Esc}q");
+
+  // Printing in a page has no printer: the sheets arrive as a PDF download with the pages the
+  // desktop program writes when it has no printer.
+  const printKeys = "519{Enter}{Enter}{Enter}";
+  await type(page, cdp, printKeys + " ");
+  // The file is named after the program's file, here the one loaded from the dialog.
+  const pdf = path.join(work, "downloads", "NOZZLE.pdf");
+  for (let i = 0; i < 100 && !fs.existsSync(pdf); ++i) await new Promise((r) => setTimeout(r, 50));
+  if (!fs.existsSync(pdf)) {
+    fail("the printed sheets did not arrive as a PDF download; the folder holds " +
+         await page.evaluate(() => FS.readdir("/nozzle").join(" ")) + "; downloads: " +
+         fs.readdirSync(path.join(work, "downloads")).join(" "));
+  } else {
+    // The same keys since the reload, in a folder with the same files.
+    const desktopPrint = path.join(work, "desktop-print");
+    fs.mkdirSync(desktopPrint);
+    for (const name of ["nozzle.SOP", "picked.SOP"])
+      fs.copyFileSync(path.join(desktopExport, name), path.join(desktopPrint, name));
+    execFileSync(nozzle, ["--headless", "--keys", load + "{Esc}" + exportKeys + dialog +
+                          "{Esc}q" + printKeys + " "],
+                 {cwd: desktopPrint, env: {...process.env, CUPS_SERVER: path.join(work, "no-cups")}});
+    comparePdfPages(pdf, path.join(desktopPrint, "NOZZLE.pdf"));
+  }
+
+  // Waiting for a key costs the page nothing: over two idle seconds the main thread is busy
+  // for a small fraction of the time.
+  await cdp.send("Performance.enable");
+  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
+      .find((m) => m.name === "TaskDuration").value;
+  const busy0 = await busy();
+  await new Promise((r) => setTimeout(r, 2000));
+  const idleBusy = (await busy()) - busy0;
+  console.log(`idle: ${(idleBusy * 1000).toFixed(1)} ms of work in 2 s`);
+  if (idleBusy > 0.2) fail(`the idle page worked ${idleBusy.toFixed(3)} s in 2 s`);
+
+  // "~" ends the program; the page says so and offers a new start.
+  await type(page, cdp, "{Esc}");
+  await press(cdp, {text: "~"});
+  await page.waitForFunction(() => !document.getElementById("ended").hidden, {timeout: 10000});
+  console.log("the end of the program is shown with a way to start again");
+  await page.close();
+
+  // A high-density screen: the canvas has the screen's pixels and the picture is drawn at
+  // that size, as the desktop draws a window of that many pixels.
+  const dense = await browser.newPage();
+  await dense.setViewport({width: W / 2, height: H / 2, deviceScaleFactor: 2});
+  dense.on("pageerror", (e) => fail("page error: " + e.message));
+  await dense.goto(url);
+  await dense.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0, {timeout: 30000});
+  const denseCdp = await dense.createCDPSession();
+  await type(dense, denseCdp, "{Esc}");
+  const size = await dense.evaluate(() => [screen.width, Module.nozzle.canvas.width,
+                                           Module.nozzle.canvas.height]);
+  if (size[1] !== W || size[2] !== H) fail(`the canvas is ${size[1]}x${size[2]} at ratio 2`);
+  else compare("main screen at pixel ratio 2", await canvasPixels(dense),
+               headlessPixels("{Esc}", "dense"));
+
+  for (const file of ["nozzle.js", "nozzle.wasm"]) {
+    const size = fs.statSync(path.join(process.env.WEB_DIR, file)).size;
+    console.log(`${file}: ${size} bytes`);
+  }
+} finally {
+  await browser.close();
+}
+process.exit(failures ? 1 : 0);
