@@ -19,30 +19,12 @@ fail() {
   [ -f "$work/out" ] && { echo "program output:"; cat "$work/out"; }
   exit 1
 }
-# until SECONDS COMMAND...: retries COMMAND every 0.1 s; false when it never succeeds.
-until_ok() {
-  local end=$((SECONDS + $1))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.1
-  done
-}
 log_codes() { grep -Ev '^(size|present)' "$work/keys.log" | tr '\n' ' ' | sed 's/ $//'; }
 codes_are() { [ "$(log_codes)" = "$1" ]; }
 last_size() { grep '^size' "$work/keys.log" | tail -1; }
 size_is() { [ "$(last_size)" = "$1" ]; }
 size_is_not() { local s; s=$(last_size); [ -n "$s" ] && [ "$s" != "$1" ]; }
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
-# openbox names a window of its own "Openbox" once it manages the screen (on a machine busy with
-# several builds that can take well over 10 s).
-wm_ready() {
-  local w
-  for w in $(xdotool search --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Openbox ] && return 0
-  done
-  return 1
-}
 running() { kill -0 "$nozzle" 2>/dev/null; }
 stopped() { ! running; }
 
@@ -53,21 +35,8 @@ status=$?
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == *--headless* ]] ||
   fail "without a display the message is not one line naming --headless: $out"
 
-for tool in Xvfb openbox xdotool wmctrl xprop; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-
-# Xvfb picks a free display itself, so parallel tests never collide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-if ! until_ok 10 test -s "$work/display"; then
-  echo "SKIP: Xvfb cannot start here:"; cat "$work/xvfb.log"; exit 0
-fi
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-until_ok 30 wm_ready || fail "openbox did not start"
+source "$(dirname "$0")/../support/x_session.sh"
+start_x_session wmctrl xprop
 
 # Sanitizer builds: the leak check would count the platform libraries' caches.
 NOZZLE_KEY_LOG="$work/keys.log" ASAN_OPTIONS=detect_leaks=0 "$bin" >"$work/out" 2>&1 &

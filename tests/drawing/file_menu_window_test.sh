@@ -18,42 +18,11 @@ fail() {
   echo "files: $(ls -A "$work/files" 2>/dev/null)"
   exit 1
 }
-until_ok() {  # until_ok SECONDS COMMAND...: retries COMMAND every 0.1 s
-  local end=$((SECONDS + $1))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.1
-  done
-}
-wm_ready() {
-  local w
-  for w in $(xdotool search --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Openbox ] && return 0
-  done
-  return 1
-}
 stopped() { ! kill -0 "$nozzle" 2>/dev/null; }
 key_count() { [ "$(grep -vc '^size' "$work/keys.log")" -ge "$1" ]; }
 
-for tool in Xvfb openbox xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-if ! until_ok 10 test -s "$work/display"; then
-  echo "SKIP: Xvfb cannot start here:"; cat "$work/xvfb.log"; exit 0
-fi
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-# On a busy machine openbox has been seen not to come up at all; a second one is started then.
-for attempt in 1 2; do
-  openbox >>"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  until_ok 15 wm_ready && break
-  kill "${pids[-1]}" 2>/dev/null
-done
-wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
+source "$(dirname "$0")/../support/x_session.sh"
+start_x_session
 
 # The file the default set must give, with the header "тест".
 mkdir "$work/files" && cd "$work/files" || exit 1

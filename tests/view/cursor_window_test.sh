@@ -17,39 +17,12 @@ fail() {
   [ -f "$work/out" ] && { echo "program output:"; cat "$work/out"; }
   exit 1
 }
-until_ok() {  # until_ok SECONDS COMMAND...: retries every 0.1 s
-  local end=$((SECONDS + $1))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.1
-  done
-}
-wm_ready() {
-  local w
-  for w in $(xdotool search --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Openbox ] && return 0
-  done
-  return 1
-}
 keys_logged() { [ "$(grep -c '^[0-9]*$' "$work/keys.log")" -ge "$1" ]; }
 ticks() { awk '{print $14 + $15}' "/proc/$nozzle/stat"; }
 pointer() { xdotool getmouselocation --shell | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }'; }
 
-for tool in Xvfb openbox xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-if ! until_ok 10 test -s "$work/display"; then
-  echo "SKIP: Xvfb cannot start here:"; cat "$work/xvfb.log"; exit 0
-fi
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# A loaded machine (the whole suite runs in parallel) can take a while to start openbox.
-until_ok 30 wm_ready || fail "openbox did not start"
+source "$(dirname "$0")/../support/x_session.sh"
+start_x_session
 
 # A parameter skips the help screen.
 NOZZLE_KEY_LOG="$work/keys.log" ASAN_OPTIONS=detect_leaks=0 "$bin" NOZZLE >"$work/out" 2>&1 &
