@@ -255,31 +255,12 @@ void Wait(int timeoutMs) {
   Poll();
 }
 
-// While the close question is open: a thread that keeps the main window's events flowing.
-struct QuestionPump {
-  SDL_atomic_t stop{};
-};
-
-// How often the main window's events are read while the question is open: well within the
-// few seconds a window manager allows for its ping to be answered.
-constexpr int kAskingPollMs = 20;
-
-int PumpWhileAsking(void* arg) {
-  auto* pump = static_cast<QuestionPump*>(arg);
-  while (!SDL_AtomicGet(&pump->stop)) {
-    SDL_PumpEvents();
-    SDL_Delay(kAskingPollMs);
-  }
-  return 0;
-}
-
 // The message box blocks the thread that shows it, and it must be the thread of its parent
-// window. Meanwhile nothing would read the main window's events: no answer to the window
-// manager's _NET_WM_PING, which then marks the window "Not Responding" and offers to kill the
-// program. So while the box is open a second thread pumps the main window's events (SDL
-// answers the ping as it reads them; the box talks to the display over its own connection).
-// What the main window received meanwhile is dropped afterwards, except window events: the box
-// is modal, and keys or clicks meant for it must not reach the program.
+// window. What the main window received meanwhile is dropped afterwards, except window events:
+// the box is modal, and keys or clicks meant for it must not reach the program. (Reading the
+// main window's events from a second thread while the box is open, so that the window manager's
+// ping is answered, was tried: under AddressSanitizer's timing the box then sometimes never
+// appeared or never took its key, a hang.)
 bool AskYesNo(const std::string& text, const std::string& caption) {
   const std::string message = cp::Cp866ToUtf8(text);
   const std::string title = cp::Cp866ToUtf8(caption);
@@ -289,12 +270,8 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
   };
   const SDL_MessageBoxData data = {
       SDL_MESSAGEBOX_INFORMATION, Sdl.window, title.c_str(), message.c_str(), 2, buttons, nullptr};
-  QuestionPump pump;
-  SDL_Thread* thread = SDL_CreateThread(PumpWhileAsking, "window events", &pump);
   int pressed = 0;
   const int status = SDL_ShowMessageBox(&data, &pressed);
-  SDL_AtomicSet(&pump.stop, 1);
-  if (thread) SDL_WaitThread(thread, nullptr);
   Sdl.asking = true;
   Poll();
   Sdl.asking = false;
