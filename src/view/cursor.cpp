@@ -175,28 +175,25 @@ bool WaitForKey(FramePoint& p, MousePoint& last) {
 // the cursor back on the working plane. A move that would leave the pane is not taken.
 void MoveByKey(KeyCode ext, FramePoint& p) {
   const CursorState& c = Cursor;
-  auto snap = [](long double v, long double step) {
-    return static_cast<float>(std::nearbyint(v / step) * step);
+  // One step along an axis, landing on a multiple of the step.
+  auto step = [](float v, float by, int direction) {
+    const long double moved =
+        direction > 0 ? static_cast<long double>(v) + by : static_cast<long double>(v) - by;
+    return static_cast<float>(std::nearbyint(moved / by) * by);
   };
   FramePoint q = p;
   switch (ext) {
     case kExtRight:
-      q.xr = snap(static_cast<long double>(p.xr) + c.CursorStepX, c.CursorStepX);
-      break;
     case kExtLeft:
-      q.xr = snap(static_cast<long double>(p.xr) - c.CursorStepX, c.CursorStepX);
+      q.xr = step(p.xr, c.CursorStepX, ext == kExtRight ? 1 : -1);
       break;
     case kExtUp:
-      q.yr = snap(static_cast<long double>(p.yr) + c.CursorStepY, c.CursorStepY);
-      break;
     case kExtDown:
-      q.yr = snap(static_cast<long double>(p.yr) - c.CursorStepY, c.CursorStepY);
+      q.yr = step(p.yr, c.CursorStepY, ext == kExtUp ? 1 : -1);
       break;
     case kExtShiftUp:
-      q.zr = snap(static_cast<long double>(p.zr) + c.CursorStepZ, c.CursorStepZ);
-      break;
     case kExtShiftDown:
-      q.zr = snap(static_cast<long double>(p.zr) - c.CursorStepZ, c.CursorStepZ);
+      q.zr = step(p.zr, c.CursorStepZ, ext == kExtShiftUp ? 1 : -1);
       break;
     default:  // End
       q.zr = 0.0f;
@@ -220,28 +217,15 @@ void ScaleCursorSteps(long double factor) {
   c.CursorStepZ = static_cast<float>(c.CursorStepZ * factor);
 }
 
-void ScaleView(long double factor) {
-  View.XScale = static_cast<float>(View.XScale * factor);
-  View.YScale = static_cast<float>(View.YScale * factor);
-  View.ZScale = static_cast<float>(View.ZScale * factor);
-}
-
-void PanCentre(int dx, int dy) {
-  View.XCentre =
-      static_cast<float>(View.XCentre - static_cast<long double>(dx) * View.PanStepX * View.XScale);
-  View.YCentre =
-      static_cast<float>(View.YCentre - static_cast<long double>(dy) * View.PanStepY * View.YScale);
-}
-
 // Inside the cursor the plain arrows move it and Ctrl+arrows pan, whatever ArrowMode is; PgUp
 // and PgDn zoom. Every other extended key redraws the pane.
 void ApplyCursorViewKey(KeyCode ext) {
   if (ext == kExtPgUp && View.XScale > kMinXScale) ScaleView(1.0L / 1.5L);
   if (ext == kExtPgDn) ScaleView(1.5L);
-  if (ext == kExtCtrlLeft) PanCentre(-1, 0);
-  if (ext == kExtCtrlRight) PanCentre(1, 0);
-  if (ext == kExtCtrlUp) PanCentre(0, 1);
-  if (ext == kExtCtrlDown) PanCentre(0, -1);
+  if (ext == kExtCtrlLeft) Pan(-1, 0);
+  if (ext == kExtCtrlRight) Pan(1, 0);
+  if (ext == kExtCtrlUp) Pan(0, 1);
+  if (ext == kExtCtrlDown) Pan(0, -1);
   ViewCommands.StorePaneView();
   Redraw();
 }

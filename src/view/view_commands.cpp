@@ -80,21 +80,6 @@ void SetPanStep(int divisor) {
   View.PanStepY = TextScreen.PictureH / divisor;
 }
 
-void ScaleView(long double factor) {
-  View.XScale = static_cast<float>(View.XScale * factor);
-  View.YScale = static_cast<float>(View.YScale * factor);
-  View.ZScale = static_cast<float>(View.ZScale * factor);
-}
-
-// Moves the picture by one pan step in the direction (dx, dy), in screen terms (dy > 0 is up);
-// the centre moves the other way.
-void Pan(int dx, int dy) {
-  View.XCentre =
-      static_cast<float>(View.XCentre - static_cast<long double>(dx) * View.PanStepX * View.XScale);
-  View.YCentre =
-      static_cast<float>(View.YCentre - static_cast<long double>(dy) * View.PanStepY * View.YScale);
-}
-
 // The four arrow directions of a pan or rotation group: Up, Down, Left, Right.
 enum class Arrow { kNone, kUp, kDown, kLeft, kRight };
 
@@ -184,6 +169,19 @@ void ApplyExtendedKey(KeyCode ext) {
 }
 
 }  // namespace
+
+void ScaleView(long double factor) {
+  View.XScale = static_cast<float>(View.XScale * factor);
+  View.YScale = static_cast<float>(View.YScale * factor);
+  View.ZScale = static_cast<float>(View.ZScale * factor);
+}
+
+void Pan(int dx, int dy) {
+  View.XCentre =
+      static_cast<float>(View.XCentre - static_cast<long double>(dx) * View.PanStepX * View.XScale);
+  View.YCentre =
+      static_cast<float>(View.YCentre - static_cast<long double>(dy) * View.PanStepY * View.YScale);
+}
 
 void ViewCommand(KeyCode key) {
   switch (key) {

@@ -23,6 +23,12 @@ inline constexpr double kMinXScale = 0.00001;
 // with SetWindow and redraws.
 void FitAll();
 
+// Multiplies the view's three scales by factor (below 1 enlarges the picture).
+void ScaleView(long double factor);
+// Moves the picture by one pan step in the direction (dx, dy), in screen terms (dy > 0 is up);
+// the centre moves the other way.
+void Pan(int dx, int dy);
+
 // The zoom window's slot until the zoom window exists: names the missing procedure and leaves
 // the rectangle and the key as the caller set them.
 void ZoomWindowPlaceholder(float& x1, float& y1, float& x2, float& y2, KeyCode& key);

@@ -12,52 +12,29 @@
 #include "device/device_table.h"
 #include "drawing/drawing_store.h"
 #include "drawing/picture_export.h"
-#include "support/fresh_system.h"
+#include "support/scratch_picture.h"
 #include "view/redraw.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void (*Panels)() = [] {};
-int DeviceColour = 15;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 constexpr const char* kOpening = " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n";
 constexpr const char* kClosing = " 0\r\nENDSEC\r\n 0\r\nEOF\r\n";
 
-class DxfTest : public FreshSystem {
+class DxfTest : public ScratchPicture {
  protected:
-  void SetUp() override {
-    FreshSystem::SetUp();
-    char name[] = "/tmp/dxf_writer_test.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    Panels = [] {};
-    DeviceColour = 15;
-    Device.GetColor = [] { return static_cast<std::int16_t>(DeviceColour); };
-    Device.SetColor = [](int c) { DeviceColour = c; };
-    RedrawChain.PictureHook = [] { Panels(); };
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The entity section of the picture's file, without its opening and closing.
   std::string Entities() {
     std::string reason;
     EXPECT_TRUE(ExportPictureTo(ExchangeFormat::Dxf, (dir_ / "a.dxf").string(), reason)) << reason;
-    const std::string file = Slurp(dir_ / "a.dxf");
+    const std::string file = ReadWholeFile(dir_ / "a.dxf");
     const std::string head = DxfPrologue() + kOpening;
     EXPECT_EQ(file.substr(0, head.size()), head);
     EXPECT_TRUE(file.ends_with(kClosing));
     if (file.size() < head.size() + std::string(kClosing).size()) return file;
     return file.substr(head.size(), file.size() - head.size() - std::string(kClosing).size());
   }
-
-  fs::path dir_;
 };
 
 TEST_F(DxfTest, PrologueDeclaresVersionAndCodePageFirst) {

@@ -26,6 +26,7 @@
 #include "app/param_check.h"
 #include "drawing/drawing_store.h"
 #include "support/fresh_system.h"
+#include "support/scratch_picture.h"
 
 namespace fs = std::filesystem;
 
@@ -44,11 +45,6 @@ std::size_t SetCount() {
   const char* text = std::getenv("NOZZLE_EXPORT_SETS");
   const long n = text ? std::atol(text) : 12;
   return n > 0 ? static_cast<std::size_t>(n) : 12;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The lines of a file whose every line ends in CR LF; a line without one fails the test.
@@ -107,7 +103,7 @@ bool ParseRecord(const std::string& line, int coordinates, int decimals, int& pe
 // format's own endLine.
 void ExpectRecords(const fs::path& file, int coordinates, int decimals, const std::string& what,
                    const std::string& endLine = "") {
-  std::vector<std::string> lines = CrLfLines(Slurp(file), what);
+  std::vector<std::string> lines = CrLfLines(ReadWholeFile(file), what);
   ASSERT_GE(lines.size(), 2u) << what;
   if (!endLine.empty()) {
     EXPECT_EQ(lines.back(), endLine) << what << ": the end line";
@@ -190,7 +186,8 @@ TEST_F(ExportProperty, RandomSetsGiveFilesThatEveryReaderTakes) {
     const std::string command = "/usr/bin/python3 " + checker + " " + base + ".DXF " +
                                 std::to_string(StoreItems) + " > " + base + ".check 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0)
-        << "set " << k << " (GraphPoints " << Nozzle.GraphPoints << "): " << Slurp(base + ".check");
+        << "set " << k << " (GraphPoints " << Nozzle.GraphPoints
+        << "): " << ReadWholeFile(base + ".check");
     ExpectRecords(base + ".UGF", 2, 2, base + ".UGF");
     ExpectRecords(base + ".GEO", 3, 3, base + ".GEO", " 0 0 0 -1");
   }

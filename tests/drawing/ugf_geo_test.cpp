@@ -15,21 +15,12 @@
 #include "drawing/pen_plot.h"
 #include "drawing/picture_export.h"
 #include "support/device_keys.h"
-#include "support/fresh_system.h"
+#include "support/scratch_picture.h"
 #include "view/redraw.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The panels the test's picture shows, filled by each test.
-void (*Panels)() = [] {};
-int DeviceColour = 15;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void Element(std::initializer_list<std::array<float, 3>> points) {
   BUF_BEGIN();
@@ -37,30 +28,19 @@ void Element(std::initializer_list<std::array<float, 3>> points) {
 }
 
 // A fresh system in an empty directory, with a picture of the test's own panels.
-class ExchangeTest : public FreshSystem {
+class ExchangeTest : public ScratchPicture {
  protected:
   void SetUp() override {
-    FreshSystem::SetUp();
-    char name[] = "/tmp/ugf_geo_test.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    Panels = [] {};
-    DeviceColour = 15;
-    Device.GetColor = [] { return static_cast<std::int16_t>(DeviceColour); };
-    Device.SetColor = [](int c) { DeviceColour = c; };
-    RedrawChain.PictureHook = [] { Panels(); };
+    ScratchPicture::SetUp();
     ReadKeysFromList();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // The file a batch export of the format writes.
   std::string Export(ExchangeFormat format, const char* name) {
     std::string reason;
     EXPECT_TRUE(ExportPictureTo(format, (dir_ / name).string(), reason)) << reason;
-    return Slurp(dir_ / name);
+    return ReadWholeFile(dir_ / name);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(ExchangeTest, UgfOfAPictureWithoutMovesIsTwoLines) {
@@ -163,7 +143,7 @@ TEST_F(ExchangeTest, FailedExportKeepsWhatWasThere) {
   std::string reason;
   EXPECT_FALSE(ExportPictureTo(ExchangeFormat::Dxf, (dir_ / "taken.dxf").string(), reason));
   EXPECT_FALSE(reason.empty());
-  EXPECT_EQ(Slurp(dir_ / "taken.dxf" / "inside"), "old");
+  EXPECT_EQ(ReadWholeFile(dir_ / "taken.dxf" / "inside"), "old");
   int entries = 0;
   for (const auto& e : fs::directory_iterator(dir_)) entries += e.exists() ? 1 : 0;
   EXPECT_EQ(entries, 1);
