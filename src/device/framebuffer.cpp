@@ -5,6 +5,23 @@
 
 Framebuffer Screen;
 
+namespace {
+
+int WordsFor(int width) {
+  const int tiles = (width + kBlankTileWidth - 1) / kBlankTileWidth;
+  return (tiles + kTilesPerWord - 1) / kTilesPerWord;
+}
+
+// The bits of tiles first..last (inclusive) that fall into word w of a row.
+std::uint64_t TileMask(int w, int first, int last) {
+  const int lo = std::max(first - w * kTilesPerWord, 0);
+  const int hi = std::min(last - w * kTilesPerWord, kTilesPerWord - 1);
+  if (lo > hi) return 0;
+  return (~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (kTilesPerWord - 1 - hi));
+}
+
+}  // namespace
+
 void Framebuffer::Resize(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
@@ -16,6 +33,63 @@ void Framebuffer::Resize(int w, int h) {
   width = w;
   height = h;
   pixels = std::move(next);
+  // Every tile counts as written: the old picture is kept.
+  wordsPerRow = WordsFor(w);
+  written.assign(static_cast<std::size_t>(wordsPerRow) * h, ~std::uint64_t{0});
+}
+
+void Framebuffer::MarkSpanWritten(int y, int from, int to) {
+  if (from >= to) return;
+  const int first = from >> kBlankTileShift, last = (to - 1) >> kBlankTileShift;
+  std::uint64_t* row = &written[static_cast<std::size_t>(y) * wordsPerRow];
+  for (int w = first / kTilesPerWord; w <= last / kTilesPerWord; ++w)
+    row[w] |= TileMask(w, first, last);
+}
+
+void Framebuffer::Fill(int left, int top, int right, int bottom, std::uint32_t colour) {
+  if (right <= left) return;
+  const auto count = static_cast<std::size_t>(right - left);
+  if (!blankKnown || colour != blankValue) {
+    for (int y = top; y < bottom; ++y) {
+      FillPixels(&pixels[static_cast<std::size_t>(y) * width + left], count, colour);
+      if (blankKnown) MarkSpanWritten(y, left, right);
+    }
+    return;
+  }
+  // Only the tiles that may hold other values are written. A tile is covered whole when the
+  // rectangle reaches over both of its ends, the right one cut by the framebuffer's edge.
+  const int first = left >> kBlankTileShift, last = (right - 1) >> kBlankTileShift;
+  const int firstWhole = (left + kBlankTileWidth - 1) >> kBlankTileShift;
+  const int lastWhole = right == width ? last : (right >> kBlankTileShift) - 1;
+  for (int y = top; y < bottom; ++y) {
+    std::uint64_t* row = &written[static_cast<std::size_t>(y) * wordsPerRow];
+    std::uint32_t* line = &pixels[static_cast<std::size_t>(y) * width];
+    for (int w = first / kTilesPerWord; w <= last / kTilesPerWord; ++w) {
+      std::uint64_t bits = row[w] & TileMask(w, first, last);
+      while (bits != 0) {
+        // One run of consecutive written tiles.
+        const int start = __builtin_ctzll(bits);
+        const std::uint64_t beyond = ~(bits >> start);
+        const int length = beyond == 0 ? kTilesPerWord : __builtin_ctzll(beyond);
+        const int tile = w * kTilesPerWord + start;
+        const int from = std::max(left, tile << kBlankTileShift);
+        const int to = std::min(right, (tile + length) << kBlankTileShift);
+        FillPixels(line + from, static_cast<std::size_t>(to - from), colour);
+        bits &= length == kTilesPerWord ? 0 : ~(((std::uint64_t{1} << length) - 1) << start);
+      }
+      row[w] &= ~TileMask(w, firstWhole, lastWhole);
+    }
+  }
+}
+
+void Framebuffer::Clear(int left, int top, int right, int bottom, std::uint32_t colour) {
+  if (!blankKnown || colour != blankValue) {
+    // Tiles blank in the old value are not blank in the new one.
+    std::fill(written.begin(), written.end(), ~std::uint64_t{0});
+    blankValue = colour;
+    blankKnown = true;
+  }
+  Fill(left, top, right, bottom, colour);
 }
 
 static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wmemset must store whole pixels");

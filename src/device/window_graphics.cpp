@@ -95,6 +95,7 @@ struct Plotter {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
     std::uint32_t& p = pixels[static_cast<std::size_t>(y) * stride + x];
     p = exclusiveOr ? (p ^ colour) & 0xFFFFFF : colour;
+    Screen.MarkWritten(x, y);
   }
 };
 
@@ -207,6 +208,7 @@ void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
     if (ay < c.top || ay >= c.bottom || from > to) return;
     FillPixels(plot.pixels + static_cast<std::size_t>(ay) * plot.stride + from,
                static_cast<std::size_t>(to - from + 1), plot.colour);
+    Screen.MarkSpanWritten(ay, from, to + 1);
     return;
   }
   const int from = std::max(std::min(ay, by) + 1, c.top);
@@ -215,7 +217,10 @@ void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
   const std::uint32_t colour = plot.colour;
   const auto stride = static_cast<std::size_t>(plot.stride);
   std::uint32_t* p = plot.pixels + static_cast<std::size_t>(from) * stride + ax;
-  for (int y = from; y <= to; ++y, p += stride) *p = colour;
+  for (int y = from; y <= to; ++y, p += stride) {
+    *p = colour;
+    Screen.MarkWritten(ax, y);
+  }
 }
 
 // The segment between two window-pixel ends, both ends excluded (a single point is plotted).
@@ -305,13 +310,14 @@ void DrawingOn() { WindowDevice.plotting = true; }
 // [Fills]
 
 void FillRect(ClipRect r, std::uint32_t colour) {
-  if (r.right <= r.left) return;
-  const auto width = static_cast<std::size_t>(r.right - r.left);
-  for (int y = r.top; y < r.bottom; ++y)
-    FillPixels(&Screen.pixels[static_cast<std::size_t>(y) * Screen.width + r.left], width, colour);
+  Screen.Fill(r.left, r.top, r.right, r.bottom, colour);
 }
 
-void ClearViewPort() { FillRect(DrawableArea(), BackgroundShade()); }
+// Tiles that hold only the background since the last clear are not written again.
+void ClearViewPort() {
+  const ClipRect r = DrawableArea();
+  Screen.Clear(r.left, r.top, r.right, r.bottom, BackgroundShade());
+}
 
 // Grey and light grey boxes are filled one shade darker than their outline; every other colour
 // clears the box to the background.
