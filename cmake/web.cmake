@@ -4,7 +4,7 @@
 # cairo's and libpng's (the printer has no CUPS in a page).
 set(NOZZLE_WEB_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX "/src/device/(sdl_backend|png_file)\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/src/device/(sdl_backend|sdl_question_box|png_file)\\.cpp$")
 list(FILTER web_sources EXCLUDE REGEX "/src/device/printer_(cups|pdf)\\.cpp$")
 add_executable(nozzle src/main.cpp ${web_sources})
 target_include_directories(nozzle PRIVATE ${CMAKE_SOURCE_DIR}/src)

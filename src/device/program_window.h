@@ -15,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "device/device_table.h"
+
+struct Framebuffer;
 
 // [State and backend slots]
 
@@ -91,6 +94,12 @@ struct WindowState {
   std::FILE* keyLog = nullptr;     // when set, every enqueued code is written to it, one a line
   std::int64_t keyArrivedUs = 0;   // with the key log: when the newest key was enqueued
   void (*RepaintHook)() = [] {};
+  // Draws a text (code page 866) upright on a pixel block other than the screen's, from the
+  // baseline point (x, y), each cell w pixels wide and h high, in colour rgb: the backend's own
+  // windows (the close question) letter their texts with it. The stroke font fills it at start.
+  void (*PaintLabel)(Framebuffer& canvas, std::string_view text, int x, int y, int h, int w,
+                     std::uint32_t rgb) = [](Framebuffer&, std::string_view, int, int, int, int,
+                                             std::uint32_t) {};
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
   // The status a run that ends with 0 ends with instead, once part of it failed (the first

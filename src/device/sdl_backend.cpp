@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
 #include "device/program_window.h"
+#include "device/sdl_question_box.h"
 
 namespace {
 
@@ -22,6 +22,9 @@ struct SdlState {
 };
 
 SdlState Sdl;
+
+// How long one wait for an event blocks while the close question is open.
+constexpr int kAskWaitMs = 250;
 
 bool Open(const std::string& caption1251) {
   const std::string title = cp::Cp1251ToUtf8(caption1251);
@@ -37,30 +40,14 @@ void ClientSize(int& w, int& h) {
   if (Sdl.window) SDL_GetWindowSizeInPixels(Sdl.window, &w, &h);
 }
 
-// Copies the framebuffer into the window's own surface (shared memory with the X server where
-// it has it) and shows it: the program draws every pixel itself, so no renderer and no GL
-// stack stand between. After a resize the surface may still have the old size until the
-// paint; the part both share is copied and the rest left black.
-void Present() {
-  SDL_Surface* surface = Sdl.window ? SDL_GetWindowSurface(Sdl.window) : nullptr;
-  if (!surface || SDL_LockSurface(surface) != 0) return;
-  const int w = std::min(surface->w, Screen.width);
-  const int h = std::min(surface->h, Screen.height);
-  if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, Screen.pixels.data(), Screen.width * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
-  } else {
-    auto* dst = static_cast<unsigned char*>(surface->pixels);
-    for (int y = 0; y < h; ++y)
-      std::memcpy(dst + static_cast<std::size_t>(y) * surface->pitch,
-                  &Screen.pixels[static_cast<std::size_t>(y) * Screen.width],
-                  static_cast<std::size_t>(w) * 4);
-  }
-  SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(Sdl.window);
-}
+// The framebuffer goes into the window's own surface (shared memory with the X server where it
+// has it): the program draws every pixel itself, so no renderer and no GL stack stand between.
+// After a resize the surface may still have the old size until the paint; the part both share
+// is copied.
+void Present() { ShowPixels(Sdl.window, Screen); }
 
 void Destroy() {
+  CloseQuestionBox();
   if (Sdl.window) SDL_DestroyWindow(Sdl.window);
   Sdl = SdlState{};
   SDL_Quit();
@@ -171,9 +158,9 @@ void OnButton(const SDL_MouseButtonEvent& b) {
   }
 }
 
-// Of the events that reached the main window while the close question was open, keys, text,
-// clicks and a second close request are dropped, as a modal box keeps them from its parent;
-// window events and the button and key releases that keep the state right still count.
+// While the close question is open, the main window's keys, text, clicks and a second close
+// request are dropped, as a modal box keeps them from its parent; window events (its paints)
+// and the button and key releases that keep the state right still count.
 bool DroppedWhileAsking(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -189,7 +176,7 @@ bool DroppedWhileAsking(const SDL_Event& e) {
 }
 
 void Handle(const SDL_Event& e) {
-  if (DroppedWhileAsking(e)) return;
+  if (QuestionBoxTakes(e) || DroppedWhileAsking(e)) return;
   switch (e.type) {
     // The close box (after its window event) and SIGTERM both arrive as SDL_QUIT; handling
     // only this one asks once per request.
@@ -255,28 +242,27 @@ void Wait(int timeoutMs) {
   Poll();
 }
 
-// The message box blocks the thread that shows it, and it must be the thread of its parent
-// window. What the main window received meanwhile is dropped afterwards, except window events:
-// the box is modal, and keys or clicks meant for it must not reach the program. (Reading the
-// main window's events from a second thread while the box is open, so that the window manager's
-// ping is answered, was tried: under AddressSanitizer's timing the box then sometimes never
-// appeared or never took its key, a hang.)
+// The question is a window of the program's own, and the events of both windows are read here,
+// on the main thread, until it is answered: the main window goes on painting and answering the
+// window manager (a blocking platform box would leave it silent, and a manager then marks it as
+// not responding). The events may also be read by a redraw that a paint starts meanwhile; the
+// box takes its own wherever they are read.
 bool AskYesNo(const std::string& text, const std::string& caption) {
-  const std::string message = cp::Cp866ToUtf8(text);
-  const std::string title = cp::Cp866ToUtf8(caption);
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-  };
-  const SDL_MessageBoxData data = {
-      SDL_MESSAGEBOX_INFORMATION, Sdl.window, title.c_str(), message.c_str(), 2, buttons, nullptr};
-  int pressed = 0;
-  const int status = SDL_ShowMessageBox(&data, &pressed);
-  Sdl.asking = true;
-  Poll();
-  Sdl.asking = false;
   // A box that cannot be shown counts as No: the program goes on as it was.
-  return status == 0 && pressed == 1;
+  if (!OpenQuestionBox(Sdl.window, text, caption)) return false;
+  Sdl.asking = true;
+  while (QuestionBox.answer < 0) {
+    Wait(kAskWaitMs);
+    if (Window.presentPending) {
+      Present();
+      Window.presentPending = false;
+    }
+  }
+  const bool yes = QuestionBox.answer == 1;
+  Sdl.asking = false;
+  CloseQuestionBox();
+  if (!yes) SDL_RaiseWindow(Sdl.window);
+  return yes;
 }
 
 void ClientOrigin(int& x, int& y) {

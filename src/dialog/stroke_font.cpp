@@ -2,8 +2,11 @@
 
 #include <bitset>
 #include <cmath>
+#include <cstdlib>
 
 #include "device/device_table.h"
+#include "device/framebuffer.h"
+#include "device/program_window.h"
 #include "dialog/glyph_table.h"
 
 StrokeFontState Font;
@@ -12,6 +15,7 @@ void FontStart() {
   Font = StrokeFontState{};
   BuildFont(Font.glyphs, GlyphTable, 0);
   CopyFont(Font.glyphs, 0, 1);
+  Window.PaintLabel = PaintCanvasText;
 }
 
 void BuildFont(GlyphStore& store, std::span<const std::uint8_t> table, int font) {
@@ -204,3 +208,62 @@ void DrawTextFit(std::string_view s, int x, int y, int h, int w, int maxW) {
 }
 
 void SetTextEscapeMode(int mode) { Font.TextEscapeMode = mode; }
+
+namespace {
+
+// The pen of PaintCanvasText while it lays out one text.
+struct CanvasPen {
+  Framebuffer* canvas = nullptr;
+  std::uint32_t rgb = 0;
+  int x = 0;
+  int y = 0;
+};
+CanvasPen Pen;
+
+void PlotOnCanvas(int x, int y) {
+  Framebuffer& c = *Pen.canvas;
+  if (x >= 0 && y >= 0 && x < c.width && y < c.height) c.At(x, y) = Pen.rgb;
+}
+
+// Bresenham's line, both ends included.
+void CanvasLine(int x0, int y0, int x1, int y1) {
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    PlotOnCanvas(x0, y0);
+    if (x0 == x1 && y0 == y1) return;
+    const int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x0 += sx;
+    if (e2 <= dx) err += dx, y0 += sy;
+  }
+}
+
+void CanvasStrokeSink(float x, float y, float, int penUp) {
+  const int px = static_cast<int>(std::rint(x));
+  const int py = static_cast<int>(std::rint(y));
+  if (penUp <= 0) CanvasLine(Pen.x, Pen.y, px, py);
+  Pen.x = px;
+  Pen.y = py;
+}
+
+}  // namespace
+
+void PaintCanvasText(Framebuffer& canvas, std::string_view s, int x, int y, int h, int w,
+                     std::uint32_t rgb) {
+  if (s.empty()) return;
+  // A platform window may be lettered while another text is being laid out (its events are
+  // read during long drawings), so the sink, the escape mode and the pen are put back after.
+  const StrokeSinkProc sink = Font.StrokeSink;
+  const int mode = Font.TextEscapeMode;
+  const CanvasPen pen = Pen;
+  Font.StrokeSink = CanvasStrokeSink;
+  Font.TextEscapeMode = 2;
+  Pen = {&canvas, rgb, x, y};
+  const auto f = [](int v) { return static_cast<float>(v); };
+  const int length = static_cast<int>(s.size()) * w;
+  DrawText3D(s, {f(x), f(y), 0}, {f(x + length), f(y), 0}, {f(x), f(y - h), 0}, 0);
+  Pen = pen;
+  Font.TextEscapeMode = mode;
+  Font.StrokeSink = sink;
+}

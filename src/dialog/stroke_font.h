@@ -76,5 +76,12 @@ void DrawText(std::string_view s, int x, int y, int h, int w);
 // As DrawText, but narrows the characters so that the line is at most maxW pixels long.
 void DrawTextFit(std::string_view s, int x, int y, int h, int w, int maxW);
 
+struct Framebuffer;
+// Draws s upright on a pixel block of its own from baseline point (x, y), each cell w pixels
+// wide and h high, in colour rgb, as ordinary characters (no escapes); the screen's device and
+// sink are left as they were. It fills the window's PaintLabel slot.
+void PaintCanvasText(Framebuffer& canvas, std::string_view s, int x, int y, int h, int w,
+                     std::uint32_t rgb);
+
 // Sets how "\" and "|" are read (2: as characters).
 void SetTextEscapeMode(int mode);

@@ -127,10 +127,27 @@ until_ok 10 size_is "size 639 479" || fail "the window was not restored: '$(last
 xdotool windowsize "$window" 800 600
 until_ok 10 size_is "size 800 600" || fail "after a resize the last size is '$(last_size)'"
 
-# The close box asks; No changes nothing, Yes ends with status 0.
+# The close box asks; No changes nothing, Yes ends with status 0. While the question is open
+# the window keeps answering the window manager: held for 10 s, with the manager asked twice
+# more to close the window (each time it pings and waits for the answer), no window is marked
+# "Not Responding" and no offer to end the process appears.
+# The main window also goes on painting: a resize meanwhile reaches its framebuffer.
+# openbox shows the mark in the window's visible name and its offer as a window of its own.
+not_responding() { xprop -id "$window" _NET_WM_VISIBLE_NAME 2>/dev/null | grep -q -i responding; }
+managed() { wmctrl -l | wc -l; }
 xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 until_ok 20 active_is Exit || fail "the close box did not ask"
+windows=$(managed)
+for tick in $(seq 1 20); do
+  { [ "$tick" -eq 4 ] || [ "$tick" -eq 10 ]; } && wmctrl -i -c "$window"
+  [ "$tick" -eq 7 ] && xdotool windowsize "$window" 700 500
+  sleep 0.5
+  ! not_responding || fail "the window was marked not responding while the question was open"
+  [ "$(managed)" -eq "$windows" ] || fail "a window appeared while the question was open: $(wmctrl -l)"
+  active_is Exit || fail "while the question was open '$(xdotool getactivewindow getwindowname)' became active"
+done
+size_is "size 700 500" || fail "while the question was open a resize was not painted: '$(last_size)'"
 # answer KEY TITLE: presses KEY in the box until the window called TITLE is active again. On a
 # loaded machine the box has been seen to miss a key; it is pressed again only while the box is
 # still the active window, so a key can never reach the program behind it.
