@@ -20,6 +20,16 @@ std::uint64_t TileMask(int w, int first, int last) {
   return (~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (kTilesPerWord - 1 - hi));
 }
 
+// Runs of one or two tiles (most are: the pane's border, dots, letters) are cheaper stored
+// directly than through a library call.
+void FillRun(std::uint32_t* p, std::size_t count, std::uint32_t colour) {
+  if (count <= 2 * kBlankTileWidth) {
+    std::fill_n(p, count, colour);
+  } else {
+    FillPixels(p, count, colour);
+  }
+}
+
 }  // namespace
 
 void Framebuffer::Resize(int w, int h) {
@@ -38,9 +48,7 @@ void Framebuffer::Resize(int w, int h) {
   written.assign(static_cast<std::size_t>(wordsPerRow) * h, ~std::uint64_t{0});
 }
 
-void Framebuffer::MarkSpanWritten(int y, int from, int to) {
-  if (from >= to) return;
-  const int first = from >> kBlankTileShift, last = (to - 1) >> kBlankTileShift;
+void Framebuffer::MarkTilesWritten(int y, int first, int last) {
   std::uint64_t* row = &written[static_cast<std::size_t>(y) * wordsPerRow];
   for (int w = first / kTilesPerWord; w <= last / kTilesPerWord; ++w)
     row[w] |= TileMask(w, first, last);
@@ -61,11 +69,18 @@ void Framebuffer::Fill(int left, int top, int right, int bottom, std::uint32_t c
   const int first = left >> kBlankTileShift, last = (right - 1) >> kBlankTileShift;
   const int firstWhole = (left + kBlankTileWidth - 1) >> kBlankTileShift;
   const int lastWhole = right == width ? last : (right >> kBlankTileShift) - 1;
+  const int w0 = first / kTilesPerWord, w1 = last / kTilesPerWord;
+  std::vector<std::uint64_t> reach, whole;
+  for (int w = w0; w <= w1; ++w) {
+    reach.push_back(TileMask(w, first, last));
+    whole.push_back(~TileMask(w, firstWhole, lastWhole));
+  }
   for (int y = top; y < bottom; ++y) {
     std::uint64_t* row = &written[static_cast<std::size_t>(y) * wordsPerRow];
     std::uint32_t* line = &pixels[static_cast<std::size_t>(y) * width];
-    for (int w = first / kTilesPerWord; w <= last / kTilesPerWord; ++w) {
-      std::uint64_t bits = row[w] & TileMask(w, first, last);
+    for (int w = w0; w <= w1; ++w) {
+      std::uint64_t bits = row[w] & reach[w - w0];
+      row[w] &= whole[w - w0];
       while (bits != 0) {
         // One run of consecutive written tiles.
         const int start = __builtin_ctzll(bits);
@@ -74,10 +89,9 @@ void Framebuffer::Fill(int left, int top, int right, int bottom, std::uint32_t c
         const int tile = w * kTilesPerWord + start;
         const int from = std::max(left, tile << kBlankTileShift);
         const int to = std::min(right, (tile + length) << kBlankTileShift);
-        FillPixels(line + from, static_cast<std::size_t>(to - from), colour);
+        FillRun(line + from, static_cast<std::size_t>(to - from), colour);
         bits &= length == kTilesPerWord ? 0 : ~(((std::uint64_t{1} << length) - 1) << start);
       }
-      row[w] &= ~TileMask(w, firstWhole, lastWhole);
     }
   }
 }

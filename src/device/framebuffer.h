@@ -46,7 +46,16 @@ struct Framebuffer {
         std::uint64_t{1} << ((x >> kBlankTileShift) & (kTilesPerWord - 1));
   }
   // Pixels from <= x < to of row y, inside the framebuffer, have been written.
-  void MarkSpanWritten(int y, int from, int to);
+  void MarkSpanWritten(int y, int from, int to) {
+    if (from >= to) return;
+    const int first = from >> kBlankTileShift, last = (to - 1) >> kBlankTileShift;
+    if (first / kTilesPerWord != last / kTilesPerWord) return MarkTilesWritten(y, first, last);
+    written[static_cast<std::size_t>(y) * wordsPerRow + first / kTilesPerWord] |=
+        (~std::uint64_t{0} << (first % kTilesPerWord)) &
+        (~std::uint64_t{0} >> (kTilesPerWord - 1 - last % kTilesPerWord));
+  }
+  // Tiles first..last of row y have been written.
+  void MarkTilesWritten(int y, int first, int last);
 
   // Sets the pixels left <= x < right, top <= y < bottom (inside the framebuffer) to colour;
   // in the blank value, tiles known to be blank are left as they are.

@@ -144,7 +144,13 @@ void ClipEndToY(std::int64_t& x, std::int64_t& y, std::int64_t ox, std::int64_t 
 // above or below the range, and interpolating it in y would divide by zero. A viewport with
 // R < L or B < T (a window lower than its text area) holds no pixel, and clipping an end to
 // both of its edges could divide by zero too.
+bool Inside(std::int64_t x, std::int64_t y, const DeviceViewport& v) {
+  return x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
+}
+
+// A segment with both ends inside (most of them) passes every test below unchanged.
 bool ClipSegment(Segment& s, const DeviceViewport& v) {
+  if (Inside(s.x1, s.y1, v) && Inside(s.x2, s.y2, v)) return true;
   if (v.right < v.left || v.bottom < v.top || BothOutside(s, v)) return false;
   if (s.x1 < v.left) ClipEndToX(s.x1, s.y1, s.x2, s.y2, v.left);
   if (s.x1 > v.right) ClipEndToX(s.x1, s.y1, s.x2, s.y2, v.right);
@@ -198,6 +204,8 @@ void WalkInterior(int a1, int b1, int da, int db, Dots dots, Put put) {
   }
 }
 
+constexpr std::size_t kShortRun = 32;
+
 // The interior of a solid overwriting line along a row (dy = 0) or a column (dx = 0): the
 // same pixels as the walk, set as one run (frames, axes and table rules are mostly such lines).
 void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
@@ -206,8 +214,14 @@ void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
     const int from = std::max(std::min(ax, bx) + 1, c.left);
     const int to = std::min(std::max(ax, bx) - 1, c.right - 1);
     if (ay < c.top || ay >= c.bottom || from > to) return;
-    FillPixels(plot.pixels + static_cast<std::size_t>(ay) * plot.stride + from,
-               static_cast<std::size_t>(to - from + 1), plot.colour);
+    std::uint32_t* p = plot.pixels + static_cast<std::size_t>(ay) * plot.stride + from;
+    const auto count = static_cast<std::size_t>(to - from + 1);
+    // A library call costs more than the few stores of a short run (letter strokes).
+    if (count < kShortRun) {
+      std::fill_n(p, count, plot.colour);
+    } else {
+      FillPixels(p, count, plot.colour);
+    }
     Screen.MarkSpanWritten(ay, from, to + 1);
     return;
   }
