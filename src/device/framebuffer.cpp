@@ -20,14 +20,9 @@ std::uint64_t TileMask(int w, int first, int last) {
   return (~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (kTilesPerWord - 1 - hi));
 }
 
-// Runs of one or two tiles (most are: the pane's border, dots, letters) are cheaper stored
-// directly than through a library call.
-void FillRun(std::uint32_t* p, std::size_t count, std::uint32_t colour) {
-  if (count <= 2 * kBlankTileWidth) {
-    std::fill_n(p, count, colour);
-  } else {
-    FillPixels(p, count, colour);
-  }
+// One whole tile: a fixed number of stores, cheaper than a library call.
+void FillTile(std::uint32_t* p, std::uint32_t colour) {
+  for (int i = 0; i < kBlankTileWidth; ++i) p[i] = colour;
 }
 
 }  // namespace
@@ -69,28 +64,27 @@ void Framebuffer::Fill(int left, int top, int right, int bottom, std::uint32_t c
   const int first = left >> kBlankTileShift, last = (right - 1) >> kBlankTileShift;
   const int firstWhole = (left + kBlankTileWidth - 1) >> kBlankTileShift;
   const int lastWhole = right == width ? last : (right >> kBlankTileShift) - 1;
+  // Words between the first and the last one are reached and covered whole.
   const int w0 = first / kTilesPerWord, w1 = last / kTilesPerWord;
-  std::vector<std::uint64_t> reach, whole;
-  for (int w = w0; w <= w1; ++w) {
-    reach.push_back(TileMask(w, first, last));
-    whole.push_back(~TileMask(w, firstWhole, lastWhole));
-  }
+  const std::uint64_t reach0 = TileMask(w0, first, last), reach1 = TileMask(w1, first, last);
+  const std::uint64_t keep0 = ~TileMask(w0, firstWhole, lastWhole);
+  const std::uint64_t keep1 = ~TileMask(w1, firstWhole, lastWhole);
   for (int y = top; y < bottom; ++y) {
     std::uint64_t* row = &written[static_cast<std::size_t>(y) * wordsPerRow];
     std::uint32_t* line = &pixels[static_cast<std::size_t>(y) * width];
     for (int w = w0; w <= w1; ++w) {
-      std::uint64_t bits = row[w] & reach[w - w0];
-      row[w] &= whole[w - w0];
+      const bool firstWord = w == w0, lastWord = w == w1;
+      std::uint64_t bits = row[w] & (firstWord ? reach0 : lastWord ? reach1 : ~std::uint64_t{0});
+      row[w] &= firstWord ? keep0 : lastWord ? keep1 : 0;
       while (bits != 0) {
-        // One run of consecutive written tiles.
-        const int start = __builtin_ctzll(bits);
-        const std::uint64_t beyond = ~(bits >> start);
-        const int length = beyond == 0 ? kTilesPerWord : __builtin_ctzll(beyond);
-        const int tile = w * kTilesPerWord + start;
-        const int from = std::max(left, tile << kBlankTileShift);
-        const int to = std::min(right, (tile + length) << kBlankTileShift);
-        FillRun(line + from, static_cast<std::size_t>(to - from), colour);
-        bits &= length == kTilesPerWord ? 0 : ~(((std::uint64_t{1} << length) - 1) << start);
+        const int from = (w * kTilesPerWord + __builtin_ctzll(bits)) << kBlankTileShift;
+        bits &= bits - 1;
+        if (from >= left && from + kBlankTileWidth <= right) {
+          FillTile(line + from, colour);
+        } else {
+          const int a = std::max(left, from), b = std::min(right, from + kBlankTileWidth);
+          std::fill_n(line + a, b - a, colour);
+        }
       }
     }
   }

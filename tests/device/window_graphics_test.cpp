@@ -340,12 +340,12 @@ TEST_F(WindowGraphics, ClearsThatSkipBlankTilesLeaveWhatFullClearsLeave) {
   };
   std::vector<Op> ops;
   for (int i = 0; i < 3000; ++i)
-    ops.push_back({any(0, 12), any(-40, 1150), any(-20, 60), any(-40, 1150), any(-20, 60)});
+    ops.push_back({any(0, 12), any(-40, 2250), any(-20, 60), any(-40, 2250), any(-20, 60)});
 
   const auto run = [this, &ops](bool fullClears, int& skipping) {
     FreshSystem::SetUp();
     InstallWindowDevice();
-    Screen.Resize(1100, 40);  // two words of tiles per row, the last tile cut by the edge
+    Screen.Resize(2200, 40);  // three words of tiles per row, the last tile cut by the edge
     Device.InitGraph();
     Device.DrawingOn();
     skipping = 0;
@@ -398,7 +398,7 @@ TEST_F(WindowGraphics, ClearsThatSkipBlankTilesLeaveWhatFullClearsLeave) {
           break;
         }
         default:
-          if (op.a % 50 == 0) Screen.Resize(1100 - op.b, 40 + op.d / 4);
+          if (op.a % 50 == 0) Screen.Resize(2200 - op.b, 40 + op.d / 4);
           break;
       }
     }
