@@ -74,8 +74,16 @@ void Framebuffer::Fill(int left, int top, int right, int bottom, std::uint32_t c
     std::uint32_t* line = &pixels[static_cast<std::size_t>(y) * width];
     for (int w = w0; w <= w1; ++w) {
       const bool firstWord = w == w0, lastWord = w == w1;
-      std::uint64_t bits = row[w] & (firstWord ? reach0 : lastWord ? reach1 : ~std::uint64_t{0});
+      const std::uint64_t reach = firstWord ? reach0 : lastWord ? reach1 : ~std::uint64_t{0};
+      std::uint64_t bits = row[w] & reach;
       row[w] &= firstWord ? keep0 : lastWord ? keep1 : 0;
+      if (bits == reach) {
+        // Every tile of the word written (a picture that covered it): one run.
+        const int from = std::max(left, (w * kTilesPerWord) << kBlankTileShift);
+        const int to = std::min(right, ((w + 1) * kTilesPerWord) << kBlankTileShift);
+        FillPixels(line + from, static_cast<std::size_t>(to - from), colour);
+        continue;
+      }
       while (bits != 0) {
         const int from = (w * kTilesPerWord + __builtin_ctzll(bits)) << kBlankTileShift;
         bits &= bits - 1;
