@@ -82,7 +82,7 @@ bool AllFinite(const Matrix3& m) {
 // round to the same pixel. So the coordinate of a dot that reads u alone is alike for every v,
 // a view coordinate that reads only such coordinates (and zero products of the others) is
 // alike along a column, and its pixel is the same. Every u, v and world coordinate must be
-// finite for the zero products to be zeros; FillLines checks that and else declines.
+// finite for the zero products to be zeros; GridLines::Fill checks that and else declines.
 bool ViewIsSeparable() {
   const Matrix3& e = View.FrameAxes;
   const Matrix3& m = View.ViewMatrix;
