@@ -6,7 +6,10 @@
 //
 // Yardsticks measured in the same run: a memset of the framebuffer (the default redraw should
 // stay within twice its time) and the redraw as it was before its speed-up (reference_redraw.h;
-// 100 000 points should redraw at least three times faster than that).
+// 100 000 points should redraw at least three times faster than that). A redraw after the first
+// clears only the tiles of the framebuffer drawn since the clear before (the table, the curves,
+// the grid's rows and the pane's border), and the grid projects each of its columns and rows
+// once in this front view.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

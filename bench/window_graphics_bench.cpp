@@ -44,7 +44,8 @@ void BM_ExclusiveOrPolylines(benchmark::State& state) {
 }
 BENCHMARK(BM_ExclusiveOrPolylines)->Unit(benchmark::kMillisecond);
 
-// Clearing the picture and the text area, as every redraw does.
+// Clearing the picture and the text area, as every redraw does. Nothing is drawn between two
+// clears here, so they find every tile blank; BM_ClearEveryTileWritten is the other extreme.
 void BM_ClearAndFill(benchmark::State& state) {
   StartScreen();
   const DevicePoint box[4] = {{0, 900}, {1920, 900}, {1920, 1080}, {0, 1080}};
@@ -56,5 +57,18 @@ void BM_ClearAndFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClearAndFill)->Unit(benchmark::kMillisecond);
+
+// A grey box over the whole picture (every tile written), then the clear: two full passes.
+void BM_ClearEveryTileWritten(benchmark::State& state) {
+  StartScreen();
+  const DevicePoint box[4] = {{0, 0}, {1920, 0}, {1920, 900}, {0, 900}};
+  Device.SetViewPort(0, 0, 1920, 900);
+  for (auto _ : state) {
+    Device.SetColor(7);
+    Device.FillPoly(-4, box);
+    Device.ClearViewPort();
+  }
+}
+BENCHMARK(BM_ClearEveryTileWritten)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,28 @@
 
 Framebuffer Screen;
 
+namespace {
+
+int WordsFor(int width) {
+  const int tiles = (width + kBlankTileWidth - 1) / kBlankTileWidth;
+  return (tiles + kTilesPerWord - 1) / kTilesPerWord;
+}
+
+// The bits of tiles first..last (inclusive) that fall into word w of a row.
+std::uint64_t TileMask(int w, int first, int last) {
+  const int lo = std::max(first - w * kTilesPerWord, 0);
+  const int hi = std::min(last - w * kTilesPerWord, kTilesPerWord - 1);
+  if (lo > hi) return 0;
+  return (~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (kTilesPerWord - 1 - hi));
+}
+
+// One whole tile: a fixed number of stores, cheaper than a library call.
+void FillTile(std::uint32_t* p, std::uint32_t colour) {
+  for (int i = 0; i < kBlankTileWidth; ++i) p[i] = colour;
+}
+
+}  // namespace
+
 void Framebuffer::Resize(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
@@ -16,6 +38,74 @@ void Framebuffer::Resize(int w, int h) {
   width = w;
   height = h;
   pixels = std::move(next);
+  // Every tile counts as written: the old picture is kept.
+  wordsPerRow = WordsFor(w);
+  written.assign(static_cast<std::size_t>(wordsPerRow) * h, ~std::uint64_t{0});
+}
+
+void Framebuffer::MarkTilesWritten(int y, int first, int last) {
+  std::uint64_t* row = &written[static_cast<std::size_t>(y) * wordsPerRow];
+  for (int w = first / kTilesPerWord; w <= last / kTilesPerWord; ++w)
+    row[w] |= TileMask(w, first, last);
+}
+
+void Framebuffer::Fill(int left, int top, int right, int bottom, std::uint32_t colour) {
+  if (right <= left) return;
+  const auto count = static_cast<std::size_t>(right - left);
+  if (!blankKnown || colour != blankValue) {
+    for (int y = top; y < bottom; ++y) {
+      FillPixels(&pixels[static_cast<std::size_t>(y) * width + left], count, colour);
+      if (blankKnown) MarkSpanWritten(y, left, right);
+    }
+    return;
+  }
+  // Only the tiles that may hold other values are written. A tile is covered whole when the
+  // rectangle reaches over both of its ends, the right one cut by the framebuffer's edge.
+  const int first = left >> kBlankTileShift, last = (right - 1) >> kBlankTileShift;
+  const int firstWhole = (left + kBlankTileWidth - 1) >> kBlankTileShift;
+  const int lastWhole = right == width ? last : (right >> kBlankTileShift) - 1;
+  // Words between the first and the last one are reached and covered whole.
+  const int w0 = first / kTilesPerWord, w1 = last / kTilesPerWord;
+  const std::uint64_t reach0 = TileMask(w0, first, last), reach1 = TileMask(w1, first, last);
+  const std::uint64_t keep0 = ~TileMask(w0, firstWhole, lastWhole);
+  const std::uint64_t keep1 = ~TileMask(w1, firstWhole, lastWhole);
+  for (int y = top; y < bottom; ++y) {
+    std::uint64_t* row = &written[static_cast<std::size_t>(y) * wordsPerRow];
+    std::uint32_t* line = &pixels[static_cast<std::size_t>(y) * width];
+    for (int w = w0; w <= w1; ++w) {
+      const bool firstWord = w == w0, lastWord = w == w1;
+      const std::uint64_t reach = firstWord ? reach0 : lastWord ? reach1 : ~std::uint64_t{0};
+      std::uint64_t bits = row[w] & reach;
+      row[w] &= firstWord ? keep0 : lastWord ? keep1 : 0;
+      if (bits == reach) {
+        // Every tile of the word written (a picture that covered it): one run.
+        const int from = std::max(left, (w * kTilesPerWord) << kBlankTileShift);
+        const int to = std::min(right, ((w + 1) * kTilesPerWord) << kBlankTileShift);
+        FillPixels(line + from, static_cast<std::size_t>(to - from), colour);
+        continue;
+      }
+      while (bits != 0) {
+        const int from = (w * kTilesPerWord + __builtin_ctzll(bits)) << kBlankTileShift;
+        bits &= bits - 1;
+        if (from >= left && from + kBlankTileWidth <= right) {
+          FillTile(line + from, colour);
+        } else {
+          const int a = std::max(left, from), b = std::min(right, from + kBlankTileWidth);
+          std::fill_n(line + a, b - a, colour);
+        }
+      }
+    }
+  }
+}
+
+void Framebuffer::Clear(int left, int top, int right, int bottom, std::uint32_t colour) {
+  if (!blankKnown || colour != blankValue) {
+    // Tiles blank in the old value are not blank in the new one.
+    std::fill(written.begin(), written.end(), ~std::uint64_t{0});
+    blankValue = colour;
+    blankKnown = true;
+  }
+  Fill(left, top, right, bottom, colour);
 }
 
 static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wmemset must store whole pixels");

@@ -95,6 +95,7 @@ struct Plotter {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
     std::uint32_t& p = pixels[static_cast<std::size_t>(y) * stride + x];
     p = exclusiveOr ? (p ^ colour) & 0xFFFFFF : colour;
+    Screen.MarkWritten(x, y);
   }
 };
 
@@ -143,7 +144,13 @@ void ClipEndToY(std::int64_t& x, std::int64_t& y, std::int64_t ox, std::int64_t 
 // above or below the range, and interpolating it in y would divide by zero. A viewport with
 // R < L or B < T (a window lower than its text area) holds no pixel, and clipping an end to
 // both of its edges could divide by zero too.
+bool Inside(std::int64_t x, std::int64_t y, const DeviceViewport& v) {
+  return x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
+}
+
+// A segment with both ends inside (most of them) passes every test below unchanged.
 bool ClipSegment(Segment& s, const DeviceViewport& v) {
+  if (Inside(s.x1, s.y1, v) && Inside(s.x2, s.y2, v)) return true;
   if (v.right < v.left || v.bottom < v.top || BothOutside(s, v)) return false;
   if (s.x1 < v.left) ClipEndToX(s.x1, s.y1, s.x2, s.y2, v.left);
   if (s.x1 > v.right) ClipEndToX(s.x1, s.y1, s.x2, s.y2, v.right);
@@ -197,6 +204,8 @@ void WalkInterior(int a1, int b1, int da, int db, Dots dots, Put put) {
   }
 }
 
+constexpr std::size_t kShortRun = 32;
+
 // The interior of a solid overwriting line along a row (dy = 0) or a column (dx = 0): the
 // same pixels as the walk, set as one run (frames, axes and table rules are mostly such lines).
 void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
@@ -205,8 +214,15 @@ void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
     const int from = std::max(std::min(ax, bx) + 1, c.left);
     const int to = std::min(std::max(ax, bx) - 1, c.right - 1);
     if (ay < c.top || ay >= c.bottom || from > to) return;
-    FillPixels(plot.pixels + static_cast<std::size_t>(ay) * plot.stride + from,
-               static_cast<std::size_t>(to - from + 1), plot.colour);
+    std::uint32_t* p = plot.pixels + static_cast<std::size_t>(ay) * plot.stride + from;
+    const auto count = static_cast<std::size_t>(to - from + 1);
+    // A library call costs more than the few stores of a short run (letter strokes).
+    if (count < kShortRun) {
+      std::fill_n(p, count, plot.colour);
+    } else {
+      FillPixels(p, count, plot.colour);
+    }
+    Screen.MarkSpanWritten(ay, from, to + 1);
     return;
   }
   const int from = std::max(std::min(ay, by) + 1, c.top);
@@ -215,7 +231,10 @@ void PlotStraightInterior(const Plotter& plot, int ax, int ay, int bx, int by) {
   const std::uint32_t colour = plot.colour;
   const auto stride = static_cast<std::size_t>(plot.stride);
   std::uint32_t* p = plot.pixels + static_cast<std::size_t>(from) * stride + ax;
-  for (int y = from; y <= to; ++y, p += stride) *p = colour;
+  for (int y = from; y <= to; ++y, p += stride) {
+    *p = colour;
+    Screen.MarkWritten(ax, y);
+  }
 }
 
 // The segment between two window-pixel ends, both ends excluded (a single point is plotted).
@@ -305,13 +324,14 @@ void DrawingOn() { WindowDevice.plotting = true; }
 // [Fills]
 
 void FillRect(ClipRect r, std::uint32_t colour) {
-  if (r.right <= r.left) return;
-  const auto width = static_cast<std::size_t>(r.right - r.left);
-  for (int y = r.top; y < r.bottom; ++y)
-    FillPixels(&Screen.pixels[static_cast<std::size_t>(y) * Screen.width + r.left], width, colour);
+  Screen.Fill(r.left, r.top, r.right, r.bottom, colour);
 }
 
-void ClearViewPort() { FillRect(DrawableArea(), BackgroundShade()); }
+// Tiles that hold only the background since the last clear are not written again.
+void ClearViewPort() {
+  const ClipRect r = DrawableArea();
+  Screen.Clear(r.left, r.top, r.right, r.bottom, BackgroundShade());
+}
 
 // Grey and light grey boxes are filled one shade darker than their outline; every other colour
 // clears the box to the background.

@@ -63,12 +63,37 @@ struct TextLayout {
   long double advance = 0;   // pen position along the baseline
   long double offset = 0;    // baseline shift of sub- and superscripts
   long double divisor = 70;  // 70 at full size, 100 at sub- and superscript size
+  // The baseline runs along x and the left edge along y (along[1] and up[0] exactly 0), as in
+  // every text of the screen.
+  bool upright = false;
 
   void Emit(long double u, long double v, int penUp) const {
+    if (Font.StrokeSink == ScreenStrokeSink) {
+      EmitOnScreen(u, v, penUp);
+      return;
+    }
     float p[3];
     for (int k = 0; k < 3; ++k)
       p[k] = static_cast<float>(origin[k] + (advance + u) * along[k] + (offset + v) * up[k]);
     Font.StrokeSink(p[0], p[1], p[2], penUp);
+  }
+
+  // The screen's sink reads only x and y, rounded to pixels. Of an upright layout it reads
+  // origin + (advance + u)·along for x and origin + (offset + v)·up for y: the term left out is
+  // a product with an exact 0 (and a finite factor), a zero, which added to a non-zero sum
+  // changes nothing and added to a zero changes at most its sign, and either zero rounds to
+  // pixel 0. So the pixels, and the calls of the device, are those of the full sums.
+  void EmitOnScreen(long double u, long double v, int penUp) const {
+    const long double a = advance + u, b = offset + v;
+    float x, y;
+    if (upright) {
+      x = static_cast<float>(origin[0] + a * along[0]);
+      y = static_cast<float>(origin[1] + b * up[1]);
+    } else {
+      x = static_cast<float>(origin[0] + a * along[0] + b * up[0]);
+      y = static_cast<float>(origin[1] + a * along[1] + b * up[1]);
+    }
+    ScreenStrokeSink(x, y, 0.0f, penUp);
   }
 };
 
@@ -86,6 +111,7 @@ TextLayout StartLayout(std::size_t n, const TextPoint& p0, const TextPoint& p1,
     layout.along[k] = (b[k] - o[k]) / width;
     layout.up[k] = (t[k] - o[k]) / 70.0L;
   }
+  layout.upright = layout.along[1] == 0 && layout.up[0] == 0;
   return layout;
 }
 

@@ -1,6 +1,10 @@
 #include "view/grid.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/number_format.h"
@@ -23,7 +27,140 @@ void GridStart() {
 
 namespace {
 
-void DrawGridDots(int colour) {
+// The lattice of one grid pass: nu columns at u = i * step + us and nv rows at v = j * step + vs
+// (i, j from 1) on the working plane, in frame coordinates.
+struct GridLattice {
+  long double step;
+  std::int32_t nu, nv;
+  float us, vs;
+
+  float U(std::int32_t i) const { return static_cast<float>(i * step + us); }
+  float V(std::int32_t j) const { return static_cast<float>(j * step + vs); }
+};
+
+// The parts of the view that the pixel of a frame point depends on, bit for bit, so that a
+// repaint inside a key poll that changes them is noticed.
+struct ViewMapping {
+  Matrix3 matrix, axes;
+  std::array<float, 3> origin;
+  float xScale, yScale, xCentre, yCentre;
+  int originX, originY;
+
+  static ViewMapping Now() {
+    return {View.ViewMatrix, View.FrameAxes, View.FrameOrigin, View.XScale, View.YScale,
+            View.XCentre,    View.YCentre,   View.OriginX,     View.OriginY};
+  }
+  bool SameAs(const ViewMapping& o) const {
+    const auto same = [](const auto& a, const auto& b) {
+      return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    return same(matrix, o.matrix) && same(axes, o.axes) && same(origin, o.origin) &&
+           same(xScale, o.xScale) && same(yScale, o.yScale) && same(xCentre, o.xCentre) &&
+           same(yCentre, o.yCentre) && originX == o.originX && originY == o.originY;
+  }
+};
+
+bool AllFinite(const Matrix3& m) {
+  for (const auto& row : m)
+    for (const double e : row)
+      if (!std::isfinite(e)) return false;
+  return true;
+}
+
+// The pixel of each dot may be taken from one projection per column (its x) and one per row
+// (its y) when every world coordinate of a point on the plane depends on at most one of u and
+// v, screen x reads only coordinates that do not depend on v, and screen y only ones that do
+// not depend on u (the matrices' cross terms exactly 0, as in the standard views).
+//
+// Why that is exact: FrameToPixel(u, v, 0) forms each world coordinate as
+// ((o + u·e1) + v·e2) + 0·e3 and each view coordinate as (m1·x + m2·y) + m3·z, in long double,
+// then ((view - centre) / scale) rounded. A product with an exact 0 coefficient (finite other
+// factor) is a zero, whose sign may depend on the other factor. Call two numbers alike when
+// they are equal or both zero: adding, subtracting, multiplying by a finite number, dividing by
+// a non-zero one, converting to float and rint all map alike numbers to alike numbers (a zero
+// added to a non-zero sum leaves it unchanged; a sum of zeros is a zero), and alike numbers
+// round to the same pixel. So the coordinate of a dot that reads u alone is alike for every v,
+// a view coordinate that reads only such coordinates (and zero products of the others) is
+// alike along a column, and its pixel is the same. Every u, v and world coordinate must be
+// finite for the zero products to be zeros; GridLines::Fill checks that and else declines.
+bool ViewIsSeparable() {
+  const Matrix3& e = View.FrameAxes;
+  const Matrix3& m = View.ViewMatrix;
+  if (!AllFinite(e) || !AllFinite(m)) return false;
+  for (int k = 0; k < 3; ++k) {
+    const bool readsU = e[0][k] != 0, readsV = e[1][k] != 0;
+    if (readsU && readsV) return false;
+    if (m[0][k] != 0 && readsV) return false;
+    if (m[1][k] != 0 && readsU) return false;
+  }
+  return true;
+}
+
+// The pixel of frame point (u, v, 0), false when a world coordinate is not finite (as every
+// one is when u or v is not: its product with a frame axis is infinite or not a number).
+bool FinitePixel(float u, float v, int& sx, int& sy) {
+  float x, y, z;
+  FrameToWorld(u, v, 0.0f, x, y, z);
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+  ProjectPoint(x, y, z, sx, sy);
+  return true;
+}
+
+// Screen x of every column (u along row 1) and screen y of every row (v along column 1), when
+// the view is separable and every value finite.
+struct GridLines {
+  std::vector<int> columnX, rowY;
+
+  bool Fill(const GridLattice& g) {
+    if (!ViewIsSeparable()) return false;
+    columnX.resize(static_cast<std::size_t>(std::max(g.nu, 0)));
+    rowY.resize(static_cast<std::size_t>(std::max(g.nv, 0)));
+    int sx, sy;
+    for (std::int32_t i = 1; i <= g.nu; ++i) {
+      if (!FinitePixel(g.U(i), g.V(1), sx, sy)) return false;
+      columnX[i - 1] = sx;
+    }
+    for (std::int32_t j = 1; j <= g.nv; ++j) {
+      if (!FinitePixel(g.U(1), g.V(j), sx, sy)) return false;
+      rowY[j - 1] = sy;
+    }
+    return true;
+  }
+};
+
+void DrawColumnDotByDot(const GridLattice& g, std::int32_t i, int colour) {
+  const float u = g.U(i);
+  for (std::int32_t j = 1; j <= g.nv; ++j) {
+    int sx, sy;
+    FrameToPixel(u, g.V(j), 0.0f, sx, sy);
+    Device.PutPixel(sx, sy, colour);
+  }
+}
+
+// Column by column, each dot projected on its own or, for a separable view, from the column's
+// and the row's pixel: the same pixels in the same order. The view is looked at again after
+// every key poll, in case a repaint inside it changed the view without clearing the pane.
+void DrawLattice(const GridLattice& g, bool dotByDot, int colour) {
+  const unsigned clears = RedrawChain.PaneClears;
+  GridLines lines;
+  ViewMapping mapping = ViewMapping::Now();
+  bool separable = !dotByDot && lines.Fill(g);
+  for (std::int32_t i = 1; i <= g.nu; ++i) {
+    if (separable) {
+      const int sx = lines.columnX[i - 1];
+      for (const int sy : lines.rowY) Device.PutPixel(sx, sy, colour);
+    } else {
+      DrawColumnDotByDot(g, i, colour);
+    }
+    if (Device.KeyPressed() || RedrawChain.PaneClears != clears) return;
+    if (!dotByDot && !mapping.SameAs(ViewMapping::Now())) {
+      mapping = ViewMapping::Now();
+      separable = lines.Fill(g);
+    }
+  }
+}
+
+void DrawGridDots(int colour, bool dotByDot) {
   const GridState& g = Grid;
   const int w = TextScreen.PictureW, h = TextScreen.PictureH;
   float uc = 0.0f, vc = 0.0f, level = 0.0f;
@@ -36,25 +173,20 @@ void DrawGridDots(int colour) {
   // centre.
   const auto us = static_cast<float>((std::nearbyint(uc / step) - nu / 2) * step);
   const auto vs = static_cast<float>((std::nearbyint(vc / step) - nv / 2) * step);
-  const unsigned clears = RedrawChain.PaneClears;
-  for (std::int32_t i = 1; i <= nu; ++i) {
-    const auto u = static_cast<float>(i * step + us);
-    for (std::int32_t j = 1; j <= nv; ++j) {
-      int sx, sy;
-      FrameToPixel(u, static_cast<float>(j * step + vs), 0.0f, sx, sy);
-      Device.PutPixel(sx, sy, colour);
-    }
-    if (Device.KeyPressed() || RedrawChain.PaneClears != clears) return;
-  }
+  DrawLattice({step, nu, nv, us, vs}, dotByDot, colour);
+}
+
+void DrawGridWith(int colour, bool dotByDot) {
+  Device.SetWriteMode(1);
+  if (Grid.GridShown != 0 && 2.0L * View.XScale < Grid.GridStep) DrawGridDots(colour, dotByDot);
+  Device.SetWriteMode(0);
 }
 
 }  // namespace
 
-void DrawGrid(int colour) {
-  Device.SetWriteMode(1);
-  if (Grid.GridShown != 0 && 2.0L * View.XScale < Grid.GridStep) DrawGridDots(colour);
-  Device.SetWriteMode(0);
-}
+void DrawGrid(int colour) { DrawGridWith(colour, false); }
+
+void DrawGridDotByDot(int colour) { DrawGridWith(colour, true); }
 
 void SetGridStep(float step) {
   Grid.GridStep = step;

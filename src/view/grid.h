@@ -28,6 +28,10 @@ void GridStart();
 // redraw drew the whole grid).
 void DrawGrid(int colour);
 
+// The same dots, each projected on its own: what DrawGrid draws, pixel for pixel and in the same
+// order, also in the views where DrawGrid projects each column and row only once.
+void DrawGridDotByDot(int colour);
+
 // GridStep = step; a step above 0 becomes the four cursor steps too.
 void SetGridStep(float step);
 

@@ -203,6 +203,7 @@ TEST_F(ProgramWindowTest, ASizeChangeLeavesNothingOfTheOldScreen) {
   Window.RepaintHook = [] { Screen.At(0, 0) = 0x123456; };  // draws one pixel only
   Screen.Resize(40, 30);
   std::fill(Screen.pixels.begin(), Screen.pixels.end(), 0xFFFFFF);
+  Screen.ForgetBlank();
   WindowDevice.backgroundMode = 2;
   PaintRequest(20, 10);
   EXPECT_EQ(Screen.At(0, 0), 0x123456u);

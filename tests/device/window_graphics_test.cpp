@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -29,7 +30,10 @@ class WindowGraphics : public FreshSystem {
     Device.DrawingOn();
   }
 
-  static void Paint(std::uint32_t value) { Screen.pixels.assign(Screen.pixels.size(), value); }
+  static void Paint(std::uint32_t value) {
+    Screen.pixels.assign(Screen.pixels.size(), value);
+    Screen.ForgetBlank();
+  }
 
   // Every pixel that differs from the background value.
   static PixelSet Changed(std::uint32_t background = 0) {
@@ -58,6 +62,7 @@ TEST_F(DeviceDefaults, SlotsAreHarmlessBeforeTheWindowDeviceIsInstalled) {
   EXPECT_EQ(Device.ReadKey(), ' ');
   Screen.Resize(4, 4);
   Screen.pixels.assign(Screen.pixels.size(), 0x123456);
+  Screen.ForgetBlank();
   Device.DrawingOn();
   Device.SetColor(15);
   Device.MoveTo(1, 1);
@@ -319,6 +324,93 @@ TEST_F(WindowGraphics, ClearViewPortFillsExactlyTheViewport) {
       const bool inside = x >= 2 && x < 8 && y >= 3 && y < 7;
       ASSERT_EQ(Screen.At(x, y), inside ? 0xC0C0C0u : 0x123456u) << x << "," << y;
     }
+}
+
+// A clear leaves tiles that hold only the background since the last clear as they are. Random
+// drawing through every pixel-writing operation of the device, in both write modes, styles and
+// background modes, over viewports inside and beyond the screen and across a resize, must leave
+// after each clear exactly what a clear writing every pixel leaves.
+TEST_F(WindowGraphics, ClearsThatSkipBlankTilesLeaveWhatFullClearsLeave) {
+  struct Op {
+    int kind, a, b, c, d;
+  };
+  std::mt19937 random(11);
+  const auto any = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  std::vector<Op> ops;
+  for (int i = 0; i < 3000; ++i)
+    ops.push_back({any(0, 12), any(-40, 2250), any(-20, 60), any(-40, 2250), any(-20, 60)});
+
+  const auto run = [this, &ops](bool fullClears, int& skipping) {
+    FreshSystem::SetUp();
+    InstallWindowDevice();
+    Screen.Resize(2200, 40);  // three words of tiles per row, the last tile cut by the edge
+    Device.InitGraph();
+    Device.DrawingOn();
+    skipping = 0;
+    std::vector<std::vector<std::uint32_t>> cleared;
+    for (const Op& op : ops) {
+      switch (op.kind) {
+        case 0:
+        case 1:
+          if (fullClears) Screen.ForgetBlank();
+          for (const std::uint64_t w : Screen.written) skipping += Screen.blankKnown && w != ~0ull;
+          Device.ClearViewPort();
+          cleared.push_back(Screen.pixels);
+          break;
+        case 2:
+          Device.SetViewPort(op.a, op.b, op.c, op.d);
+          break;
+        case 3:
+          Device.SetViewPort(0, 0, Screen.width, Screen.height);
+          break;
+        case 4:
+          Device.SetColor(op.a & 15);
+          Device.SetWriteMode(static_cast<std::int16_t>(op.b & 1));
+          Device.SetLineStyle(op.c & 1, 0, 1);
+          break;
+        case 5:
+          Device.SetBackground(op.a & 7 ? 0 : op.b & 3);
+          break;
+        case 6:
+          Device.MoveTo(op.a, op.b);
+          Device.LineTo(op.c, op.d);
+          break;
+        case 7:
+          Device.LineTo(op.c, op.b);
+          Device.LineTo(op.c, op.d);
+          break;
+        case 8:
+          Device.Line(op.a, op.b, op.c, op.d);
+          break;
+        case 9:
+          Device.PutPixel(op.a, op.b, op.c & 15);
+          break;
+        case 10: {
+          const DevicePoint corners[4] = {{op.a, op.b}, {op.c, op.b}, {op.c, op.d}, {op.a, op.d}};
+          Device.FillPoly(-4, corners);
+          break;
+        }
+        case 11: {
+          const DevicePoint triangle[3] = {{op.a, op.b}, {op.c, op.d}, {op.a, op.d}};
+          Device.FillPoly(-3, triangle);
+          break;
+        }
+        default:
+          if (op.a % 50 == 0) Screen.Resize(2200 - op.b, 40 + op.d / 4);
+          break;
+      }
+    }
+    return cleared;
+  };
+  int skipping = 0, none = 0;
+  const std::vector<std::vector<std::uint32_t>> full = run(true, none);
+  const std::vector<std::vector<std::uint32_t>> skipped = run(false, skipping);
+  EXPECT_EQ(none, 0);
+  EXPECT_GT(skipping, 100);  // the skipping clears did have blank tiles to leave alone
+  ASSERT_EQ(skipped.size(), full.size());
+  for (std::size_t i = 0; i < full.size(); ++i) ASSERT_TRUE(skipped[i] == full[i]) << "clear " << i;
 }
 
 TEST_F(WindowGraphics, InitGraphTakesTheWholeClientArea) {

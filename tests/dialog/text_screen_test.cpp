@@ -208,7 +208,10 @@ class TextScreenPixels : public FreshSystem {
     ScreenInit();
     Device.DrawingOn();
   }
-  void FillScreen(std::uint32_t rgb) { std::fill(Screen.pixels.begin(), Screen.pixels.end(), rgb); }
+  void FillScreen(std::uint32_t rgb) {
+    std::fill(Screen.pixels.begin(), Screen.pixels.end(), rgb);
+    Screen.ForgetBlank();
+  }
 };
 
 TEST_F(TextScreenPixels, ClearTextAreaTakesTheShadeOfTheScheme) {

@@ -11,6 +11,7 @@
 #include "support/view_window.h"
 #include "view/cursor.h"
 #include "view/redraw.h"
+#include "view/saved_views.h"
 #include "view/view_commands.h"
 #include "view/view_transform.h"
 
@@ -135,6 +136,100 @@ TEST_F(GridTest, TheStepCommandRefusedChangesNothing) {
   EXPECT_EQ(Grid.GridStep, 10.0f);
   const std::size_t picture = static_cast<std::size_t>(TextScreen.TextTop) * kViewWindowW;
   EXPECT_TRUE(std::equal(before.begin(), before.begin() + picture, ScreenPixels().begin()));
+}
+
+// Every PutPixel and key poll of one grid pass, in order; a poll is recorded as (-1, -1, -1).
+struct GridCall {
+  int x, y, c;
+  bool operator==(const GridCall&) const = default;
+};
+std::vector<GridCall> Calls;
+void (*AtPoll)(int poll) = nullptr;
+
+std::vector<GridCall> RecordGrid(void (*draw)(int)) {
+  Calls.clear();
+  Device.PutPixel = [](int x, int y, int c) { Calls.push_back({x, y, c}); };
+  Device.KeyPressed = [] {
+    Calls.push_back({-1, -1, -1});
+    if (AtPoll != nullptr) AtPoll(static_cast<int>(Calls.size()));
+    return false;
+  };
+  draw(15);
+  return Calls;
+}
+
+// DrawGrid projects a column and a row once where the view allows it; these views cover that
+// (standard views, zero coefficients of either sign, coordinates that sum to zeros of either
+// sign on the node at the frame origin) and the views where it must not (rotated, a turned
+// working frame, dots beyond the float range, a view changed inside a key poll).
+TEST_F(GridTest, EveryViewDrawsTheDotsOfTheDotByDotProjection) {
+  struct Case {
+    const char* name;
+    void (*set)();
+  };
+  const Case cases[] = {
+      {"front", [] {}},
+      {"odd centre", [] { View.XCentre = 33.25f, View.YCentre = -7.5f; }},
+      {"signed zeros",
+       [] {
+         View.XCentre = -0.0f, View.YCentre = 0.0f;
+         View.FrameAxes = {{{1.0, -0.0, 0.0}, {-0.0, 1.0, -0.0}, {0.0, -0.0, 1.0}}};
+         View.ViewMatrix = {{{1.0, -0.0, -0.0}, {-0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}};
+       }},
+      {"standard 2", [] { LoadView(kStandardView, 2); }},
+      {"standard 3", [] { LoadView(kStandardView, 3); }},
+      {"standard 4 (axonometric)", [] { LoadView(kStandardView, 4); }},
+      {"standard 5", [] { LoadView(kStandardView, 5); }},
+      {"standard 6", [] { LoadView(kStandardView, 6); }},
+      {"standard 9", [] { LoadView(kStandardView, 9); }},
+      {"frame on the side plane",
+       [] {
+         View.FrameAxes = {{{0.0, 0.0, -1.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}}};
+         View.FrameOrigin = {4.0f, 0.0f, 0.0f};
+         View.ViewMatrix = View.FrameAxes;
+       }},
+      {"turned about the screen's up axis", [] { RotateView(2, kRotStep15Sin, kRotStep15Cos); }},
+      {"turned about the line of sight", [] { RotateView(3, kRotStep15Sin, kRotStep15Cos); }},
+      {"tilted", [] { RotateView(1, kRotStep15Sin, kRotStep15Cos); }},
+      {"sheared", [] { View.ViewMatrix[0][1] = 0.25; }},
+      {"a coordinate of both beyond float",
+       [] {
+         View.FrameAxes = {{{1.0, 0.0, 0.6}, {0.0, 1.0, 0.8}, {0.0, 0.0, 1.0}}};
+         Grid.GridStep = 1.0e38f;
+         View.XScale = 3.0e35f, View.YScale = 6.0e35f;
+         View.XCentre = View.YCentre = 1.0e38f;
+       }},
+      {"turned frame",
+       [] {
+         View.FrameAxes = {{{0.6, 0.8, 0.0}, {-0.8, 0.6, 0.0}, {0.0, 0.0, 1.0}}};
+       }},
+      {"beyond float",
+       [] {
+         Grid.GridStep = 3.0e38f;
+         View.XScale = View.YScale = 1.0e36f;
+         View.XCentre = 2.0e38f;
+       }},
+      {"panned in a poll",
+       [] { AtPoll = [](int) { View.XCentre += 1.5f, View.YCentre -= 2.5f; }; }},
+      {"rotated in a poll",
+       [] { AtPoll = [](int) { RotateView(3, kRotStep15Sin, kRotStep15Cos); }; }},
+  };
+  const ViewState start = View;
+  const float step = Grid.GridStep;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = [&c, &start, step](void (*draw)(int)) {
+      View = start;
+      Grid.GridStep = step;
+      AtPoll = nullptr;
+      c.set();
+      return RecordGrid(draw);
+    };
+    const std::vector<GridCall> dotByDot = run(DrawGridDotByDot);
+    EXPECT_GT(dotByDot.size(), 8u);
+    EXPECT_EQ(run(DrawGrid), dotByDot);
+  }
+  AtPoll = nullptr;
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ TEST_F(RedrawPixelsTest, DecorationsTwiceLeaveOnlyTheWorldAxes) {
   RedrawChain.DrawGridHook = DrawNoGrid;
   const std::vector<std::uint32_t> twice = Screen.pixels;
   Screen.pixels = before;
+  Screen.ForgetBlank();
   RedrawChain.ShowWorldAxes = 1;
   DrawDecorations();
   EXPECT_EQ(twice, Screen.pixels);
