@@ -8,32 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/field_changes.h"
-#include "app/nozzle_params.h"
-#include "app/program_start.h"
-#include "app/startup.h"
-#include "device/framebuffer.h"
-#include "device/window_graphics.h"
 #include "drawing/drawing_store.h"
 #include "drawing/picture_export.h"
+#include "fitted_picture.h"
 #include "view/redraw.h"
 
 namespace {
-
-bool StartFittedPicture(std::int32_t graphPoints, benchmark::State& state) {
-  StartModules();
-  InstallWindowDevice();
-  Screen.Resize(1920, 1080);
-  RedrawChain.InitViewHook();
-  SetDefaultParams();
-  if (!ApplyFieldValue("GraphPoints", static_cast<long double>(graphPoints)).ok) {
-    state.SkipWithError("GraphPoints refused");
-    return false;
-  }
-  InstallApplicationSlots();
-  FitStartView();
-  return true;
-}
 
 void BM_Redraw(benchmark::State& state) {
   if (!StartFittedPicture(static_cast<std::int32_t>(state.range(0)), state)) return;

@@ -8,35 +8,24 @@
 #include <cstring>
 #include <string>
 
-#include "app/nozzle_params.h"
-#include "app/nozzle_picture.h"
-#include "app/program_start.h"
-#include "app/startup.h"
 #include "device/framebuffer.h"
 #include "device/png_file.h"
-#include "device/window_graphics.h"
 #include "drawing/drawing_store.h"
-#include "view/redraw.h"
-#include "view/view_commands.h"
-#include "view/view_transform.h"
+#include "fitted_picture.h"
 
 namespace {
 
-void DrawDefaultPicture() {
-  StartModules();
-  InstallWindowDevice();
-  Screen.Resize(1920, 1080);
-  RedrawChain.InitViewHook();
-  SetDefaultParams();
-  InstallApplicationSlots();
-  FitStartView();
+// The default set's picture (100 points per graph) on the screen, its store closed.
+bool DrawDefaultPicture(benchmark::State& state) {
+  if (!StartFittedPicture(100, state)) return false;
   BUF_DONE();
+  return true;
 }
 
 std::string TempPng() { return "/tmp/nozzle-png-bench-" + std::to_string(getpid()) + ".png"; }
 
 void BM_WritePng(benchmark::State& state) {
-  DrawDefaultPicture();
+  if (!DrawDefaultPicture(state)) return;
   const std::string path = TempPng();
   for (auto _ : state)
     if (!WritePng(Screen, path)) state.SkipWithError("cannot write the file");
@@ -48,7 +37,7 @@ void BM_WritePng(benchmark::State& state) {
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
 
 void BM_CairoWritePng(benchmark::State& state) {
-  DrawDefaultPicture();
+  if (!DrawDefaultPicture(state)) return;
   const std::string path = TempPng();
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Screen.width, Screen.height);
   cairo_surface_flush(s);

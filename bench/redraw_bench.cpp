@@ -16,36 +16,14 @@
 #include <cstring>
 #include <vector>
 
-#include "app/field_changes.h"
-#include "app/nozzle_params.h"
-#include "app/program_start.h"
-#include "app/startup.h"
-#include "device/device_table.h"
+#include "app/nozzle_picture.h"
 #include "device/framebuffer.h"
-#include "device/window_graphics.h"
 #include "drawing/drawing_store.h"
+#include "fitted_picture.h"
 #include "reference_redraw.h"
 #include "view/redraw.h"
 
 namespace {
-
-// The program's state after start-up: a 1920 x 1080 client, the default set with graphPoints
-// points per graph, the nozzle picture in its slot and the view fitted to it.
-bool StartFittedPicture(std::int32_t graphPoints, benchmark::State& state) {
-  StartModules();
-  InstallWindowDevice();
-  Screen.Resize(1920, 1080);
-  RedrawChain.InitViewHook();
-  SetDefaultParams();
-  if (graphPoints != Nozzle.GraphPoints &&
-      !ApplyFieldValue("GraphPoints", static_cast<long double>(graphPoints)).ok) {
-    state.SkipWithError("GraphPoints refused");
-    return false;
-  }
-  InstallApplicationSlots();
-  FitStartView();
-  return true;
-}
 
 // The reference must draw exactly today's pixels, or the comparison means nothing.
 bool ReferenceDrawsTheSamePixels(std::int32_t graphPoints, benchmark::State& state) {

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -81,14 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.events = {Key(WindowKey::kEnter), Typed('1'), Typed('2')};
   for (; at < in.size() && session.events.size() < 120; ++at)
     session.events.push_back(DialogKey(static_cast<std::uint8_t>(in[at])));
-  const SessionOutcome outcome = RunSession(session);
-  if (!outcome.setStayedFinite) {
-    std::fprintf(stderr, "a field of the parameter set became NaN or infinite\n");
-    std::abort();
-  }
-  if (!EndedNormally(outcome)) {
-    std::fprintf(stderr, "the session ended with status %d\n", outcome.exitCode);
-    std::abort();
-  }
+  AbortUnlessSound(RunSession(session));
   return 0;
 }

@@ -18,7 +18,6 @@ struct SdlState {
   bool sizeChanged = false;  // a size change waits for its paint
   bool exposed = false;
   Uint32 buttonsHeld = 0;  // mouse buttons down, as of the event being handled
-  bool asking = false;     // handling what arrived while the close question was open
 };
 
 SdlState Sdl;
@@ -169,7 +168,7 @@ bool DroppedWhileAsking(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEWHEEL:
-      return Sdl.asking;
+      return QuestionBox.window != nullptr;
     default:
       return false;
   }
@@ -250,7 +249,6 @@ void Wait(int timeoutMs) {
 bool AskYesNo(const std::string& text, const std::string& caption) {
   // A box that cannot be shown counts as No: the program goes on as it was.
   if (!OpenQuestionBox(Sdl.window, text, caption)) return false;
-  Sdl.asking = true;
   while (QuestionBox.answer < 0) {
     Wait(kAskWaitMs);
     if (Window.presentPending) {
@@ -259,7 +257,6 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
     }
   }
   const bool yes = QuestionBox.answer == 1;
-  Sdl.asking = false;
   CloseQuestionBox();
   if (!yes) SDL_RaiseWindow(Sdl.window);
   return yes;

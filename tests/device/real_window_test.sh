@@ -6,13 +6,7 @@
 # Usage: real_window_test.sh PATH_TO_NOZZLE
 set -u
 bin=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/x_session.sh"
 fail() {
   echo "FAIL: $*"
   [ -f "$work/keys.log" ] && { echo "key log:"; tr '\n' ' ' <"$work/keys.log"; echo; }
@@ -35,7 +29,6 @@ status=$?
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == *--headless* ]] ||
   fail "without a display the message is not one line naming --headless: $out"
 
-source "$(dirname "$0")/../support/x_session.sh"
 start_x_session wmctrl xprop
 
 # Sanitizer builds: the leak check would count the platform libraries' caches.

@@ -5,13 +5,7 @@
 # Usage: file_menu_window_test.sh PATH_TO_NOZZLE
 set -u
 bin=$(realpath "$1")
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/x_session.sh"
 fail() {
   echo "FAIL: $*"
   [ -f "$work/out" ] && { echo "program output:"; cat "$work/out"; }
@@ -21,7 +15,6 @@ fail() {
 stopped() { ! kill -0 "$nozzle" 2>/dev/null; }
 key_count() { [ "$(grep -vc '^size' "$work/keys.log")" -ge "$1" ]; }
 
-source "$(dirname "$0")/../support/x_session.sh"
 start_x_session
 
 # The file the default set must give, with the header "тест".

@@ -247,6 +247,17 @@ bool EndedNormally(const SessionOutcome& outcome) {
   return outcome.exitCode == 0 || outcome.exitCode == kScriptKeysLeft;
 }
 
+void AbortUnlessSound(const SessionOutcome& outcome) {
+  if (!outcome.setStayedFinite) {
+    std::fprintf(stderr, "a field of the parameter set became NaN or infinite\n");
+    std::abort();
+  }
+  if (!EndedNormally(outcome)) {
+    std::fprintf(stderr, "the session ended with status %d\n", outcome.exitCode);
+    std::abort();
+  }
+}
+
 bool ParamSetIsFinite() {
   for (const ParamField& f : ParamFields())
     if (f.real && !std::isfinite(Nozzle.*f.real)) return false;

@@ -44,6 +44,10 @@ struct SessionOutcome {
 // the menus or a confirmed close) before its events did.
 bool EndedNormally(const SessionOutcome& outcome);
 
+// The fuzzers' verdict: a session whose parameter set stopped being finite, or that did not end
+// normally, is named on standard error and the process aborts.
+void AbortUnlessSound(const SessionOutcome& outcome);
+
 // Starts a fresh system, runs the program's start-up and main loop headless with the session's
 // events inside a new empty directory under /tmp (removed afterwards with what the program
 // wrote), and checks the parameter set after each event.

@@ -1,6 +1,14 @@
 # A private X session for the window tests: Xvfb on a display it picks itself (so parallel
-# tests never collide) with openbox managing it. Sourced by a test that has set work (its
-# scratch folder), pids (the processes its cleanup stops) and fail().
+# tests never collide) with openbox managing it. Sourced by a test, which then defines fail().
+# It gives the test its scratch folder, work, and pids, the processes stopped at exit (the
+# test adds its program); both go when the test ends.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # until_ok SECONDS COMMAND...: retries COMMAND every 0.1 s; false when it never succeeds.
 until_ok() {

@@ -5,13 +5,7 @@
 # Usage: cursor_window_test.sh PATH_TO_NOZZLE
 set -u
 bin=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/x_session.sh"
 fail() {
   echo "FAIL: $*"
   [ -f "$work/out" ] && { echo "program output:"; cat "$work/out"; }
@@ -21,7 +15,6 @@ keys_logged() { [ "$(grep -c '^[0-9]*$' "$work/keys.log")" -ge "$1" ]; }
 ticks() { awk '{print $14 + $15}' "/proc/$nozzle/stat"; }
 pointer() { xdotool getmouselocation --shell | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }'; }
 
-source "$(dirname "$0")/../support/x_session.sh"
 start_x_session
 
 # A parameter skips the help screen.
