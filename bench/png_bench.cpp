@@ -9,7 +9,7 @@
 #include <string>
 
 #include "device/framebuffer.h"
-#include "device/png_file.h"
+#include "device/platform/png_file.h"
 #include "drawing/drawing_store.h"
 #include "fitted_picture.h"
 

@@ -1,12 +1,11 @@
 # The program as a web page: the same sources built with Emscripten into nozzle.js and
 # nozzle.wasm beside index.html in NOZZLE_WEB_DIR. The device layer's web backend takes the
 # place of the SDL window, and the device's own small PNG and PDF writers take the place of
-# cairo's and libpng's (the printer has no CUPS in a page).
+# cairo's and libpng's (the printer has no CUPS in a page): NOZZLE_WEB_PLATFORM in
+# cmake/platform.cmake.
 set(NOZZLE_WEB_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX "/src/device/(sdl_backend|sdl_question_box|png_file)\\.cpp$")
-list(FILTER web_sources EXCLUDE REGEX "/src/device/printer_(cups|pdf)\\.cpp$")
-add_executable(nozzle src/main.cpp ${web_sources})
+add_executable(nozzle src/main.cpp ${web_sources} ${NOZZLE_WEB_PLATFORM})
 target_include_directories(nozzle PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(nozzle PRIVATE NOZZLE_VERSION="${PROJECT_VERSION}")
 set_target_properties(nozzle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NOZZLE_WEB_DIR})

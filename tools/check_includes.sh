@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the direction of includes between the source folders: each folder may include only the
-# folders listed for it, and platform headers (SDL, libpng, CUPS, cairo, Emscripten, POSIX) appear only in
-# src/device.
+# folders listed for it; the platform libraries' headers (SDL, libpng, CUPS, cairo, Emscripten)
+# appear only in src/device/platform, and POSIX headers only in src/device and its platform
+# folder.
 # src/main.cpp, tests, benchmarks and tools may include any folder. Prints every violation
 # and exits 1 when there is one.
 #   tools/check_includes.sh [SOURCE_ROOT]
@@ -17,7 +18,8 @@ declare -A allowed=(
   [dialog]="base device drawing view dialog"
   [app]="base device drawing view dialog app"
 )
-platform='^(SDL|cups/|cairo|png\.h|emscripten|unistd\.h|fcntl\.h|dirent\.h|sys/|poll\.h|pwd\.h|dlfcn\.h)'
+library='^(SDL|cups/|cairo|png\.h|emscripten)'
+posix='^(unistd\.h|fcntl\.h|dirent\.h|sys/|poll\.h|pwd\.h|dlfcn\.h)'
 
 violations=0
 report() {
@@ -25,8 +27,11 @@ report() {
   violations=$((violations + 1))
 }
 
-for folder_path in src/*/; do
+# The platform folder keeps the device's include rule.
+for folder_path in src/*/ src/device/platform/; do
+  [ -d "$folder_path" ] || continue
   folder=$(basename "$folder_path")
+  [ "$folder" = platform ] && folder=device
   if [ -z "${allowed[$folder]+set}" ]; then
     report "$folder_path" "a source folder without an include rule (add it to tools/check_includes.sh)"
     continue
@@ -40,8 +45,10 @@ for folder_path in src/*/; do
           report "$file" "$folder must not include $target: $line"
       elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^>]+)\> ]]; then
         header=${BASH_REMATCH[1]}
-        [ "$folder" != device ] && [[ $header =~ $platform ]] &&
-          report "$file" "only src/device includes platform headers: $line"
+        [[ $folder_path != src/device/platform/ && $header =~ $library ]] &&
+          report "$file" "only src/device/platform includes platform libraries: $line"
+        [ "$folder" != device ] && [[ $header =~ $posix ]] &&
+          report "$file" "only src/device includes POSIX headers: $line"
       fi
     done <"$file"
   done

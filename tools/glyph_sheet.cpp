@@ -13,7 +13,7 @@
 #include "base/codepage.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
-#include "device/png_file.h"
+#include "device/platform/png_file.h"
 #include "device/window_graphics.h"
 #include "dialog/glyph_table.h"
 #include "dialog/stroke_font.h"

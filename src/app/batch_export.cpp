@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/program_start.h"
-#include "device/headless_backend.h"
+#include "device/platform/headless_backend.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
 #include "drawing/picture_export.h"

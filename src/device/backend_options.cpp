@@ -12,10 +12,10 @@
 #include "device/key_script.h"
 #include "device/program_window.h"
 #ifdef __EMSCRIPTEN__
-#include "device/web_backend.h"
+#include "device/platform/web_backend.h"
 #else
-#include "device/headless_backend.h"
-#include "device/sdl_backend.h"
+#include "device/platform/headless_backend.h"
+#include "device/platform/sdl_backend.h"
 #endif
 
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "device/framebuffer.h"
-#include "device/png_file.h"
+#include "device/platform/png_file.h"
 
 namespace {
 

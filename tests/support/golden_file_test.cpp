@@ -8,7 +8,7 @@
 #include <string>
 
 #include "device/framebuffer.h"
-#include "device/png_file.h"
+#include "device/platform/png_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "base/codepage.h"
-#include "device/headless_backend.h"
+#include "device/platform/headless_backend.h"
 #include "device/program_window.h"
 #include "view/redraw.h"
 

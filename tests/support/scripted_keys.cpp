@@ -5,8 +5,8 @@
 #include <string>
 
 #include "device/framebuffer.h"
-#include "device/headless_backend.h"
 #include "device/key_script.h"
+#include "device/platform/headless_backend.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
 #include "dialog/text_screen.h"

@@ -10,12 +10,13 @@ checker="$here/../../tools/check_includes.sh"
 # make_tree: a minimal tree that keeps the rule.
 make_tree() {
   rm -rf tree
-  mkdir -p tree/src/base tree/src/device tree/src/view tree/src/app
+  mkdir -p tree/src/base tree/src/device/platform tree/src/view tree/src/app
   echo '#include <string>' >tree/src/base/a.h
   echo '#include "base/a.h"' >tree/src/device/b.cpp
   echo '#include <unistd.h>' >>tree/src/device/b.cpp
   echo '#include "device/b.h"' >tree/src/view/c.cpp
   echo '#include "view/c.h"' >tree/src/app/d.cpp
+  echo '#include <SDL.h>' >tree/src/device/platform/e.cpp
 }
 make_tree
 "$checker" tree >/dev/null || fail "a tree that keeps the rule is refused"
@@ -33,6 +34,8 @@ src/device/b.cpp|#include "view/c.h"
 src/view/c.cpp|#include "app/d.h"
 src/view/c.cpp|#include <SDL.h>
 src/app/d.cpp|#include <sys/stat.h>
+src/device/b.cpp|#include <cairo.h>
+src/device/platform/e.cpp|#include "view/c.h"
 CASES
 
 make_tree

@@ -1,4 +1,4 @@
-#include "device/web_backend.h"
+#include "device/platform/web_backend.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>

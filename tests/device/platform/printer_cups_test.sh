@@ -17,7 +17,7 @@
 # Usage: printer_cups_test.sh PATH_TO_NOZZLE
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../support/script_common.sh" "$1"
+source "$here/../../support/script_common.sh" "$1"
 
 skip() {
   echo "SKIPPED: $*"

@@ -1,4 +1,4 @@
-#include "device/sdl_question_box.h"
+#include "device/platform/sdl_question_box.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "device/headless_backend.h"
+#include "device/platform/headless_backend.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "device/framebuffer.h"
-#include "device/png_file.h"
+#include "device/platform/png_file.h"
 
 HeadlessState Headless;
 

@@ -1,4 +1,4 @@
-#include "device/png_file.h"
+#include "device/platform/png_file.h"
 
 #include <png.h>
 

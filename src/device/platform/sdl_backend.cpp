@@ -1,4 +1,4 @@
-#include "device/sdl_backend.h"
+#include "device/platform/sdl_backend.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
+#include "device/platform/sdl_question_box.h"
 #include "device/program_window.h"
-#include "device/sdl_question_box.h"
 
 namespace {
 

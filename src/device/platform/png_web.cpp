@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "device/png_file.h"
+#include "device/platform/png_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "device/headless_backend.h"
+#include "device/platform/headless_backend.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include "device/backend_options.h"
 #include "device/framebuffer.h"
-#include "device/png_file.h"
+#include "device/platform/png_file.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
 #include "support/scripted_keys.h"
