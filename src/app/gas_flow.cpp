@@ -1,9 +1,12 @@
 #include "app/gas_flow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "app/param_check.h"
+#include "device/worker_pool.h"
 
 namespace {
 
@@ -125,20 +128,51 @@ float AxisPressure(int i, const NozzleParams& n) {
   return Stored(pStar + i * (n.AmbientPressure - pStar) / n.GraphPoints);
 }
 
+namespace {
+
+// The samples of one set, evaluated into their own slots by the worker pool. Each range works
+// on its own copy of the set, because a section stores the mass flow into the set it is given.
+struct SampleJob {
+  const SectionConstants* c = nullptr;
+  const NozzleParams* n = nullptr;
+  AxisSample* slots = nullptr;
+  unsigned char* defined = nullptr;  // whether the section of each slot exists
+};
+
+void EvaluateSampleRange(void* context, std::int32_t first, std::int32_t last) {
+  const SampleJob& job = *static_cast<const SampleJob*>(context);
+  NozzleParams n = *job.n;
+  for (std::int32_t i = first; i < last; ++i) {
+    AxisSample& s = job.slots[i];
+    s.p = AxisPressure(i + 1, n);
+    job.defined[i] = SectionAt(*job.c, s.p, s.D, s.T, s.V, n);
+    if (job.defined[i]) s.x = PositionOfDiameter(s.D, n);
+  }
+}
+
+}  // namespace
+
 bool AxisSamples(std::vector<AxisSample>& out, NozzleParams& n) {
   out.clear();
   if (n.GraphPoints < 1) return false;
   SectionConstants c;
   if (!PrepareSections(c, n)) return false;
-  out.reserve(static_cast<std::size_t>(n.GraphPoints));
-  for (int i = 1; i <= n.GraphPoints; ++i) {
-    AxisSample s;
-    s.p = AxisPressure(i, n);
-    if (!SectionAt(c, s.p, s.D, s.T, s.V, n)) return false;
-    s.x = PositionOfDiameter(s.D, n);
-    out.push_back(s);
-  }
-  return true;
+  const std::int32_t count = n.GraphPoints;
+  out.resize(static_cast<std::size_t>(count));
+  std::vector<unsigned char> defined(static_cast<std::size_t>(count));
+  SampleJob job{&c, &n, out.data(), defined.data()};
+  RunInParallel(count, EvaluateSampleRange, &job);
+  // What the samples in order would have left: those before the first undefined section, and
+  // the mass flow stored by the first sample of positive pressure up to that one.
+  std::int32_t kept = 0;
+  while (kept < count && defined[static_cast<std::size_t>(kept)]) ++kept;
+  for (std::int32_t i = 0; i < std::min(kept + 1, count); ++i)
+    if (out[static_cast<std::size_t>(i)].p > 0) {
+      n.MassFlow = c.massFlow;
+      break;
+    }
+  out.resize(static_cast<std::size_t>(kept));
+  return kept == count;
 }
 
 void TestOverExpansion(float lastSampleX, NozzleParams& n) {

@@ -8,6 +8,7 @@
 #include "device/printer.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
+#include "device/worker_pool.h"
 #include "dialog/file_dialog.h"
 #include "dialog/menus.h"
 #include "dialog/messages.h"
@@ -31,6 +32,7 @@
 
 void StartModules() {
   RegisterWindowClass();
+  WorkerPoolStart();
   FramebufferStart();
   DeviceTableStart();
   WindowDeviceStart();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "device/worker_pool.h"
 #include "support/fresh_system.h"
 
 namespace {
@@ -125,6 +126,41 @@ TEST_F(GasFlowTest, AxisSamplesAreExactlyTheSectionsOnTheirOwn) {
       ASSERT_TRUE(s.D == d && s.T == t && s.V == v) << "k " << k << " sample " << i;
       ASSERT_EQ(s.x, PositionOfDiameter(d));
     }
+  }
+}
+
+// The samples of a large set are evaluated on the worker pool: the samples and the set they
+// leave must be the same bytes as on one thread, also when a section part way along is
+// undefined (the samples before it are kept, as in order).
+TEST_F(GasFlowTest, AxisSamplesOnTheWorkerPoolAreTheBytesOfOneThread) {
+  struct Case {
+    const char* what;
+    float ambient;
+    int points;
+    bool whole;  // every section defined
+  };
+  // An ambient pressure of a few pascals leaves the last sections without a finite area.
+  for (const Case c :
+       {Case{"defaults", 100000, 50000, true}, Case{"near vacuum", 1e-30f, 20000, false},
+        Case{"below the pool", 100000, 100, true}}) {
+    Nozzle.AmbientPressure = c.ambient;
+    Nozzle.GraphPoints = c.points;
+    std::vector<AxisSample> one, many;
+    NozzleParams alone = Nozzle, pooled = Nozzle;
+    WorkerPool.Threads = 1;
+    const bool okAlone = AxisSamples(one, alone);
+    WorkerPool.Threads = 7;
+    WorkerPool.ParallelFrom = 1;
+    const bool okPooled = AxisSamples(many, pooled);
+    EXPECT_EQ(okAlone, c.whole) << c.what;
+    EXPECT_EQ(okPooled, c.whole) << c.what;
+    if (!c.whole) {
+      EXPECT_FALSE(one.empty()) << c.what << ": no section before the undefined one";
+    }
+    ASSERT_EQ(one.size(), many.size()) << c.what;
+    EXPECT_EQ(std::memcmp(one.data(), many.data(), one.size() * sizeof(AxisSample)), 0) << c.what;
+    EXPECT_TRUE(SameBytes(alone, pooled)) << c.what;
+    WorkerPoolStart();
   }
 }
 
