@@ -41,7 +41,8 @@ struct Pool {
   bool running = false;
 };
 
-Pool* Shared = nullptr;
+// Unused in a page built without threads.
+[[maybe_unused]] Pool* Shared = nullptr;
 thread_local bool InsideJob = false;
 
 int CoreCount() {
@@ -63,7 +64,7 @@ void FinishShare(Pool& p) {
   if (--p.busy == 0) p.done.notify_all();
 }
 
-void WorkerLoop(Pool* p) {
+[[maybe_unused]] void WorkerLoop(Pool* p) {
   InsideJob = true;
   std::uint64_t seen = 0;
   for (;;) {
