@@ -193,6 +193,11 @@ for f in trunc garbled zero missing; do
   [ $? -eq 2 ] || fail "--load $f.SOP did not end with status 2"
   [ -s "$err" ] || fail "--load $f.SOP gave no reason"
 done
+# A pipe with no writer is refused at once, not waited on.
+mkfifo fifo.SOP
+timeout 10 "$bin" --report --load fifo.SOP >"$out" 2>"$err"
+[ $? -eq 2 ] || fail "--load fifo.SOP did not end with status 2"
+grep -q "Not a regular file" "$err" || fail "--load fifo.SOP: $(cat "$err")"
 
 # --- Files that cannot be written: a notice, an existing file intact, nothing left behind.
 ln -s /dev/full full.SOP
