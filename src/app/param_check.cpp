@@ -32,8 +32,10 @@ ParamCheck CheckGeometry(const NozzleParams& n) {
   if (!(n.ThroatDiameter > 0))
     return Refuse(
         "Диаметр критич.сечения должен быть больше нуля;Throat diameter must be above zero"_866);
-  if (!(n.HalfAngle >= 0.1L))
-    return Refuse("Угол полураствора меньше 0.1;Half-angle below 0.1 degrees"_866);
+  // The menu and --set raise a half-angle below 0.1 to 0.1; a parameter file keeps its own,
+  // which needs only to be above zero.
+  if (!(n.HalfAngle > 0))
+    return Refuse("Угол полураствора должен быть больше нуля;Half-angle must be above zero"_866);
   if (!(n.HalfAngle < 90))
     return Refuse(
         "Угол полураствора должен быть меньше 90;Half-angle must be below 90 degrees"_866);

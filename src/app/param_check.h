@@ -25,8 +25,8 @@ struct ParamCheck {
 
 // Judges the set as it stands, derived geometry included (callers apply the re-derivation
 // rules first). Refuses non-positive chamber pressure, chamber temperature or ambient pressure,
-// an ambient pressure not below the chamber pressure, a non-positive throat, a half-angle
-// outside 0.1 ... 90 degrees, negative radii or Radius1 + Radius2 = 0, radii that cannot bridge
-// chamber and throat, a negative length or one beyond the fillet arc, GraphPoints outside
-// 1 ... kMaxGraphPoints, and sets whose flow overflows or underflows the stored numbers.
+// an ambient pressure not below the chamber pressure, a non-positive throat, a half-angle not
+// above 0 or not below 90 degrees, negative radii or Radius1 + Radius2 = 0, radii that cannot
+// bridge chamber and throat, a negative length or one beyond the fillet arc, GraphPoints outside 1
+// ... kMaxGraphPoints, and sets whose flow overflows or underflows the stored numbers.
 ParamCheck CheckParams(const NozzleParams& n = Nozzle);

@@ -60,8 +60,15 @@ const InvalidCase kInvalid[] = {
        UpdateHalfAngle(n);
      },
      "Half-angle must be below 90 degrees"},
-    {"half-angle never raised to 0.1", [](NozzleParams& n) { n.HalfAngle = 0; },
-     "Half-angle below 0.1 degrees"},
+    {"zero half-angle, as a file may hold it",
+     [](NozzleParams& n) {
+       n.HalfAngle = 0;
+       UpdateHalfAngleTrig(n);
+       UpdateTangent(n);
+     },
+     "Half-angle must be above zero"},
+    {"negative half-angle", [](NozzleParams& n) { n.HalfAngle = -1; },
+     "Half-angle must be above zero"},
     {"negative fillet",
      [](NozzleParams& n) {
        n.FilletRadius = -1;
@@ -168,6 +175,13 @@ TEST_F(ParamCheckTest, BoundaryValuesThatCanBeEvaluated) {
        [](NozzleParams& n) {
          n.HalfAngle = 0.05f;
          UpdateHalfAngle(n);
+       }},
+      // A parameter file's half-angle is not raised to 0.1.
+      {"half-angle 0.05 as a file holds it",
+       [](NozzleParams& n) {
+         n.HalfAngle = 0.05f;
+         UpdateHalfAngleTrig(n);
+         UpdateTangent(n);
        }},
       {"half-angle just below 90",
        [](NozzleParams& n) {

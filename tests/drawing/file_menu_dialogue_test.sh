@@ -96,6 +96,14 @@ is OverExpanded 0
 is AmbientPressure 10000
 run "{Space}{Snap $work/default.png}~"
 cmp -s "$work/ten.png" "$work/default.png" && fail "the 10-degree file draws the default picture"
+# A half-angle below the menu's bound of 0.1 loads as the file holds it and draws its own cone.
+with_value 14 0.05000 >narrow.SOP
+run "{Space}{Snap $work/narrow.png}~" --load narrow.SOP
+is HalfAngle 0.05
+run "{Space}320.05{Enter}{Esc}{Snap $work/raised.png}~"
+is HalfAngle 0.1
+cmp -s "$work/narrow.png" "$work/raised.png" && fail "the 0.05-degree file draws the 0.1 cone"
+rm -f narrow.SOP "$work/narrow.png" "$work/raised.png"
 
 # --- --load and --save round trips.
 "$bin" --report --load ten.SOP --save copy.SOP --comment "тест" >"$out" 2>"$err" ||
