@@ -147,6 +147,24 @@ bool SameExtension(std::string_view ext) {
   return true;
 }
 
+// The header a --comment gives: its first line in code page 866. What the header cannot hold
+// is said on standard error, the file being written all the same: characters beyond the code
+// page, which become "?", and the text after a line break, which is left out.
+std::string HeaderOfComment(const std::string& comment) {
+  const std::size_t lineEnd = comment.find_first_of("\r\n");
+  const std::string line = comment.substr(0, lineEnd);
+  const std::string header = cp::Utf8ToCp866(line);
+  if (cp::Cp866ToUtf8(header) != line)
+    std::fprintf(stderr,
+                 "nozzle: --comment: characters that code page 866 cannot hold are written as "
+                 "\"?\"\n");
+  if (lineEnd != std::string::npos)
+    std::fprintf(stderr,
+                 "nozzle: --comment: the header is one line; the text from its line break on is "
+                 "left out\n");
+  return header;
+}
+
 }  // namespace
 
 bool WriteParamFile(TextFile& f, const std::string& header) {
@@ -224,8 +242,7 @@ bool LoadFromCommandLine(const std::string& path) {
 }
 
 bool SaveFromCommandLine(const std::string& path, const std::string& comment) {
-  std::string header = cp::Utf8ToCp866(comment);
-  header = header.substr(0, header.find_first_of("\r\n"));
+  const std::string header = HeaderOfComment(comment);
   std::string reason;
   if (SaveParamFile(path, header, reason)) return true;
   std::fprintf(stderr, "nozzle: --save %s: %s\n", path.c_str(), cp::Cp866ToUtf8(reason).c_str());

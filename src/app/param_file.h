@@ -38,6 +38,8 @@ bool SaveParamFile(const std::string& diskName, const std::string& header, std::
 // one line on standard error, when it cannot be read or is refused; the set is then unchanged.
 bool LoadFromCommandLine(const std::string& path);
 
-// --save FILE with --comment TEXT (both UTF-8): writes the program's set. False, with one line
-// on standard error, when the file cannot be written; an existing file is then untouched.
+// --save FILE with --comment TEXT (both UTF-8): writes the program's set. The header is the
+// comment's first line in code page 866; characters it cannot hold (written as "?") and a cut
+// at a line break are said on standard error. False, with one line on standard error, when
+// the file cannot be written; an existing file is then untouched.
 bool SaveFromCommandLine(const std::string& path, const std::string& comment);

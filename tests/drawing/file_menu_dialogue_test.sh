@@ -117,6 +117,19 @@ starts_empty copy2.SOP || fail "--save without --comment wrote a header"
 "$bin" --report --load nozzle.SOP --save again.SOP --comment "тест" >/dev/null 2>"$err" ||
   fail "--load/--save of the default: $(cat "$err")"
 cmp -s again.SOP "$work/default.expected" || fail "--load/--save does not round-trip"
+# A comment beyond code page 866 or over two lines is written as far as the header holds it,
+# and standard error says what was lost.
+"$bin" --report --save euro.SOP --comment "5 € ok" >/dev/null 2>"$err" || fail "--comment €"
+[ "$(head -n 1 euro.SOP)" = $'5 ? ok\r' ] || fail "--comment €: header $(head -n 1 euro.SOP)"
+grep -q 'code page 866 cannot hold' "$err" || fail "--comment €: nothing said: $(cat "$err")"
+"$bin" --report --save two.SOP --comment $'one\r\ntwo' >/dev/null 2>"$err" || fail "--comment CR LF"
+[ "$(head -n 1 two.SOP)" = $'one\r' ] && [ "$(sed -n 2p two.SOP)" = $'  0\r' ] ||
+  fail "--comment CR LF: $(head -n 2 two.SOP)"
+grep -q 'line break' "$err" || fail "--comment CR LF: nothing said: $(cat "$err")"
+grep -q 'cannot hold' "$err" && fail "--comment CR LF: a loss reported that did not happen"
+"$bin" --report --save plain.SOP --comment "тест ?" >/dev/null 2>"$err" || fail "--comment plain"
+[ -s "$err" ] && fail "--comment plain: $(cat "$err")"
+rm -f euro.SOP two.SOP plain.SOP
 run "{Space}1q~" --load ten.SOP
 is HalfAngle 10
 "$bin" --save x.SOP 2>"$err"
