@@ -186,6 +186,8 @@ TEST_F(ParamFileTest, RefusedFilesLeaveTheSetAndTheHeaderAsTheyWere) {
       {"empty file", {}, "файл кончился на строке 0;the file ends at line 0"},
       {"zero half-angle", with(13, "0"), nullptr},
       {"no throat", with(3, "-1"), nullptr},
+      {"pressure scale beyond drawing", with(37, "100000000000000000000000000000000000.00000"),
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
