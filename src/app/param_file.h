@@ -1,7 +1,8 @@
 // The parameter file: the nozzle's set and its last results as text with the extension ".SOP".
 //
 // Code page 866, lines ended by CR LF: the header line, "  0", then 22 pairs of a label line
-// and a value line in a fixed order. The reader finds the values by position, so labels edited
+// and a value line in a fixed order (each field's pair, label and format are in its row of the
+// field table). The reader finds the values by position, so labels edited
 // by hand still load. The ambient pressure, the gas constants, ShowResults, the graph bases and
 // the table sizes are not in the file and keep their values when one is loaded.
 #pragma once
