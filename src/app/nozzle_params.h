@@ -177,7 +177,7 @@ struct ParamField {
   FileLines file = {};
 };
 
-// The submenu items' units: pressures in MPa, temperatures in degrees Celsius.
+// The submenu item of a pressure, shown and entered in MPa.
 inline constexpr MenuItem MegapascalItem(Submenu submenu, int line, std::string_view text) {
   return {submenu, line, text, 6, 3, kPascalsPerMegapascal};
 }
