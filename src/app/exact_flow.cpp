@@ -114,7 +114,8 @@ void RegimeAndExit(ExactFlow& f, const Chamber& c, long double pa, long double e
     SetExit(f, c, MachOfPressureRatio(pa / c.p0, c.k), pa);
     f.massFlow = pa / (c.r * f.exitTemperature) * f.exitVelocity * exitArea;
   }
-  f.separationLikely = pa > f.separationAmbient;
+  // Separation needs a supersonic flow along the wall; a nozzle that is not choked has none.
+  f.separationLikely = f.regime != FlowRegime::Subsonic && pa > f.separationAmbient;
 }
 
 void Performance(ExactFlow& f, const Chamber& c, long double pa, long double throatArea,

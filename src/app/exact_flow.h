@@ -55,7 +55,7 @@ struct ExactFlow {
   long double subsonicExitAmbient = 0;  // the subsonic branch: the nozzle just choked
   long double separationAmbient = 0;    // the design exit pressure is 0.4 of it (Summerfield)
   FlowRegime regime = FlowRegime::Underexpanded;
-  bool separationLikely = false;
+  bool separationLikely = false;          // above separationAmbient, and never when Subsonic
   long double shockX = 0, shockMach = 0;  // ShockInside only: position and Mach number ahead
   // The actual exit flow at the ambient pressure (behind the shock where there is one).
   long double exitMach = 0, exitPressure = 0, exitTemperature = 0, exitVelocity = 0;

@@ -12,39 +12,15 @@
 
 namespace {
 
-// What the main menu does after a field changes.
-enum class Rederive { None, Gas, TangentAndExit, HalfAngle, ExitFromLength, LengthFromExit };
-
-struct SettableField {
-  const char* name;
-  Rederive rule;
+// The fields that can be changed are those with an item in a submenu, in the menus' order.
+constexpr auto kMenuOrder = [](const ParamField& f) {
+  return f.menu.submenu == Submenu::None ? 0 : static_cast<int>(f.menu.submenu) * 100 + f.menu.line;
 };
+constexpr auto kSettable = FieldsByKey<CountFields(kMenuOrder)>(kMenuOrder);
 
-// The fields the main menu changes, with its rule for each.
-constexpr std::array<SettableField, 17> kSettable = {{
-    {"ChamberPressure", Rederive::Gas},
-    {"ChamberTemperature", Rederive::Gas},
-    {"AmbientPressure", Rederive::Gas},
-    {"ThroatDiameter", Rederive::TangentAndExit},
-    {"HalfAngle", Rederive::HalfAngle},
-    {"FilletRadius", Rederive::TangentAndExit},
-    {"NozzleLength", Rederive::ExitFromLength},
-    {"ExitDiameter", Rederive::LengthFromExit},
-    {"ChamberDiameter", Rederive::None},
-    {"Radius1", Rederive::None},
-    {"Radius2", Rederive::None},
-    {"PressureScale", Rederive::None},
-    {"TemperatureScale", Rederive::None},
-    {"VelocityScale", Rederive::None},
-    {"GraphPoints", Rederive::None},
-    {"Accuracy", Rederive::None},
-    {"ShowResults", Rederive::None},
-}};
-
-const SettableField* FindSettable(std::string_view name) {
-  for (const SettableField& f : kSettable)
-    if (name == f.name) return &f;
-  return nullptr;
+const ParamField* FindSettable(std::string_view name) {
+  const ParamField* f = FindParamField(name);
+  return f && f->menu.submenu != Submenu::None ? f : nullptr;
 }
 
 // A decimal number that a float field can hold.
@@ -84,14 +60,14 @@ std::string SettableNames(const char* lineBreak) {
   std::string names;
   for (std::size_t i = 0; i < kSettable.size(); ++i) {
     if (i > 0) names += i % 6 == 0 ? lineBreak : " ";
-    names += kSettable[i].name;
+    names += kParamFields[kSettable[i]].name;
   }
   return names;
 }
 
 bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilingual) {
   bilingual = true;
-  const SettableField* settable = FindSettable(setting.field);
+  const ParamField* settable = FindSettable(setting.field);
   if (!settable) {
     message = std::string("Неизвестное поле;unknown field (allowed: "_866) + SettableNames() + ")";
     return false;
@@ -101,11 +77,13 @@ bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilin
     message = "Не число, которое может хранить поле;not a number that a field can hold"_866;
     return false;
   }
-  if (setting.field == "ShowResults" && RoundToInt32(value) != 0 && RoundToInt32(value) != 1) {
-    message = "Поле ShowResults принимает только 0 или 1;ShowResults takes 0 or 1"_866;
+  if (settable->menu.toggle && RoundToInt32(value) != 0 && RoundToInt32(value) != 1) {
+    const std::string name = settable->name;
+    message = std::string("Поле "_866) + name + std::string(" принимает только 0 или 1;"_866) +
+              name + " takes 0 or 1";
     return false;
   }
-  const ParamCheck check = ApplyFieldValue(settable->name, value);
+  const ParamCheck check = ApplyFieldValue(*settable, value);
   if (!check.ok) {
     message = check.reason;
     bilingual = true;
@@ -115,19 +93,22 @@ bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilin
 }
 
 ParamCheck ApplyFieldValue(std::string_view name, long double value) {
-  const SettableField* settable = FindSettable(name);
+  const ParamField* settable = FindSettable(name);
   if (!settable) return {false, std::string("Нет такого параметра;No such field"_866)};
-  const ParamField* field = FindParamField(settable->name);
+  return ApplyFieldValue(*settable, value);
+}
+
+ParamCheck ApplyFieldValue(const ParamField& field, long double value) {
   NozzleParams candidate = Nozzle;
-  if (field->real) {
-    candidate.*field->real = static_cast<float>(value);
+  if (field.real) {
+    candidate.*field.real = static_cast<float>(value);
   } else {
-    candidate.*field->integer = RoundToInt32(value);
+    candidate.*field.integer = RoundToInt32(value);
   }
-  ApplyGeometryRule(settable->rule, candidate);
+  ApplyGeometryRule(field.rederive, candidate);
   const ParamCheck check = CheckParams(candidate);
   if (!check.ok) return check;
-  if (settable->rule == Rederive::Gas) ChamberState(candidate);
+  if (field.rederive == Rederive::Gas) ChamberState(candidate);
   Nozzle = candidate;
   return check;
 }

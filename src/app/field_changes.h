@@ -1,18 +1,23 @@
 // Changes of single fields of the parameter set, as the main menu and --set make them: the
-// fields that can be changed, the re-derivation each change brings with it, and the check that
-// refuses a change the calculation could not evaluate.
+// fields that can be changed (those with a submenu item in the field table), the
+// re-derivation each change brings with it, and the check that refuses a change the
+// calculation could not evaluate.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "app/nozzle_params.h"
 #include "app/options.h"
 #include "app/param_check.h"
 
-// Tries value (stored units; rounded for an integer field) in the named field on a copy of the
-// program's set, with the re-derivation the main menu applies after that field changes (and
-// the chamber state after a gas field). The set takes the copy only when it can be evaluated;
-// otherwise it is unchanged and the verdict holds the bilingual reason.
+// Tries value (stored units; rounded for an integer field) in the field on a copy of the
+// program's set, with the re-derivation its row names (and the chamber state after a gas
+// field). The set takes the copy only when it can be evaluated; otherwise it is unchanged and
+// the verdict holds the bilingual reason.
+ParamCheck ApplyFieldValue(const ParamField& field, long double value);
+
+// The same for the field called name; refused when no field of that name can be changed.
 ParamCheck ApplyFieldValue(std::string_view name, long double value);
 
 // Applies one --set to the program's set with the re-derivation the main menu applies after

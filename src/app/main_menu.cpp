@@ -1,6 +1,5 @@
 #include "app/main_menu.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -17,74 +16,46 @@
 
 namespace {
 
-// One item of a submenu that shows a field and edits it. The user sees
-// stored / unit - offset and enters it the same way, so the field gets (value + offset) * unit.
-struct ValueItem {
-  std::string_view text;
-  const char* field;  // the field of NozzleParams, by name
-  int width = 6;
-  int decimals = 3;
-  long double unit = 1;
-  long double offset = 0;
-};
+// The fields a submenu shows, as indices of kParamFields in the order of their lines.
+template <Submenu M>
+consteval auto ItemsOf() {
+  constexpr auto line = [](const ParamField& f) { return f.menu.submenu == M ? f.menu.line : 0; };
+  return NumberedFields<CountFields(line)>(line);
+}
 
-// A submenu: its title, its value items from line 1 on, and optionally one more item after them
-// that acts at once instead of editing a value.
-struct Submenu {
+constexpr auto kGasItems = ItemsOf<Submenu::Gas>();
+constexpr auto kDimensionItems = ItemsOf<Submenu::Dimensions>();
+constexpr auto kPictureItems = ItemsOf<Submenu::Picture>();
+static_assert(kGasItems.size() <= 9 && kDimensionItems.size() <= 9 && kPictureItems.size() <= 9,
+              "a menu holds nine items");
+
+// A submenu: its title and the fields of its items from line 1 on.
+struct FieldMenu {
   std::string_view title;
-  std::span<const ValueItem> items;
-  std::string_view actionText = {};
-  void (*action)() = nullptr;
+  std::span<const std::size_t> items;
 };
 
-constexpr std::array<ValueItem, 3> kGasItems = {{
-    {"Давление в камере, МПа"_866, "ChamberPressure", 6, 3, kPascalsPerMegapascal},
-    // A grave accent stands for the degree sign.
-    {"Температура, `C"_866, "ChamberTemperature", 6, 3, 1, kKelvinAtZeroCelsius},
-    {"Атмосферное давление, МПа"_866, "AmbientPressure", 6, 3, kPascalsPerMegapascal},
-}};
-
-constexpr std::array<ValueItem, 8> kDimensionItems = {{
-    {"Диаметр критич.сечения"_866, "ThroatDiameter"},
-    {"Угол полураствора"_866, "HalfAngle"},
-    {"Радиус скругления"_866, "FilletRadius"},
-    {"Длина сопла"_866, "NozzleLength"},
-    {"Диаметр сопла"_866, "ExitDiameter"},
-    {"Диаметр камеры"_866, "ChamberDiameter"},
-    {"Радиус 1"_866, "Radius1"},
-    {"Радиус 2"_866, "Radius2"},
-}};
-
-constexpr std::array<ValueItem, 5> kPictureItems = {{
-    {"Масштаб давлений"_866, "PressureScale", 8, 6},
-    {"Масштаб температур"_866, "TemperatureScale"},
-    {"Масштаб скоростей"_866, "VelocityScale"},
-    {"Точек в графиках"_866, "GraphPoints", 6, 0},
-    {"Точность"_866, "Accuracy", 8, 6},
-}};
-
-void ToggleResults() { Nozzle.ShowResults = 1 - Nozzle.ShowResults; }
-
-const Submenu kGasMenu{"Параметры"_866, kGasItems};
-const Submenu kDimensionsMenu{"Размеры сопла"_866, kDimensionItems};
-const Submenu kPictureMenu{"Параметры изображения"_866, kPictureItems,
-                           "Показать/убрать результаты"_866, ToggleResults};
+const FieldMenu kGasMenu{"Параметры"_866, kGasItems};
+const FieldMenu kDimensionsMenu{"Размеры сопла"_866, kDimensionItems};
+const FieldMenu kPictureMenu{"Параметры изображения"_866, kPictureItems};
 
 // The field's value in the units the user sees.
-float ShownValue(const ValueItem& item) {
-  const ParamField* field = FindParamField(item.field);
-  const long double stored =
-      field->real ? static_cast<long double>(Nozzle.*field->real) : Nozzle.*field->integer;
-  return static_cast<float>(stored / item.unit - item.offset);
+float ShownValue(const ParamField& f) {
+  return static_cast<float>(FieldValue(f) / f.menu.factor - f.menu.offset);
 }
 
 // Fills the menu table for the submenu; returns its number of items.
-int SetSubmenuLines(const Submenu& menu) {
+int SetSubmenuLines(const FieldMenu& menu) {
   SetMenuLine(0, menu.title);
   int line = 0;
-  for (const ValueItem& item : menu.items)
-    SetMenuValue(++line, item.text, ShownValue(item), item.width, item.decimals);
-  if (menu.action) SetMenuLine(++line, menu.actionText);
+  for (const std::size_t i : menu.items) {
+    const ParamField& f = kParamFields[i];
+    if (f.menu.toggle) {
+      SetMenuLine(++line, f.menu.text);
+    } else {
+      SetMenuValue(++line, f.menu.text, ShownValue(f), f.menu.width, f.menu.decimals);
+    }
+  }
   return line;
 }
 
@@ -95,37 +66,37 @@ void ShowRefusal(std::string_view reason) {
   if (Device.ReadKey() == 0) Device.ReadKey();
 }
 
-// Takes the value entered at line n of the menu table into the item's field, or refuses it.
-// Integer fields take the entered value rounded to the nearest integer.
-bool StoreEntered(const ValueItem& item, int n) {
+// Takes the value entered at line n of the menu table into the field, or refuses it.
+bool StoreEntered(const ParamField& f, int n) {
   long double value = 0;
-  if (FindParamField(item.field)->integer) {
+  if (f.integer) {
     std::int32_t i = 0;
     GetMenuInt(n, i);
     value = i;
   } else {
     float x = 0;
     GetMenuValue(n, x);
-    value = (x + item.offset) * item.unit;
+    value = (x + f.menu.offset) * f.menu.factor;
   }
-  const ParamCheck check = ApplyFieldValue(item.field, value);
+  const ParamCheck check = ApplyFieldValue(f, value);
   if (!check.ok) ShowRefusal(check.reason);
   return check.ok;
 }
 
 // Runs a submenu until a key that chooses none of its items; the picture follows every change.
-void RunSubmenu(const Submenu& menu) {
+// A toggle item switches its field at once (between two sets that can both be drawn).
+void RunSubmenu(const FieldMenu& menu) {
   for (;;) {
     const int n = SetSubmenuLines(menu);
     KeyCode key = 0;
     Menu(n, key);
     const int d = key - '0';
     if (d < 1 || d > n) break;
-    const std::size_t index = static_cast<std::size_t>(d - 1);
-    if (index < menu.items.size()) {
-      if (!StoreEntered(menu.items[index], d)) continue;
-    } else {
-      menu.action();
+    const ParamField& f = kParamFields[menu.items[static_cast<std::size_t>(d - 1)]];
+    if (f.menu.toggle) {
+      Nozzle.*f.integer = 1 - Nozzle.*f.integer;
+    } else if (!StoreEntered(f, d)) {
+      continue;
     }
     ViewCommands.RedrawAllPanes();  // every pane shows the changed nozzle
   }

@@ -1,6 +1,5 @@
 #include "app/nozzle_params.h"
 
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -50,58 +49,23 @@ long double ConeDiameter(long double x, const NozzleParams& n) {
 // contour ends (root 0) instead of producing a NaN.
 long double RootOrZero(long double v) { return v > 0 ? std::sqrt(v) : 0.0L; }
 
-template <typename T>
-constexpr ParamField Real(const char* name, T member) {
-  return {name, member, nullptr};
+// Every row names one member of one kind, names are unique, and a toggle item switches an
+// integer between 0 and 1.
+consteval bool FieldTableIsSound() {
+  for (std::size_t i = 0; i < kParamFields.size(); ++i) {
+    const ParamField& f = kParamFields[i];
+    if ((f.real == nullptr) == (f.integer == nullptr)) return false;
+    if (f.menu.toggle && f.integer == nullptr) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (std::string_view(f.name) == kParamFields[j].name) return false;
+  }
+  return true;
 }
-template <typename T>
-constexpr ParamField Integer(const char* name, T member) {
-  return {name, nullptr, member};
-}
-
-constexpr std::array kFields = {
-    Real("ThroatDiameter", &NozzleParams::ThroatDiameter),
-    Real("HalfAngle", &NozzleParams::HalfAngle),
-    Real("FilletRadius", &NozzleParams::FilletRadius),
-    Real("NozzleLength", &NozzleParams::NozzleLength),
-    Real("ExitDiameter", &NozzleParams::ExitDiameter),
-    Real("ChamberDiameter", &NozzleParams::ChamberDiameter),
-    Real("Radius1", &NozzleParams::Radius1),
-    Real("Radius2", &NozzleParams::Radius2),
-    Real("ChamberPressure", &NozzleParams::ChamberPressure),
-    Real("ChamberTemperature", &NozzleParams::ChamberTemperature),
-    Real("AmbientPressure", &NozzleParams::AmbientPressure),
-    Real("GasConstant", &NozzleParams::GasConstant),
-    Real("HeatRatio", &NozzleParams::HeatRatio),
-    Real("PressureScale", &NozzleParams::PressureScale),
-    Real("TemperatureScale", &NozzleParams::TemperatureScale),
-    Real("VelocityScale", &NozzleParams::VelocityScale),
-    Integer("GraphPoints", &NozzleParams::GraphPoints),
-    Real("Accuracy", &NozzleParams::Accuracy),
-    Integer("ShowResults", &NozzleParams::ShowResults),
-    Real("PressureBase", &NozzleParams::PressureBase),
-    Real("TemperatureBase", &NozzleParams::TemperatureBase),
-    Real("VelocityBase", &NozzleParams::VelocityBase),
-    Real("TableRowPitch", &NozzleParams::TableRowPitch),
-    Real("TableTextHeight", &NozzleParams::TableTextHeight),
-    Real("TableCharWidth", &NozzleParams::TableCharWidth),
-    Real("SinHalfAngle", &NozzleParams::SinHalfAngle),
-    Real("CosHalfAngle", &NozzleParams::CosHalfAngle),
-    Real("TangentX", &NozzleParams::TangentX),
-    Real("TangentRadius", &NozzleParams::TangentRadius),
-    Real("ChamberEndX", &NozzleParams::ChamberEndX),
-    Real("ChamberDensity", &NozzleParams::ChamberDensity),
-    Real("CriticalVelocity", &NozzleParams::CriticalVelocity),
-    Real("CriticalDensity", &NozzleParams::CriticalDensity),
-    Real("CriticalPressure", &NozzleParams::CriticalPressure),
-    Real("CriticalTemperature", &NozzleParams::CriticalTemperature),
-    Real("MassFlow", &NozzleParams::MassFlow),
-    Real("ExitPressure", &NozzleParams::ExitPressure),
-    Real("ExitVelocity", &NozzleParams::ExitVelocity),
-    Real("ExitTemperature", &NozzleParams::ExitTemperature),
-    Integer("OverExpanded", &NozzleParams::OverExpanded),
-    Real("AmbientX", &NozzleParams::AmbientX),
-};
+static_assert(FieldTableIsSound());
+// Every member of the set is a 4-byte field: a member without a row makes the set larger than
+// its table.
+static_assert(sizeof(NozzleParams) == kParamFields.size() * sizeof(float),
+              "every field of NozzleParams has its row in kParamFields");
 
 }  // namespace
 
@@ -180,7 +144,7 @@ ConvergingPart UpdateChamberEnd(NozzleParams& n) {
   return {true, beta};
 }
 
-std::span<const ParamField> ParamFields() { return kFields; }
+std::span<const ParamField> ParamFields() { return kParamFields; }
 
 bool AllFieldsFinite(const NozzleParams& n) {
   for (const ParamField& f : ParamFields())
@@ -189,7 +153,11 @@ bool AllFieldsFinite(const NozzleParams& n) {
 }
 
 const ParamField* FindParamField(std::string_view name) {
-  for (const ParamField& f : kFields)
+  for (const ParamField& f : kParamFields)
     if (name == f.name) return &f;
   return nullptr;
+}
+
+long double FieldValue(const ParamField& f, const NozzleParams& n) {
+  return f.real ? static_cast<long double>(n.*f.real) : n.*f.integer;
 }

@@ -5,9 +5,13 @@
 // validity check and the option code use that to try a change on a copy before it takes effect.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "base/codepage.h"
 
 // The units the menu and the picture show: pressures in MPa, temperatures in degrees Celsius
 // as kelvin minus exactly 273 (the program's offset, not 273.15).
@@ -116,18 +120,268 @@ ConvergingPart UpdateChamberEnd(NozzleParams& n = Nozzle);
 // q = S^2 - h^2 of the converging part: negative when the radii cannot bridge chamber and throat.
 long double ConvergingGap(const NozzleParams& n = Nozzle);
 
-// One field of the set, by its name: exactly one of the two member pointers is set.
-struct ParamField {
-  const char* name;
-  float NozzleParams::*real;
-  int32_t NozzleParams::*integer;
+// [The field table]
+//
+// Every field of the set has one row in kParamFields, in declaration order: its name (as
+// --set and the report spell it), its member, its stored unit, what the main menu re-derives
+// after it changes, its item in a submenu and its pair of lines in the parameter file. The
+// menus, --set, the help's field list, the parameter file and the report are all built from
+// these rows. A new field gets its member above and its row below; a row with a menu item or
+// a file pair shows up in the menu or the file at the line it names.
+
+// What the main menu brings up to date after a field changes.
+enum class Rederive {
+  None,
+  Gas,             // the chamber and throat state (once the set is known to be valid)
+  TangentAndExit,  // UpdateTangent, then UpdateExitFromLength
+  HalfAngle,       // UpdateHalfAngle (a value below 0.1 becomes 0.1)
+  ExitFromLength,  // UpdateExitFromLength
+  LengthFromExit,  // UpdateLengthFromExit
 };
+
+// The submenus of the main menu that show fields.
+enum class Submenu { None, Gas, Dimensions, Picture };
+
+// A field's item in a submenu, at `line` (1 ...). The user sees stored / factor - offset with
+// `width` and `decimals` and enters it the same way, so the field gets (value + offset) * factor;
+// an integer field takes the entered value rounded to the nearest integer. A toggle item shows
+// no value: choosing it switches the field between 0 and 1.
+struct MenuItem {
+  Submenu submenu = Submenu::None;
+  int line = 0;
+  std::string_view text = {};
+  int width = 6;
+  int decimals = 3;
+  long double factor = 1;
+  long double offset = 0;
+  bool toggle = false;
+};
+
+// A field's pair of lines in the parameter file: the pair's place (1 ...; 0: not in the file),
+// the label line, and the value right-aligned in `width` with `decimals` decimals.
+struct FileLines {
+  int pair = 0;
+  std::string_view label = {};
+  int width = 4;
+  int decimals = 5;
+};
+
+// One row of the field table: exactly one of the two member pointers is set.
+struct ParamField {
+  const char* name = nullptr;
+  float NozzleParams::*real = nullptr;
+  int32_t NozzleParams::*integer = nullptr;
+  const char* unit = "";  // the stored unit; empty for a pure number
+  Rederive rederive = Rederive::None;
+  MenuItem menu = {};
+  FileLines file = {};
+};
+
+// The submenu item of a pressure, shown and entered in MPa.
+inline constexpr MenuItem MegapascalItem(Submenu submenu, int line, std::string_view text) {
+  return {submenu, line, text, 6, 3, kPascalsPerMegapascal};
+}
+
+inline constexpr std::array<ParamField, 41> kParamFields = {{
+    // Inputs.
+    {.name = "ThroatDiameter",
+     .real = &NozzleParams::ThroatDiameter,
+     .unit = "mm",
+     .rederive = Rederive::TangentAndExit,
+     .menu = {Submenu::Dimensions, 1, "Диаметр критич.сечения"_866},
+     .file = {1, "Диаметр критического сечения "_866}},
+    {.name = "HalfAngle",
+     .real = &NozzleParams::HalfAngle,
+     .unit = "degrees",
+     .rederive = Rederive::HalfAngle,
+     .menu = {Submenu::Dimensions, 2, "Угол полураствора"_866},
+     .file = {6, "угол полураствора "_866}},
+    {.name = "FilletRadius",
+     .real = &NozzleParams::FilletRadius,
+     .unit = "mm",
+     .rederive = Rederive::TangentAndExit,
+     .menu = {Submenu::Dimensions, 3, "Радиус скругления"_866},
+     .file = {8, "Радиус скругления "_866}},
+    {.name = "NozzleLength",
+     .real = &NozzleParams::NozzleLength,
+     .unit = "mm",
+     .rederive = Rederive::ExitFromLength,
+     .menu = {Submenu::Dimensions, 4, "Длина сопла"_866},
+     .file = {7, "Длинна закритической части "_866}},
+    {.name = "ExitDiameter",
+     .real = &NozzleParams::ExitDiameter,
+     .unit = "mm",
+     .rederive = Rederive::LengthFromExit,
+     .menu = {Submenu::Dimensions, 5, "Диаметр сопла"_866},
+     .file = {2, "Диаметр сопла "_866}},
+    {.name = "ChamberDiameter",
+     .real = &NozzleParams::ChamberDiameter,
+     .unit = "mm",
+     .menu = {Submenu::Dimensions, 6, "Диаметр камеры"_866},
+     .file = {3, "Диаметр камеры "_866}},
+    {.name = "Radius1",
+     .real = &NozzleParams::Radius1,
+     .unit = "mm",
+     .menu = {Submenu::Dimensions, 7, "Радиус 1"_866},
+     .file = {4, "Радиус 1 "_866}},
+    {.name = "Radius2",
+     .real = &NozzleParams::Radius2,
+     .unit = "mm",
+     .menu = {Submenu::Dimensions, 8, "Радиус 2"_866},
+     .file = {5, "Радиус 2 "_866}},
+    {.name = "ChamberPressure",
+     .real = &NozzleParams::ChamberPressure,
+     .unit = "Pa",
+     .rederive = Rederive::Gas,
+     .menu = MegapascalItem(Submenu::Gas, 1, "Давление в камере, МПа"_866),
+     .file = {9, "Давление в камере "_866}},
+    // A grave accent stands for the degree sign.
+    {.name = "ChamberTemperature",
+     .real = &NozzleParams::ChamberTemperature,
+     .unit = "K",
+     .rederive = Rederive::Gas,
+     .menu = {Submenu::Gas, 2, "Температура, `C"_866, 6, 3, 1, kKelvinAtZeroCelsius},
+     .file = {15, "Температура в камере "_866}},
+    {.name = "AmbientPressure",
+     .real = &NozzleParams::AmbientPressure,
+     .unit = "Pa",
+     .rederive = Rederive::Gas,
+     .menu = MegapascalItem(Submenu::Gas, 3, "Атмосферное давление, МПа"_866)},
+    {.name = "GasConstant", .real = &NozzleParams::GasConstant, .unit = "J/(kg K)"},
+    {.name = "HeatRatio", .real = &NozzleParams::HeatRatio},
+
+    // Display settings.
+    {.name = "PressureScale",
+     .real = &NozzleParams::PressureScale,
+     .unit = "mm/Pa",
+     .menu = {Submenu::Picture, 1, "Масштаб давлений"_866, 8, 6},
+     .file = {18, "масштаб давления"_866}},
+    {.name = "TemperatureScale",
+     .real = &NozzleParams::TemperatureScale,
+     .unit = "mm/K",
+     .menu = {Submenu::Picture, 2, "Масштаб температур"_866},
+     .file = {19, "Масштаб температуры "_866}},
+    {.name = "VelocityScale",
+     .real = &NozzleParams::VelocityScale,
+     .unit = "mm/(m/s)",
+     .menu = {Submenu::Picture, 3, "Масштаб скоростей"_866},
+     .file = {20, "Масштаб скорости "_866}},
+    {.name = "GraphPoints",
+     .integer = &NozzleParams::GraphPoints,
+     .menu = {Submenu::Picture, 4, "Точек в графиках"_866, 6, 0},
+     .file = {21, "точек в графике "_866, 4, 0}},
+    {.name = "Accuracy",
+     .real = &NozzleParams::Accuracy,
+     .menu = {Submenu::Picture, 5, "Точность"_866, 8, 6},
+     .file = {22, "точность "_866, 9, 6}},
+    {.name = "ShowResults",
+     .integer = &NozzleParams::ShowResults,
+     .menu = {.submenu = Submenu::Picture,
+              .line = 6,
+              .text = "Показать/убрать результаты"_866,
+              .toggle = true}},
+    {.name = "PressureBase", .real = &NozzleParams::PressureBase, .unit = "mm"},
+    {.name = "TemperatureBase", .real = &NozzleParams::TemperatureBase, .unit = "mm"},
+    {.name = "VelocityBase", .real = &NozzleParams::VelocityBase, .unit = "mm"},
+    {.name = "TableRowPitch", .real = &NozzleParams::TableRowPitch, .unit = "mm"},
+    {.name = "TableTextHeight", .real = &NozzleParams::TableTextHeight, .unit = "mm"},
+    {.name = "TableCharWidth", .real = &NozzleParams::TableCharWidth, .unit = "mm"},
+
+    // Derived geometry.
+    {.name = "SinHalfAngle", .real = &NozzleParams::SinHalfAngle},
+    {.name = "CosHalfAngle", .real = &NozzleParams::CosHalfAngle},
+    {.name = "TangentX", .real = &NozzleParams::TangentX, .unit = "mm"},
+    {.name = "TangentRadius", .real = &NozzleParams::TangentRadius, .unit = "mm"},
+    {.name = "ChamberEndX", .real = &NozzleParams::ChamberEndX, .unit = "mm"},
+
+    // Results of the last calculation.
+    {.name = "ChamberDensity", .real = &NozzleParams::ChamberDensity, .unit = "kg/m3"},
+    {.name = "CriticalVelocity",
+     .real = &NozzleParams::CriticalVelocity,
+     .unit = "m/s",
+     .file = {12, "Скорость в критике "_866}},
+    {.name = "CriticalDensity", .real = &NozzleParams::CriticalDensity, .unit = "kg/m3"},
+    {.name = "CriticalPressure",
+     .real = &NozzleParams::CriticalPressure,
+     .unit = "Pa",
+     .file = {10, "Давление в критике "_866}},
+    {.name = "CriticalTemperature",
+     .real = &NozzleParams::CriticalTemperature,
+     .unit = "K",
+     .file = {16, "Температура в критике "_866}},
+    {.name = "MassFlow",
+     .real = &NozzleParams::MassFlow,
+     .unit = "kg/s",
+     .file = {14, "Расход "_866}},
+    {.name = "ExitPressure",
+     .real = &NozzleParams::ExitPressure,
+     .unit = "Pa",
+     .file = {11, "Давление на срезе "_866}},
+    {.name = "ExitVelocity",
+     .real = &NozzleParams::ExitVelocity,
+     .unit = "m/s",
+     .file = {13, "Скорость истечения "_866}},
+    {.name = "ExitTemperature",
+     .real = &NozzleParams::ExitTemperature,
+     .unit = "K",
+     .file = {17, "Температура на срезе "_866}},
+    {.name = "OverExpanded", .integer = &NozzleParams::OverExpanded},
+    {.name = "AmbientX", .real = &NozzleParams::AmbientX, .unit = "mm"},
+}};
+
+// How many fields have a key above 0.
+template <typename Key>
+consteval std::size_t CountFields(Key key) {
+  std::size_t n = 0;
+  for (const ParamField& f : kParamFields)
+    if (key(f) > 0) ++n;
+  return n;
+}
+
+// The indices in kParamFields of the N fields whose key is above 0, by ascending key. Used in
+// constant expressions, so that two fields with one key do not compile.
+template <std::size_t N, typename Key>
+consteval std::array<std::size_t, N> FieldsByKey(Key key) {
+  std::array<std::size_t, N> order{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kParamFields.size(); ++i) {
+    if (key(kParamFields[i]) <= 0) continue;
+    if (n == N) throw "more fields have a key than the order holds";
+    std::size_t at = n++;
+    for (; at > 0 && key(kParamFields[order[at - 1]]) > key(kParamFields[i]); --at)
+      order[at] = order[at - 1];
+    if (at > 0 && key(kParamFields[order[at - 1]]) == key(kParamFields[i]))
+      throw "two fields have the same key";
+    order[at] = i;
+  }
+  if (n != N) throw "fewer fields have a key than the order holds";
+  return order;
+}
+
+// FieldsByKey for keys that number lines: they run 1 ... N without a gap.
+template <std::size_t N, typename Key>
+consteval std::array<std::size_t, N> NumberedFields(Key key) {
+  const std::array<std::size_t, N> order = FieldsByKey<N>(key);
+  for (std::size_t k = 0; k < N; ++k)
+    if (key(kParamFields[order[k]]) != static_cast<int>(k + 1)) throw "a line number is missing";
+  return order;
+}
+
+// The field called name, in a constant expression: a name that no field has does not compile.
+consteval const ParamField& ParamFieldNamed(std::string_view name) {
+  for (const ParamField& f : kParamFields)
+    if (name == f.name) return f;
+  throw "no field of that name";
+}
 
 // Every field of the set in declaration order: inputs, display, derived, results.
 std::span<const ParamField> ParamFields();
 
-// The field called name, or nullptr.
+// The field called name (as typed after --set), or nullptr.
 const ParamField* FindParamField(std::string_view name);
+
+// The field's value, an integer field's as a real.
+long double FieldValue(const ParamField& f, const NozzleParams& n = Nozzle);
 
 // Every real field finite: nothing the calculation produced overflowed.
 bool AllFieldsFinite(const NozzleParams& n);

@@ -6,6 +6,7 @@
 
 #include "app/gas_flow.h"
 #include "app/nozzle_params.h"
+#include "app/param_check.h"
 #include "app/results_table.h"
 #include "base/codepage.h"
 #include "drawing/drawing_store.h"
@@ -14,12 +15,11 @@
 namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
-constexpr long double kAxisOverhang = 10;          // axis beyond the chamber and the exit
-constexpr int kArcPoints = 9;                      // points of every arc of the contour
-constexpr float kArcTolerance = 0.2f;              // unused with a fixed point count
-constexpr float kLabelX = -5;                      // graph labels stand left of the throat
-constexpr float kLabelH = 5, kLabelW = 4;          // graph labels and the table title
-constexpr long double kPressureAxisHeight = 1.2L;  // times the throat pressure
+constexpr long double kAxisOverhang = 10;  // axis beyond the chamber and the exit
+constexpr int kArcPoints = 9;              // points of every arc of the contour
+constexpr float kArcTolerance = 0.2f;      // unused with a fixed point count
+constexpr float kLabelX = -5;              // graph labels stand left of the throat
+constexpr float kLabelH = 5, kLabelW = 4;  // graph labels and the table title
 
 void Text(std::string_view s, long double x, long double y, float h = kLabelH, float w = kLabelW) {
   BUF_TEXT(s, static_cast<float>(x), static_cast<float>(y), 0, 0, 1, h, w, 0);

@@ -1,5 +1,6 @@
 #include "app/param_check.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/gas_flow.h"
@@ -32,8 +33,10 @@ ParamCheck CheckGeometry(const NozzleParams& n) {
   if (!(n.ThroatDiameter > 0))
     return Refuse(
         "Диаметр критич.сечения должен быть больше нуля;Throat diameter must be above zero"_866);
-  if (!(n.HalfAngle >= 0.1L))
-    return Refuse("Угол полураствора меньше 0.1;Half-angle below 0.1 degrees"_866);
+  // The menu and --set raise a half-angle below 0.1 to 0.1; a parameter file keeps its own,
+  // which needs only to be above zero.
+  if (!(n.HalfAngle > 0))
+    return Refuse("Угол полураствора должен быть больше нуля;Half-angle must be above zero"_866);
   if (!(n.HalfAngle < 90))
     return Refuse(
         "Угол полураствора должен быть меньше 90;Half-angle must be below 90 degrees"_866);
@@ -61,11 +64,43 @@ ParamCheck CheckGraphPoints(const NozzleParams& n) {
   return {};
 }
 
+// How far each graph reaches from its zero line, in the graph's own unit before its scale:
+// the largest pressure, temperature above or below 0 degC, and velocity it draws.
+struct GraphReach {
+  long double pressure = 0, temperature = 0, velocity = 0;
+};
+
+void Widen(long double& reach, long double value) { reach = std::max(reach, std::fabs(value)); }
+
+// One graph's scale: every point the graph draws, its zero line and its scaled reach, lies
+// within kMostDrawnCoordinate.
+bool DrawnWithin(long double base, long double scale, long double reach) {
+  return std::fabs(base) + std::fabs(scale) * reach <= kMostDrawnCoordinate;
+}
+
+ParamCheck CheckGraphScales(const NozzleParams& n, const GraphReach& reach) {
+  if (!DrawnWithin(n.PressureBase, n.PressureScale, reach.pressure))
+    return Refuse(
+        "Масштаб давлений слишком велик: график не изобразить;"
+        "Pressure scale too large to draw the graph"_866);
+  if (!DrawnWithin(n.TemperatureBase, n.TemperatureScale, reach.temperature))
+    return Refuse(
+        "Масштаб температур слишком велик: график не изобразить;"
+        "Temperature scale too large to draw the graph"_866);
+  if (!DrawnWithin(n.VelocityBase, n.VelocityScale, reach.velocity))
+    return Refuse(
+        "Масштаб скоростей слишком велик: график не изобразить;"
+        "Velocity scale too large to draw the graph"_866);
+  return {};
+}
+
 // The graphs evaluate the section at each axis sample, and the exit bisection at midpoints
 // between the throat pressure and the ambient pressure. Every sample is evaluated as the
 // graphs will evaluate it: its pressure is rounded to a float, and against a large chamber
 // pressure a tiny ambient pressure can round the last samples to zero although the ambient
-// pressure itself is fine. The two ends of the bisection bracket every midpoint.
+// pressure itself is fine. The two ends of the bisection bracket every midpoint. What the
+// samples reach then judges the graph scales, whether the graphs are shown or not (the menu
+// shows them again without a check).
 ParamCheck CheckFlowRange(const NozzleParams& n) {
   NozzleParams trial = n;
   float d = 0, t = 0, v = 0;
@@ -73,6 +108,15 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
       !std::isfinite(PositionOfDiameter(d, trial)) ||
       !SectionState(trial.CriticalPressure, d, t, v, trial))
     return Refuse(kValuesOutOfRange);
+  // Beside the samples the graphs draw the pressure axis up to 1.2 times the throat pressure,
+  // the temperature axis from 0 K to the chamber temperature, and the velocity axis from the
+  // throat velocity.
+  GraphReach reach;
+  Widen(reach.pressure, kPressureAxisHeight * trial.CriticalPressure);
+  Widen(reach.pressure, trial.AmbientPressure);
+  Widen(reach.temperature, kKelvinAtZeroCelsius);
+  Widen(reach.temperature, trial.ChamberTemperature - kKelvinAtZeroCelsius);
+  Widen(reach.velocity, trial.CriticalVelocity);
   for (int i = 1; i <= trial.GraphPoints; ++i) {
     const float p = AxisPressure(i, trial);
     if (!(p > 0))
@@ -81,8 +125,11 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
           "Ambient pressure too small against the chamber pressure"_866);
     if (!SectionState(p, d, t, v, trial) || !std::isfinite(PositionOfDiameter(d, trial)))
       return Refuse(kValuesOutOfRange);
+    Widen(reach.pressure, p);
+    Widen(reach.temperature, t - kKelvinAtZeroCelsius);
+    Widen(reach.velocity, v);
   }
-  return {};
+  return CheckGraphScales(n, reach);
 }
 
 }  // namespace

@@ -16,44 +16,10 @@
 
 namespace {
 
-// One label/value pair of the file, in its order. integer fields are written and read as
-// integers; reals with `decimals` decimals, right-aligned in `width`.
-struct ParamLine {
-  std::string_view label;
-  float NozzleParams::*real;
-  std::int32_t NozzleParams::*integer;
-  int width;
-  int decimals;
-};
-
-constexpr ParamLine Real(std::string_view label, float NozzleParams::*field) {
-  return {label, field, nullptr, 4, 5};
-}
-
-const std::array<ParamLine, 22> kLines = {{
-    Real("Диаметр критического сечения "_866, &NozzleParams::ThroatDiameter),
-    Real("Диаметр сопла "_866, &NozzleParams::ExitDiameter),
-    Real("Диаметр камеры "_866, &NozzleParams::ChamberDiameter),
-    Real("Радиус 1 "_866, &NozzleParams::Radius1),
-    Real("Радиус 2 "_866, &NozzleParams::Radius2),
-    Real("угол полураствора "_866, &NozzleParams::HalfAngle),
-    Real("Длинна закритической части "_866, &NozzleParams::NozzleLength),
-    Real("Радиус скругления "_866, &NozzleParams::FilletRadius),
-    Real("Давление в камере "_866, &NozzleParams::ChamberPressure),
-    Real("Давление в критике "_866, &NozzleParams::CriticalPressure),
-    Real("Давление на срезе "_866, &NozzleParams::ExitPressure),
-    Real("Скорость в критике "_866, &NozzleParams::CriticalVelocity),
-    Real("Скорость истечения "_866, &NozzleParams::ExitVelocity),
-    Real("Расход "_866, &NozzleParams::MassFlow),
-    Real("Температура в камере "_866, &NozzleParams::ChamberTemperature),
-    Real("Температура в критике "_866, &NozzleParams::CriticalTemperature),
-    Real("Температура на срезе "_866, &NozzleParams::ExitTemperature),
-    Real("масштаб давления"_866, &NozzleParams::PressureScale),
-    Real("Масштаб температуры "_866, &NozzleParams::TemperatureScale),
-    Real("Масштаб скорости "_866, &NozzleParams::VelocityScale),
-    {"точек в графике "_866, nullptr, &NozzleParams::GraphPoints, 4, 0},
-    {"точность "_866, &NozzleParams::Accuracy, nullptr, 9, 6},
-}};
+// The fields of the file, as indices of kParamFields in the order of their pairs.
+constexpr auto kPairOf = [](const ParamField& f) { return f.file.pair; };
+constexpr auto kFileFields = NumberedFields<CountFields(kPairOf)>(kPairOf);
+static_assert(kFileFields.size() == 22, "the file holds 22 pairs");
 
 // "Russian;English" with the line number after each alternative's text.
 std::string AtLine(std::string_view russian, std::string_view english, int line) {
@@ -116,7 +82,7 @@ bool ReadInteger(std::string_view line, std::int32_t& value) {
 }
 
 // Reads the value line of one pair into the set; false with the reason.
-bool ReadValue(TextFile& f, const ParamLine& p, NozzleParams& n, std::string& reason) {
+bool ReadValue(TextFile& f, const ParamField& p, NozzleParams& n, std::string& reason) {
   std::string label, value;
   if (!ReadLine(f, label) || !ReadLine(f, value)) {
     reason = AtLine("файл кончился на строке "_866, "the file ends at line ", f.line);
@@ -147,15 +113,33 @@ bool SameExtension(std::string_view ext) {
   return true;
 }
 
+// The header a --comment gives: its first line in code page 866. What the header cannot hold
+// is said on standard error, the file being written all the same: characters beyond the code
+// page, which become "?", and the text after a line break, which is left out.
+std::string HeaderOfComment(const std::string& comment) {
+  const std::size_t lineEnd = comment.find_first_of("\r\n");
+  const std::string line = comment.substr(0, lineEnd);
+  const std::string header = cp::Utf8ToCp866(line);
+  if (cp::Cp866ToUtf8(header) != line)
+    std::fprintf(stderr,
+                 "nozzle: --comment: characters that code page 866 cannot hold are written as "
+                 "\"?\"\n");
+  if (lineEnd != std::string::npos)
+    std::fprintf(stderr,
+                 "nozzle: --comment: the header is one line; the text from its line break on is "
+                 "left out\n");
+  return header;
+}
+
 }  // namespace
 
 bool WriteParamFile(TextFile& f, const std::string& header) {
   WriteLine(f, header);
   WriteLine(f, FormatReal(0, 3, 0));
-  for (const ParamLine& p : kLines) {
-    WriteLine(f, p.label);
-    const long double value = p.real ? Nozzle.*p.real : Nozzle.*p.integer;
-    WriteLine(f, FormatReal(value, p.width, p.decimals));
+  for (const std::size_t i : kFileFields) {
+    const ParamField& p = kParamFields[i];
+    WriteLine(f, p.file.label);
+    WriteLine(f, FormatReal(FieldValue(p), p.file.width, p.file.decimals));
   }
   return true;
 }
@@ -172,8 +156,8 @@ bool ReadParamFile(TextFile& f, std::string& header, std::string& reason) {
     return false;
   }
   NozzleParams loaded = Nozzle;
-  for (const ParamLine& p : kLines)
-    if (!ReadValue(f, p, loaded, reason)) return false;
+  for (const std::size_t i : kFileFields)
+    if (!ReadValue(f, kParamFields[i], loaded, reason)) return false;
   UpdateHalfAngleTrig(loaded);
   UpdateTangent(loaded);
   // The set must be one the picture can compute; the check runs on a copy.
@@ -224,8 +208,7 @@ bool LoadFromCommandLine(const std::string& path) {
 }
 
 bool SaveFromCommandLine(const std::string& path, const std::string& comment) {
-  std::string header = cp::Utf8ToCp866(comment);
-  header = header.substr(0, header.find_first_of("\r\n"));
+  const std::string header = HeaderOfComment(comment);
   std::string reason;
   if (SaveParamFile(path, header, reason)) return true;
   std::fprintf(stderr, "nozzle: --save %s: %s\n", path.c_str(), cp::Cp866ToUtf8(reason).c_str());

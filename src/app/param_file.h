@@ -1,7 +1,8 @@
 // The parameter file: the nozzle's set and its last results as text with the extension ".SOP".
 //
 // Code page 866, lines ended by CR LF: the header line, "  0", then 22 pairs of a label line
-// and a value line in a fixed order. The reader finds the values by position, so labels edited
+// and a value line in a fixed order (each field's pair, label and format are in its row of the
+// field table). The reader finds the values by position, so labels edited
 // by hand still load. The ambient pressure, the gas constants, ShowResults, the graph bases and
 // the table sizes are not in the file and keep their values when one is loaded.
 #pragma once
@@ -38,6 +39,8 @@ bool SaveParamFile(const std::string& diskName, const std::string& header, std::
 // one line on standard error, when it cannot be read or is refused; the set is then unchanged.
 bool LoadFromCommandLine(const std::string& path);
 
-// --save FILE with --comment TEXT (both UTF-8): writes the program's set. False, with one line
-// on standard error, when the file cannot be written; an existing file is then untouched.
+// --save FILE with --comment TEXT (both UTF-8): writes the program's set. The header is the
+// comment's first line in code page 866; characters it cannot hold (written as "?") and a cut
+// at a line break are said on standard error. False, with one line on standard error, when
+// the file cannot be written; an existing file is then untouched.
 bool SaveFromCommandLine(const std::string& path, const std::string& comment);

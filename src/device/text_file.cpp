@@ -17,8 +17,8 @@
 
 namespace {
 
-// A text file read from something that is not a regular file (a pipe, a device) is cut off
-// here, so that reading /dev/zero cannot fill the memory.
+// A text file larger than this is no file of the program's, and reading it whole could fill
+// the memory.
 constexpr std::size_t kMostBytes = std::size_t{64} << 20;
 
 std::string SystemError(int code) { return cp::Utf8ToCp866(std::strerror(code)); }
@@ -164,9 +164,26 @@ bool FileExists(const std::string& diskName) {
   return lstat(diskName.c_str(), &info) == 0;
 }
 
+// Why something that is neither a file nor a directory (a pipe, a device) is not read.
+constexpr const char* kNotRegularFile = "Not a regular file";
+
 bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error) {
-  const int fd = open(diskName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a pipe with no writer cannot hold the program; only a
+  // regular file is read.
+  const int fd = open(diskName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Fail(error);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    const int code = errno;
+    close(fd);
+    return Fail(error, code);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    if (S_ISDIR(info.st_mode)) return Fail(error, EISDIR);
+    error = kNotRegularFile;
+    return false;
+  }
   std::string bytes;
   char buffer[65536];
   for (;;) {

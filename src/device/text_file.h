@@ -49,7 +49,9 @@ std::string DiskName(std::string_view name);
 bool FileExists(const std::string& diskName);
 
 // Reads the whole file into f.bytes (f.pos and f.line start again). False with the system's
-// error text when it cannot be opened or read, or is not a regular file of text size.
+// error text when it cannot be opened or read or is too large for a text file; a directory
+// gives "Is a directory", and a pipe or a device "Not a regular file" at once (a pipe with no
+// writer is not waited for).
 bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error);
 
 // Writes f.bytes as the whole file. A regular file (new or existing) is written to a new file

@@ -138,6 +138,11 @@ TEST_F(ExactFlowTest, RegimesChangeAtTheirBoundaries) {
   const ExactFlow unchoked = At(bounds.subsonicExitAmbient * (1 + nudge));
   EXPECT_NEAR(unchoked.massFlow / bounds.chokedMassFlow, 1, 1e-3L);
   EXPECT_LT(unchoked.massFlow, bounds.chokedMassFlow);
+  // Far above the Summerfield bound, but the unchoked flow is subsonic and cannot separate.
+  EXPECT_GT(unchoked.subsonicExitAmbient, unchoked.separationAmbient);
+  EXPECT_FALSE(unchoked.separationLikely);
+  EXPECT_FALSE(At(450000).separationLikely);
+  EXPECT_EQ(At(450000).regime, FlowRegime::Subsonic);
   EXPECT_NEAR(nearThroat.exitMach, unchoked.exitMach, 1e-3L);
 }
 
@@ -215,7 +220,7 @@ TEST_F(ExactFlowTest, RandomSetsKeepTheRegimesInOrder) {
         EXPECT_EQ(f.exitPressure, pa);
         break;
     }
-    EXPECT_EQ(f.separationLikely, pa > f.designPressure / 0.4L);
+    EXPECT_EQ(f.separationLikely, f.regime != FlowRegime::Subsonic && pa > f.designPressure / 0.4L);
   }
   for (int count : regimes)
     EXPECT_GT(count, 0) << regimes[0] << " " << regimes[1] << " " << regimes[2] << " "

@@ -97,6 +97,8 @@ TEST_F(SettingTest, RefusalsLeaveTheSetUnchanged) {
       {"AmbientPressure", "1e-14", true},  // the last axis sample rounds to zero
       {"ExitDiameter", "26.9", true},
       {"ExitDiameter", "0", true},
+      {"VelocityScale", "4.028e36", true},  // the graph would reach beyond the float range
+      {"PressureScale", "1e35", true},
   };
   for (const auto& c : kCases) {
     EXPECT_FALSE(Set(c.field, c.value)) << c.field << "=" << c.value;

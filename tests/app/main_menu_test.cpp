@@ -297,6 +297,9 @@ TEST_F(MainMenuTest, ValuesTheCalculationCannotEvaluateAreRefused) {
       {'3', '5', "20"},
       {'3', '5', "0"},
       {'3', '5', "-31"},  // exit below the throat
+      // Graphs that would reach beyond the float range.
+      {'4', '1', "100000000000000000000000000000000000"},
+      {'4', '3', "4028235010000000000000000000000000000"},
   };
   for (const auto& c : cases) {
     SetDefaultParams();

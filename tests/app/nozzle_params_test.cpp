@@ -157,6 +157,23 @@ TEST(ParamFieldsTest, NamesFindTheirFields) {
   EXPECT_EQ(n.*FindParamField("OverExpanded")->integer, 4);
   EXPECT_EQ(FindParamField("Exitpressure"), nullptr);
   EXPECT_EQ(ParamFields().size(), 41u);
+  static_assert(ParamFieldNamed("GraphPoints").integer == &NozzleParams::GraphPoints);
+  EXPECT_EQ(&ParamFieldNamed("AmbientX"), FindParamField("AmbientX"));
+}
+
+// The report lists the fields in the table's order, which must be the order the set declares
+// them in, each member once.
+TEST(ParamFieldsTest, OneRowPerMemberInDeclarationOrder) {
+  NozzleParams n;
+  const char* last = nullptr;
+  for (const ParamField& f : ParamFields()) {
+    const char* at = f.real ? reinterpret_cast<const char*>(&(n.*f.real))
+                            : reinterpret_cast<const char*>(&(n.*f.integer));
+    if (last) {
+      EXPECT_EQ(at, last + sizeof(float)) << f.name;
+    }
+    last = at;
+  }
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "app/gas_flow.h"
+#include "app/nozzle_picture.h"
 #include "support/fresh_system.h"
+#include "view/redraw.h"
+#include "view/view_commands.h"
+#include "view/view_transform.h"
 
 namespace {
 
@@ -60,8 +65,15 @@ const InvalidCase kInvalid[] = {
        UpdateHalfAngle(n);
      },
      "Half-angle must be below 90 degrees"},
-    {"half-angle never raised to 0.1", [](NozzleParams& n) { n.HalfAngle = 0; },
-     "Half-angle below 0.1 degrees"},
+    {"zero half-angle, as a file may hold it",
+     [](NozzleParams& n) {
+       n.HalfAngle = 0;
+       UpdateHalfAngleTrig(n);
+       UpdateTangent(n);
+     },
+     "Half-angle must be above zero"},
+    {"negative half-angle", [](NozzleParams& n) { n.HalfAngle = -1; },
+     "Half-angle must be above zero"},
     {"negative fillet",
      [](NozzleParams& n) {
        n.FilletRadius = -1;
@@ -169,6 +181,13 @@ TEST_F(ParamCheckTest, BoundaryValuesThatCanBeEvaluated) {
          n.HalfAngle = 0.05f;
          UpdateHalfAngle(n);
        }},
+      // A parameter file's half-angle is not raised to 0.1.
+      {"half-angle 0.05 as a file holds it",
+       [](NozzleParams& n) {
+         n.HalfAngle = 0.05f;
+         UpdateHalfAngleTrig(n);
+         UpdateTangent(n);
+       }},
       {"half-angle just below 90",
        [](NozzleParams& n) {
          n.HalfAngle = 89.9f;
@@ -200,6 +219,64 @@ TEST_F(ParamCheckTest, BoundaryValuesThatCanBeEvaluated) {
     EXPECT_TRUE(CheckParams(n).ok) << c.what << ": " << English(CheckParams(n).reason);
     FlowResults flow;
     EXPECT_TRUE(ComputeFlow(flow, n)) << c.what;
+  }
+}
+
+// A graph scale so large that its graph would reach beyond the float range draws nothing the
+// view can fit (fit-all would give an infinite scale, the pressure graph diagonal lines).
+// Negative scales count by their size.
+TEST_F(ParamCheckTest, GraphScalesThatCannotBeDrawnAreRefused) {
+  const struct {
+    float NozzleParams::*scale;
+    float value;
+    const char* reason;  // English half expected; nullptr: accepted
+  } kCases[] = {
+      {&NozzleParams::PressureScale, 1e35f, "Pressure scale too large to draw the graph"},
+      {&NozzleParams::PressureScale, -1e35f, "Pressure scale too large to draw the graph"},
+      {&NozzleParams::PressureScale, 1e30f, nullptr},
+      {&NozzleParams::TemperatureScale, 1e37f, "Temperature scale too large to draw the graph"},
+      {&NozzleParams::TemperatureScale, 1e34f, nullptr},
+      {&NozzleParams::VelocityScale, 4.028e36f, "Velocity scale too large to draw the graph"},
+      {&NozzleParams::VelocityScale, -4.028e36f, "Velocity scale too large to draw the graph"},
+      {&NozzleParams::VelocityScale, 1e34f, nullptr},
+  };
+  for (const auto& c : kCases) {
+    NozzleParams n = Nozzle;
+    n.*c.scale = c.value;
+    const ParamCheck check = CheckParams(n);
+    EXPECT_EQ(check.ok, c.reason == nullptr) << c.value;
+    if (c.reason) {
+      EXPECT_EQ(English(check.reason), c.reason) << c.value;
+    }
+  }
+  // Hidden graphs are judged too: the results item shows them again without a check.
+  NozzleParams hidden = Nozzle;
+  hidden.ShowResults = 0;
+  hidden.VelocityScale = 4.028e36f;
+  EXPECT_FALSE(CheckParams(hidden).ok);
+}
+
+// The largest scale of each graph the check accepts still gives a picture whose fitted view
+// is finite.
+TEST_F(ParamCheckTest, TheLargestAcceptedScaleFitsAFiniteView) {
+  RedrawChain.PictureHook = DrawNozzlePicture;
+  for (float NozzleParams::*scale : {&NozzleParams::PressureScale, &NozzleParams::TemperatureScale,
+                                     &NozzleParams::VelocityScale}) {
+    SetDefaultParams();
+    // Bisection in the exponent between an accepted and a refused scale.
+    long double lo = 1, hi = FLT_MAX;
+    for (int step = 0; step < 200; ++step) {
+      const long double mid = std::sqrt(lo * hi);
+      NozzleParams n = Nozzle;
+      n.*scale = static_cast<float>(mid);
+      (CheckParams(n).ok ? lo : hi) = mid;
+    }
+    Nozzle.*scale = static_cast<float>(lo);
+    ASSERT_TRUE(CheckParams().ok) << lo;
+    FitAll();
+    EXPECT_TRUE(std::isfinite(View.YScale) && View.YScale > 0) << lo << " " << View.YScale;
+    EXPECT_TRUE(std::isfinite(View.XScale) && View.XScale > 0) << lo << " " << View.XScale;
+    EXPECT_TRUE(std::isfinite(View.XCentre) && std::isfinite(View.YCentre)) << lo;
   }
 }
 

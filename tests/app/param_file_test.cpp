@@ -142,6 +142,26 @@ TEST_F(ParamFileTest, LabelsAreNotReadAndTheDerivedGeometryFollowsTheFile) {
   EXPECT_EQ(Nozzle.AmbientPressure, 200000.0f);  // not in the file
 }
 
+// The lower bound of 0.1 degrees belongs to the menu: a file's smaller angle loads as it is,
+// and the derived geometry follows it.
+TEST_F(ParamFileTest, AHalfAngleBelowOneTenthLoadsAsTheFileHoldsIt) {
+  for (const char* angle : {"0.05000", "0.00100"}) {
+    SCOPED_TRACE(angle);
+    SetDefaultParams();
+    std::vector<std::string> lines = kDefaultFile;
+    lines[13] = angle;
+    std::string header, reason;
+    ASSERT_TRUE(Read(Join(lines), header, reason)) << cp::Cp866ToUtf8(reason);
+    NozzleParams expected = Nozzle;
+    expected.HalfAngle = std::stof(angle);
+    UpdateHalfAngleTrig(expected);
+    UpdateTangent(expected);
+    EXPECT_EQ(Nozzle.HalfAngle, expected.HalfAngle);
+    EXPECT_EQ(Nozzle.SinHalfAngle, expected.SinHalfAngle);
+    EXPECT_EQ(Nozzle.TangentX, expected.TangentX);
+  }
+}
+
 TEST_F(ParamFileTest, RefusedFilesLeaveTheSetAndTheHeaderAsTheyWere) {
   struct Case {
     const char* what;
@@ -166,6 +186,8 @@ TEST_F(ParamFileTest, RefusedFilesLeaveTheSetAndTheHeaderAsTheyWere) {
       {"empty file", {}, "файл кончился на строке 0;the file ends at line 0"},
       {"zero half-angle", with(13, "0"), nullptr},
       {"no throat", with(3, "-1"), nullptr},
+      {"pressure scale beyond drawing", with(37, "100000000000000000000000000000000000.00000"),
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

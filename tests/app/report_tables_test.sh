@@ -33,6 +33,7 @@ value() {
 [ "$(value FlowRegime --set AmbientPressure=200000)" = overexpanded ] || fail "0.2 MPa regime"
 [ "$(value FlowRegime --set AmbientPressure=350000)" = shock-inside ] || fail "0.35 MPa regime"
 [ "$(value FlowRegime --set AmbientPressure=450000)" = subsonic ] || fail "0.45 MPa regime"
+[ "$(value SeparationLikely --set AmbientPressure=450000)" = 0 ] || fail "subsonic separation"
 [ -z "$(value ShockX)" ] || fail "ShockX printed without a shock"
 shock=$(value ShockX --set AmbientPressure=350000)
 awk -v x="$shock" 'BEGIN { exit !(x > 0 && x < 50) }' || fail "ShockX '$shock' outside the nozzle"

@@ -1,11 +1,15 @@
 #include "device/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -109,6 +113,26 @@ TEST_F(TextFileTest, FailuresComeBackWithTheSystemsReason) {
   EXPECT_FALSE(ChangeDirectory("missing", error));
   EXPECT_EQ(fs::current_path(), dir_);
   EXPECT_EQ(Entries(), 1u);
+}
+
+// A pipe with no writer would hold a reader that waits for one: the read must refuse it at
+// once. Should it wait, the test opens the pipe's other end so that it does not hang.
+TEST_F(TextFileTest, PipesAndDevicesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo("pipe.sop", 0600), 0);
+  TextFile f;
+  WriteText(f, "x");
+  std::string error;
+  auto read = std::async(std::launch::async, [&] { return ReadTextFile("pipe.sop", f, error); });
+  if (read.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+    ADD_FAILURE() << "the read waits for a writer";
+    close(open("pipe.sop", O_WRONLY | O_NONBLOCK));
+  }
+  EXPECT_FALSE(read.get());
+  EXPECT_EQ(error, "Not a regular file");
+  error.clear();
+  EXPECT_FALSE(ReadTextFile("/dev/null", f, error));
+  EXPECT_EQ(error, "Not a regular file");
+  EXPECT_EQ(f.bytes, "x");
 }
 
 TEST_F(TextFileTest, NamesAreUtf8OnDiskAndFoundWhateverTheirCase) {

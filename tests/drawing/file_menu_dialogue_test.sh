@@ -96,6 +96,14 @@ is OverExpanded 0
 is AmbientPressure 10000
 run "{Space}{Snap $work/default.png}~"
 cmp -s "$work/ten.png" "$work/default.png" && fail "the 10-degree file draws the default picture"
+# A half-angle below the menu's bound of 0.1 loads as the file holds it and draws its own cone.
+with_value 14 0.05000 >narrow.SOP
+run "{Space}{Snap $work/narrow.png}~" --load narrow.SOP
+is HalfAngle 0.05
+run "{Space}320.05{Enter}{Esc}{Snap $work/raised.png}~"
+is HalfAngle 0.1
+cmp -s "$work/narrow.png" "$work/raised.png" && fail "the 0.05-degree file draws the 0.1 cone"
+rm -f narrow.SOP "$work/narrow.png" "$work/raised.png"
 
 # --- --load and --save round trips.
 "$bin" --report --load ten.SOP --save copy.SOP --comment "тест" >"$out" 2>"$err" ||
@@ -109,6 +117,19 @@ starts_empty copy2.SOP || fail "--save without --comment wrote a header"
 "$bin" --report --load nozzle.SOP --save again.SOP --comment "тест" >/dev/null 2>"$err" ||
   fail "--load/--save of the default: $(cat "$err")"
 cmp -s again.SOP "$work/default.expected" || fail "--load/--save does not round-trip"
+# A comment beyond code page 866 or over two lines is written as far as the header holds it,
+# and standard error says what was lost.
+"$bin" --report --save euro.SOP --comment "5 € ok" >/dev/null 2>"$err" || fail "--comment €"
+[ "$(head -n 1 euro.SOP)" = $'5 ? ok\r' ] || fail "--comment €: header $(head -n 1 euro.SOP)"
+grep -q 'code page 866 cannot hold' "$err" || fail "--comment €: nothing said: $(cat "$err")"
+"$bin" --report --save two.SOP --comment $'one\r\ntwo' >/dev/null 2>"$err" || fail "--comment CR LF"
+[ "$(head -n 1 two.SOP)" = $'one\r' ] && [ "$(sed -n 2p two.SOP)" = $'  0\r' ] ||
+  fail "--comment CR LF: $(head -n 2 two.SOP)"
+grep -q 'line break' "$err" || fail "--comment CR LF: nothing said: $(cat "$err")"
+grep -q 'cannot hold' "$err" && fail "--comment CR LF: a loss reported that did not happen"
+"$bin" --report --save plain.SOP --comment "тест ?" >/dev/null 2>"$err" || fail "--comment plain"
+[ -s "$err" ] && fail "--comment plain: $(cat "$err")"
+rm -f euro.SOP two.SOP plain.SOP
 run "{Space}1q~" --load ten.SOP
 is HalfAngle 10
 "$bin" --save x.SOP 2>"$err"
@@ -193,6 +214,11 @@ for f in trunc garbled zero missing; do
   [ $? -eq 2 ] || fail "--load $f.SOP did not end with status 2"
   [ -s "$err" ] || fail "--load $f.SOP gave no reason"
 done
+# A pipe with no writer is refused at once, not waited on.
+mkfifo fifo.SOP
+timeout 10 "$bin" --report --load fifo.SOP >"$out" 2>"$err"
+[ $? -eq 2 ] || fail "--load fifo.SOP did not end with status 2"
+grep -q "Not a regular file" "$err" || fail "--load fifo.SOP: $(cat "$err")"
 
 # --- Files that cannot be written: a notice, an existing file intact, nothing left behind.
 ln -s /dev/full full.SOP
