@@ -12,13 +12,6 @@
 
 #include "device/text_file.h"
 
-struct DxfWriterState {
-  TextFile* File = nullptr;  // the file being written, for the length of DXF_WRITE
-};
-
-// The one DXF writer.
-extern DxfWriterState Dxf;
-
 // Module start: the writer into the file menu's DXF_WRITE slot, the entities of a panel into
 // the store's BUF_DXF slot. Runs after the store's and the file menu's starts.
 void DxfWriterStart();

@@ -9,7 +9,7 @@
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
-#include "view/redraw.h"
+#include "drawing/picture_output.h"
 #include "view/view_transform.h"
 
 UgfGeoState UgfGeo;
@@ -24,13 +24,6 @@ std::string AskHeader(std::string_view offered) {
   TextEntry.InputMode = kRussianInput;
   EditText("Заголовок файла "_866, header);
   return header;
-}
-
-// Runs the picture once in an output mode: every panel is shown and written.
-void RunPictureIn(std::int32_t mode) {
-  Store.OutputMode = mode;
-  RedrawChain.PictureHook();
-  Store.OutputMode = kShowOnScreen;
 }
 
 }  // namespace
@@ -57,10 +50,7 @@ std::string GeoRecordText(float x, float y, float z, std::int32_t pen) {
   return std::string(line, static_cast<std::size_t>(n));
 }
 
-void UGF_RECORD(float x, float y, std::int32_t pen) {
-  if (UgfGeo.UgfFile == nullptr) return;
-  WriteText(*UgfGeo.UgfFile, UgfRecordText(x, y, pen));
-}
+void UGF_RECORD(float x, float y, std::int32_t pen) { WriteOutput(UgfRecordText(x, y, pen)); }
 
 bool WriteUgf(TextFile& out) {
   PLOT_SETUP();
@@ -75,17 +65,14 @@ bool WriteGeo(TextFile& out) {
 
 void WriteUgfRecords(TextFile& out, std::string_view header) {
   WriteLine(out, header);
-  UgfGeo.UgfFile = &out;
-  RunPictureIn(kPenPlotOutput);
-  UGF_RECORD(0, 0, -1);
-  UgfGeo.UgfFile = nullptr;
+  RunPictureIn(kPenPlotOutput, &out);
+  // The end record is written directly: nothing is drawn for it.
+  WriteText(out, UgfRecordText(0, 0, -1));
 }
 
 void WriteGeoRecords(TextFile& out, std::string_view header) {
   WriteLine(out, header);
-  UgfGeo.GeoFile = &out;
-  RunPictureIn(kGeoOutput);
-  UgfGeo.GeoFile = nullptr;
+  RunPictureIn(kGeoOutput, &out);
   SetDrawColor(15);
   UgfGeo.OutputPen = 15;
   WriteText(out, kGeoEndLine);
@@ -100,8 +87,7 @@ void BUF_GEO(std::int32_t pen) {
     for (std::int32_t j = first; j <= last; ++j) {
       float x = 0, y = 0, z = 0;
       BUF_GET(j, x, y, z);
-      if (UgfGeo.GeoFile != nullptr)
-        WriteText(*UgfGeo.GeoFile, GeoRecordText(x, y, z, j == first ? pen : 0));
+      WriteOutput(GeoRecordText(x, y, z, j == first ? pen : 0));
       if (j == first) {
         View.WorldMoveTo(x, y, z);
       } else {

@@ -21,9 +21,6 @@ inline constexpr std::string_view kUgfHeader = "     X     Y  PenNo";
 inline constexpr std::string_view kGeoHeader = "     X     Y    Z  PenNo";
 
 struct UgfGeoState {
-  // The files being written, for the length of a writer's call; records go nowhere otherwise.
-  TextFile* UgfFile = nullptr;
-  TextFile* GeoFile = nullptr;
   // Pen of the GEO start records of the panel being written.
   std::int32_t OutputPen = 15;
 };
@@ -35,7 +32,8 @@ extern UgfGeoState UgfGeo;
 // into the store's BUF_GEO slot. Runs after the store's and the file menu's starts.
 void UgfGeoStart();
 
-// Appends the UGF record (x, y, pen); nothing while no UGF file is being written.
+// Appends the UGF record (x, y, pen) to the file of the running output; nothing outside an
+// export.
 void UGF_RECORD(float x, float y, std::int32_t pen);
 
 // The export submenu's writers: the pen-plot settings (UGF only), the header entry, the

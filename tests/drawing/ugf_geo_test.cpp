@@ -14,6 +14,7 @@
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
 #include "drawing/picture_export.h"
+#include "drawing/picture_output.h"
 #include "support/device_keys.h"
 #include "support/scratch_picture.h"
 #include "view/redraw.h"
@@ -132,7 +133,7 @@ TEST_F(ExchangeTest, EscAtTheHeaderWritesAnEmptyFirstLine) {
 // Records go only into the file of the export that runs.
 TEST_F(ExchangeTest, UgfRecordWithoutAnOpenFileWritesNothing) {
   UGF_RECORD(1, 2, 3);
-  EXPECT_EQ(UgfGeo.UgfFile, nullptr);
+  EXPECT_EQ(PictureOutput.File, nullptr);
   EXPECT_EQ(UgfRecordText(-0.004f, 1234.5f, 0), "-0.00 1234.50 0\r\n");
 }
 
