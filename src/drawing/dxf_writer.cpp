@@ -182,7 +182,7 @@ void DxfTextAngleAndHeight(float p1x, float p1y, float p2x, float p2y, float p3x
 
 void BUF_DXF(std::int32_t pen) {
   std::string out;
-  for (std::int32_t i = 1; i <= Store.ElementCount; ++i) {
+  for (std::int32_t i = 1; i <= Store.ElementCount && !OutputStopped(); ++i) {
     SetDrawColor(pen);
     WriteElement(out, i, pen);
     WriteOutput(out);
@@ -193,10 +193,10 @@ void BUF_DXF(std::int32_t pen) {
   SetDrawColor(15);
 }
 
-bool DXF_WRITE(TextFile& out) {
-  WriteText(out, DxfPrologue());
-  WriteText(out, " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n");
+bool DXF_WRITE(StreamFile& out) {
+  StreamText(out, DxfPrologue());
+  StreamText(out, " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n");
   RunPictureIn(kDxfOutput, &out);
-  WriteText(out, " 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
+  StreamText(out, " 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
   return true;
 }

@@ -7,7 +7,7 @@ PictureOutputState PictureOutput;
 
 void PictureOutputStart() { PictureOutput = PictureOutputState{}; }
 
-OutputRun::OutputRun(std::int32_t mode, TextFile* file)
+OutputRun::OutputRun(std::int32_t mode, StreamFile* file)
     : mode_(Store.OutputMode), file_(PictureOutput.File) {
   Store.OutputMode = mode;
   PictureOutput.File = file;
@@ -18,10 +18,12 @@ OutputRun::~OutputRun() {
   PictureOutput.File = file_;
 }
 
-void RunPictureIn(std::int32_t mode, TextFile* file) {
+void RunPictureIn(std::int32_t mode, StreamFile* file) {
   RunInOutputMode(mode, file, [] { RedrawChain.PictureHook(); });
 }
 
 void WriteOutput(std::string_view bytes) {
-  if (PictureOutput.File != nullptr) WriteText(*PictureOutput.File, bytes);
+  if (PictureOutput.File != nullptr) StreamText(*PictureOutput.File, bytes);
 }
+
+bool OutputStopped() { return PictureOutput.File != nullptr && PictureOutput.File->failed; }

@@ -52,35 +52,35 @@ std::string GeoRecordText(float x, float y, float z, std::int32_t pen) {
 
 void UGF_RECORD(float x, float y, std::int32_t pen) { WriteOutput(UgfRecordText(x, y, pen)); }
 
-bool WriteUgf(TextFile& out) {
+bool WriteUgf(StreamFile& out) {
   PLOT_SETUP();
   WriteUgfRecords(out, AskHeader(kUgfHeader));
   return true;
 }
 
-bool WriteGeo(TextFile& out) {
+bool WriteGeo(StreamFile& out) {
   WriteGeoRecords(out, AskHeader(kGeoHeader));
   return true;
 }
 
-void WriteUgfRecords(TextFile& out, std::string_view header) {
-  WriteLine(out, header);
+void WriteUgfRecords(StreamFile& out, std::string_view header) {
+  StreamLine(out, header);
   RunPictureIn(kPenPlotOutput, &out);
   // The end record is written directly: nothing is drawn for it.
-  WriteText(out, UgfRecordText(0, 0, -1));
+  StreamText(out, UgfRecordText(0, 0, -1));
 }
 
-void WriteGeoRecords(TextFile& out, std::string_view header) {
-  WriteLine(out, header);
+void WriteGeoRecords(StreamFile& out, std::string_view header) {
+  StreamLine(out, header);
   RunPictureIn(kGeoOutput, &out);
   SetDrawColor(15);
   UgfGeo.OutputPen = 15;
-  WriteText(out, kGeoEndLine);
+  StreamText(out, kGeoEndLine);
 }
 
 void BUF_GEO(std::int32_t pen) {
   UgfGeo.OutputPen = pen;
-  for (std::int32_t i = 1; i <= Store.ElementCount; ++i) {
+  for (std::int32_t i = 1; i <= Store.ElementCount && !OutputStopped(); ++i) {
     SetDrawColor(pen);
     std::int32_t first = 0, last = 0;
     BUF_RANGE(i, first, last);

@@ -3,19 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "drawing/drawing_store.h"
-#include "support/fresh_system.h"
+#include "drawing/picture_export.h"
+#include "support/scratch_picture.h"
 #include "view/redraw.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 // What the picture saw of the output on each call.
 struct Seen {
   std::int32_t mode;
-  TextFile* file;
+  StreamFile* file;
 };
 std::vector<Seen> gSeen;
 
@@ -24,12 +29,19 @@ void RecordingPicture() {
   WriteOutput("panel\r\n");
 }
 
-class PictureOutputTest : public FreshSystem {
+class PictureOutputTest : public ScratchPicture {
  protected:
   void SetUp() override {
-    FreshSystem::SetUp();
+    ScratchPicture::SetUp();
     gSeen.clear();
     RedrawChain.PictureHook = RecordingPicture;
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  // The bytes file holds once committed.
+  std::string Committed(StreamFile& file) {
+    std::string error;
+    EXPECT_TRUE(CommitStreamFile(file, error)) << error;
+    return ReadWholeFile(file.target);
   }
 };
 
@@ -38,32 +50,34 @@ class PictureOutputTest : public FreshSystem {
 TEST_F(PictureOutputTest, OneRunInTheModeIntoTheFileThenTheScreenAgain) {
   for (const std::int32_t mode : {kMeasureExtent, kPenPlotOutput, kGeoOutput, kDxfOutput}) {
     gSeen.clear();
-    TextFile file;
+    StreamFile file;
+    StartStreamFile(file, Path("a"), PictureOutput.MostBytes);
     RunPictureIn(mode, &file);
     ASSERT_EQ(gSeen.size(), 1u) << mode;
     EXPECT_EQ(gSeen[0].mode, mode);
     EXPECT_EQ(gSeen[0].file, &file);
-    EXPECT_EQ(file.bytes, "panel\r\n");
     EXPECT_EQ(Store.OutputMode, kShowOnScreen);
     EXPECT_EQ(PictureOutput.File, nullptr);
+    // Outside a run the records go nowhere.
+    WriteOutput("lost");
+    EXPECT_EQ(Committed(file), "panel\r\n");
   }
-  // Outside a run the records go nowhere.
-  WriteOutput("lost");
-  EXPECT_EQ(PictureOutput.File, nullptr);
 }
 
 // A run inside another (a fit-all measured while the printer's sheets go out) gives the outer
 // run back its mode and file, not the screen.
 TEST_F(PictureOutputTest, ANestedRunPutsBackTheOuterOne) {
-  TextFile outer, inner;
+  StreamFile outer, inner;
+  StartStreamFile(outer, Path("outer"), PictureOutput.MostBytes);
+  StartStreamFile(inner, Path("inner"), PictureOutput.MostBytes);
   RunInOutputMode(kPenPlotOutput, &outer, [&] {
     RunPictureIn(kMeasureExtent, &inner);
     EXPECT_EQ(Store.OutputMode, kPenPlotOutput);
     EXPECT_EQ(PictureOutput.File, &outer);
     WriteOutput("outer\r\n");
   });
-  EXPECT_EQ(inner.bytes, "panel\r\n");
-  EXPECT_EQ(outer.bytes, "outer\r\n");
+  EXPECT_EQ(Committed(inner), "panel\r\n");
+  EXPECT_EQ(Committed(outer), "outer\r\n");
   EXPECT_EQ(Store.OutputMode, kShowOnScreen);
   EXPECT_EQ(PictureOutput.File, nullptr);
 }
@@ -77,6 +91,65 @@ TEST_F(PictureOutputTest, ExtentMeasuringRunsThePictureOnce) {
   EXPECT_EQ(gSeen[0].mode, kMeasureExtent);
   EXPECT_EQ(gSeen[0].file, nullptr);
   EXPECT_EQ(Store.OutputMode, kShowOnScreen);
+}
+
+// Many panels of many elements: some megabytes in every format.
+void ManyPanels() {
+  for (int panel = 0; panel < 200; ++panel) {
+    BUF_NEW();
+    for (int e = 0; e < 100; ++e) {
+      BUF_BEGIN();
+      for (int k = 0; k < 10; ++k) BUF_ADD(static_cast<float>(e), static_cast<float>(k), 0);
+    }
+    BUF_END();
+    Store.BUF_SHOW();
+  }
+}
+
+// Bytes on disk beside the target while the picture still runs.
+fs::path gScratch;
+std::uintmax_t gOnDiskDuringRun = 0;
+
+// The records reach the disk while the picture runs: by its last panel a hidden file beside the
+// target holds most of them, so the export needs no memory for its size.
+TEST_F(PictureOutputTest, AnExportWritesThroughAsThePictureRuns) {
+  gScratch = dir_;
+  Panels = [] {
+    ManyPanels();
+    for (const auto& e : fs::directory_iterator(gScratch))
+      if (e.path().filename().string().starts_with(".big.DXF.")) gOnDiskDuringRun = e.file_size();
+  };
+  RedrawChain.PictureHook = [] { Panels(); };
+  std::string reason;
+  ASSERT_TRUE(ExportPictureTo(ExchangeFormat::Dxf, Path("big.DXF"), reason)) << reason;
+  const std::uintmax_t size = fs::file_size(dir_ / "big.DXF");
+  EXPECT_GT(size, 4u << 20);
+  EXPECT_GE(gOnDiskDuringRun + kStreamChunk, size - 64);
+}
+
+// An export that would pass the size limit stops there: no file, the old one whole, no
+// temporary file beside it, a reason that names the limit. Each format, with the limit lowered
+// to 1 MB.
+TEST_F(PictureOutputTest, AnExportPastTheSizeLimitStopsAndLeavesTheTargetAlone) {
+  PictureOutput.MostBytes = 1 << 20;
+  Panels = ManyPanels;
+  RedrawChain.PictureHook = [] { Panels(); };
+  for (const char* name : {"big.DXF", "big.UGF", "big.GEO"}) {
+    std::ofstream(dir_ / name) << "old";
+    ExchangeFormat format;
+    ASSERT_TRUE(ExchangeFormatOfName(name, format));
+    std::string reason;
+    EXPECT_FALSE(ExportPictureTo(format, Path(name), reason)) << name;
+    EXPECT_EQ(reason, "the file would pass the limit of 1 MB") << name;
+    EXPECT_EQ(ReadWholeFile(dir_ / name), "old") << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << name;
+    fs::remove(dir_ / name);
+  }
+  // A file of up to the limit is written.
+  Panels = [] {};
+  PictureOutput.MostBytes = 2048;
+  std::string reason;
+  EXPECT_TRUE(ExportPictureTo(ExchangeFormat::Dxf, Path("fits.DXF"), reason)) << reason;
 }
 
 }  // namespace

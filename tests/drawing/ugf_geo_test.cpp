@@ -42,6 +42,16 @@ class ExchangeTest : public ScratchPicture {
     EXPECT_TRUE(ExportPictureTo(format, (dir_ / name).string(), reason)) << reason;
     return ReadWholeFile(dir_ / name);
   }
+
+  // The file a writer of the export submenu writes, as the menu commits it.
+  std::string Write(bool (*writer)(StreamFile&)) {
+    StreamFile out;
+    StartStreamFile(out, (dir_ / "menu.out").string(), PictureOutput.MostBytes);
+    EXPECT_TRUE(writer(out));
+    std::string error;
+    EXPECT_TRUE(CommitStreamFile(out, error)) << error;
+    return ReadWholeFile(dir_ / "menu.out");
+  }
 };
 
 TEST_F(ExchangeTest, UgfOfAPictureWithoutMovesIsTwoLines) {
@@ -77,13 +87,12 @@ TEST_F(ExchangeTest, ThicknessDialogAddsPassesToTheUgf) {
   for (int i = 0; i < 3; ++i) TypeExtendedKey(75);
   TypeExtendedKey(72);
   TypeKeys("\r0.5\r\r");
-  TextFile out;
-  EXPECT_TRUE(FileMenuSlots.UGF_WRITE(out));
+  const std::string file = Write(FileMenuSlots.UGF_WRITE);
   EXPECT_TRUE(ScriptedKeys.empty());
   EXPECT_EQ(Plot.Thickness[12], 1);
   EXPECT_EQ(Plot.PassOffset, 0.5f);
   EXPECT_EQ(Plot.MarkerSize, 1.0f);
-  EXPECT_EQ(out.bytes,
+  EXPECT_EQ(file,
             "     X     Y  PenNo\r\n"
             " 0.00  0.00 12\r\n10.00  0.00 0\r\n"
             " 0.00  0.50 12\r\n10.00  0.50 0\r\n"
@@ -125,9 +134,7 @@ TEST_F(ExchangeTest, GeoStartRecordsOfColourZeroReadAsDraws) {
 
 TEST_F(ExchangeTest, EscAtTheHeaderWritesAnEmptyFirstLine) {
   TypeKeys("\x1b");
-  TextFile out;
-  EXPECT_TRUE(FileMenuSlots.GEO_WRITE(out));
-  EXPECT_EQ(out.bytes, "\r\n 0 0 0 -1\r\n");
+  EXPECT_EQ(Write(FileMenuSlots.GEO_WRITE), "\r\n 0 0 0 -1\r\n");
 }
 
 // Records go only into the file of the export that runs.
