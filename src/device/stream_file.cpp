@@ -149,9 +149,7 @@ void StartStreamFile(StreamFile& f, const std::string& diskName, std::uint64_t m
 void StreamText(StreamFile& f, std::string_view text) {
   if (f.failed) return;
   if (text.size() > f.mostBytes - f.size) {
-    f.failed = true;
-    f.error = SizeLimitReason(f.mostBytes);
-    AbandonStreamFile(f);
+    FailStreamFile(f, SizeLimitReason(f.mostBytes));
     return;
   }
   f.size += text.size();
@@ -185,6 +183,14 @@ void AbandonStreamFile(StreamFile& f) {
   RemoveTemporary(f);
   f.buffer.clear();
   f.buffer.shrink_to_fit();
+}
+
+void FailStreamFile(StreamFile& f, std::string_view reason) {
+  if (!f.failed) {
+    f.failed = true;
+    f.error = reason;
+  }
+  AbandonStreamFile(f);
 }
 
 std::string SizeLimitReason(std::uint64_t mostBytes) {

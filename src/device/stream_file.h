@@ -61,5 +61,9 @@ bool CommitStreamFile(StreamFile& f, std::string& error);
 // Gives the file up: the temporary file is removed, the target stays as it was.
 void AbandonStreamFile(StreamFile& f);
 
+// Fails f for a reason of the writer's own (what it had to write came out incomplete): it is
+// given up, and the commit reports that reason unless f had failed before.
+void FailStreamFile(StreamFile& f, std::string_view reason);
+
 // The reason given when a file would pass mostBytes, naming the limit (bilingual).
 std::string SizeLimitReason(std::uint64_t mostBytes);

@@ -465,6 +465,7 @@ void BUF_DRAW() {
 }
 
 void ShowStore() {
+  if (Store.Full) ++Store.CutPanels;
   switch (Store.OutputMode) {
     case kShowOnScreen:
       BUF_DRAW();

@@ -100,6 +100,9 @@ struct DrawingStore {
   // Set when an overflow file could not be created or grow: the panel keeps what the store
   // holds, and further points and elements are left out until the next BUF_NEW.
   bool Full = false;
+  // Panels shown while Full, that is with something left out. An output compares the count
+  // before and after its run: a file must not pass a cut picture off as whole.
+  std::int32_t CutPanels = 0;
   // The notice of a failed overflow file comes once a session: the next panels are cut short
   // in silence.
   bool OverflowNoticeShown = false;

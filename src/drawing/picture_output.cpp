@@ -1,5 +1,6 @@
 #include "drawing/picture_output.h"
 
+#include "base/codepage.h"
 #include "drawing/drawing_store.h"
 #include "view/redraw.h"
 
@@ -18,8 +19,17 @@ OutputRun::~OutputRun() {
   PictureOutput.File = file_;
 }
 
-void RunPictureIn(std::int32_t mode, StreamFile* file) {
+bool RunPictureIn(std::int32_t mode, StreamFile* file) {
+  const std::int32_t cutBefore = Store.CutPanels;
   RunInOutputMode(mode, file, [] { RedrawChain.PictureHook(); });
+  if (Store.CutPanels == cutBefore) return true;
+  if (file != nullptr) FailStreamFile(*file, PictureCutReason());
+  return false;
+}
+
+std::string PictureCutReason() {
+  return std::string("рисунок неполон: хранилище чертежа не вместило его;"_866) +
+         "the picture is incomplete: the drawing store could not hold all of it";
 }
 
 void WriteOutput(std::string_view bytes) {

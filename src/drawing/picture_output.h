@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "device/stream_file.h"
@@ -49,8 +50,13 @@ void RunInOutputMode(std::int32_t mode, StreamFile* file, Draw&& draw) {
   draw();
 }
 
-// Runs the picture (the redraw chain's PictureHook) once in output mode into file.
-void RunPictureIn(std::int32_t mode, StreamFile* file = nullptr);
+// Runs the picture (the redraw chain's PictureHook) once in output mode into file. False when
+// the store could not hold all of some panel (its overflow failed): the file is then failed
+// with PictureCutReason, so that a cut picture is never saved as if it were complete.
+bool RunPictureIn(std::int32_t mode, StreamFile* file = nullptr);
+
+// Why an export of a cut picture is not saved (bilingual).
+std::string PictureCutReason();
 
 // Appends bytes to the file of the running output; nothing outside a run with a file.
 void WriteOutput(std::string_view bytes);

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
+#include "dialog/messages.h"
 #include "drawing/drawing_store.h"
+#include "drawing/file_menu.h"
 #include "drawing/picture_export.h"
+#include "support/device_keys.h"
 #include "support/scratch_picture.h"
 #include "view/redraw.h"
 
@@ -150,6 +154,79 @@ TEST_F(PictureOutputTest, AnExportPastTheSizeLimitStopsAndLeavesTheTargetAlone) 
   PictureOutput.MostBytes = 2048;
   std::string reason;
   EXPECT_TRUE(ExportPictureTo(ExchangeFormat::Dxf, Path("fits.DXF"), reason)) << reason;
+}
+
+// A picture whose middle panel the store could not hold whole: its overflow failed, the
+// panel keeps what fitted and the store says so by Full, as a failed overflow leaves it.
+void PictureWithACutPanel() {
+  for (int panel = 0; panel < 3; ++panel) {
+    BUF_NEW();
+    BUF_BEGIN();
+    BUF_ADD(0, 0, 0);
+    BUF_ADD(1, static_cast<float>(panel), 0);
+    BUF_END();
+    if (panel == 1) Store.Full = true;
+    Store.BUF_SHOW();
+  }
+}
+
+// An export of a cut picture is a failure, never a complete-looking file: each format fails
+// with the reason, the old file stays, no temporary file is left; the next picture the store
+// holds whole is written again.
+TEST_F(PictureOutputTest, AnExportOfACutPictureFailsAndLeavesTheTargetAlone) {
+  Panels = PictureWithACutPanel;
+  RedrawChain.PictureHook = [] { Panels(); };
+  for (const char* name : {"cut.DXF", "cut.UGF", "cut.GEO"}) {
+    std::ofstream(dir_ / name) << "old";
+    ExchangeFormat format;
+    ASSERT_TRUE(ExchangeFormatOfName(name, format));
+    std::string reason;
+    EXPECT_FALSE(ExportPictureTo(format, Path(name), reason)) << name;
+    EXPECT_EQ(reason, "the picture is incomplete: the drawing store could not hold all of it");
+    EXPECT_EQ(ReadWholeFile(dir_ / name), "old") << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << name;
+    fs::remove(dir_ / name);
+  }
+  Panels = [] {
+    BUF_NEW();
+    BUF_BEGIN();
+    BUF_ADD(0, 0, 0);
+    BUF_END();
+    Store.BUF_SHOW();
+  };
+  std::string reason;
+  EXPECT_TRUE(ExportPictureTo(ExchangeFormat::Geo, Path("whole.GEO"), reason)) << reason;
+}
+
+std::vector<std::string> gNotices;  // line 0 at every key read
+
+// The same through the export submenu: "не записан" with the reason instead of "Вывод
+// завершен", the old file whole, and the submenu again.
+TEST_F(PictureOutputTest, TheMenuSaysACutPictureIsNotWritten) {
+  Panels = PictureWithACutPanel;
+  RedrawChain.PictureHook = [] { Panels(); };
+  ReadKeysFromList();
+  gNotices.clear();
+  BeforeScriptedKey = [] { gNotices.push_back(Messages.shown[0]); };
+  std::ofstream(dir_ / "cut.DXF") << "old";
+  std::ofstream(dir_ / "cut.GEO") << "old";
+  // DXF: name, yes to replace, a key for the notice; GEO the same with Enter at its header.
+  TypeKeys("4" + Path("cut") + "\ryq3" + Path("cut") + "\ry\rq\x1b");
+  KeyCode key = '5';
+  FILE_EXPORT(key);
+  BeforeScriptedKey = [] {};
+  EXPECT_TRUE(ScriptedKeys.empty());
+  const std::string expected =
+      std::string("Файл "_866) + cp::Utf8ToCp866(Path("cut.DXF")) +
+      std::string(" не записан: рисунок неполон: хранилище чертежа не вместило его"_866);
+  EXPECT_NE(std::find(gNotices.begin(), gNotices.end(), expected), gNotices.end());
+  std::string geo = expected;
+  geo.replace(geo.find(".DXF"), 4, ".GEO");
+  EXPECT_NE(std::find(gNotices.begin(), gNotices.end(), geo), gNotices.end());
+  for (const std::string& n : gNotices) EXPECT_EQ(n.find("Вывод завершен"_866), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(dir_ / "cut.DXF"), "old");
+  EXPECT_EQ(ReadWholeFile(dir_ / "cut.GEO"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
 }  // namespace
