@@ -19,6 +19,7 @@
 #include "drawing/dxf_writer.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
+#include "drawing/picture_output.h"
 #include "drawing/print_picture.h"
 #include "drawing/ugf_geo.h"
 #include "view/cursor.h"
@@ -53,6 +54,7 @@ void StartModules() {
   PanesStart();
   ZoomWindowStart();
   DrawingStoreStart();
+  PictureOutputStart();
   FileMenuSlotsStart();
   PenPlotStart();
   UgfGeoStart();

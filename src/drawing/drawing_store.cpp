@@ -11,6 +11,7 @@
 #include "device/device_table.h"
 #include "dialog/messages.h"
 #include "dialog/stroke_font.h"
+#include "drawing/picture_output.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
 
@@ -464,6 +465,7 @@ void BUF_DRAW() {
 }
 
 void ShowStore() {
+  if (Store.Full) ++Store.CutPanels;
   switch (Store.OutputMode) {
     case kShowOnScreen:
       BUF_DRAW();
@@ -494,9 +496,7 @@ void MeasureExtent(float& xmin, float& ymin, float& xmax, float& ymax) {
   Store.XMax = 420.0f;
   Store.YMax = 300.0f;
   Store.FirstPoint = 1;
-  Store.OutputMode = kMeasureExtent;
-  RedrawChain.PictureHook();
-  Store.OutputMode = kShowOnScreen;
+  RunPictureIn(kMeasureExtent);
   // With FirstPoint still set, the box still holds the defaults.
   xmin = Store.XMin;
   ymin = Store.YMin;

@@ -84,8 +84,8 @@ struct DrawingStore {
 
   // Pen of the elements and texts added next: the device's colour at BUF_NEW.
   std::int32_t CurrentPen = 15;
-  // 0 screen, 1 measure extent, 2 pen plot, 3 GEO, 4 DXF. Whoever sets a non-zero mode runs
-  // the picture once and sets it back to 0.
+  // 0 screen, 1 measure extent, 2 pen plot, 3 GEO, 4 DXF. Set only by the runs of
+  // drawing/picture_output.h, which put it back when they end.
   std::int32_t OutputMode = kShowOnScreen;
 
   // Extent box being measured (view-plane coordinates) and whether it is still empty.
@@ -100,6 +100,9 @@ struct DrawingStore {
   // Set when an overflow file could not be created or grow: the panel keeps what the store
   // holds, and further points and elements are left out until the next BUF_NEW.
   bool Full = false;
+  // Panels shown while Full, that is with something left out. An output compares the count
+  // before and after its run: a file must not pass a cut picture off as whole.
+  std::int32_t CutPanels = 0;
   // The notice of a failed overflow file comes once a session: the next panels are cut short
   // in silence.
   bool OverflowNoticeShown = false;

@@ -10,9 +10,7 @@
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
-#include "view/redraw.h"
-
-DxfWriterState Dxf;
+#include "drawing/picture_output.h"
 
 namespace {
 
@@ -120,7 +118,7 @@ void WriteElement(std::string& out, std::int32_t i, std::int32_t pen) {
   }
 }
 
-void WriteText(std::string& out, std::int32_t t, std::int32_t pen) {
+void WriteTextEntity(std::string& out, std::int32_t t, std::int32_t pen) {
   std::string s;
   StorePoint p1{}, p2{}, p3{};
   std::int32_t font = 0;
@@ -134,14 +132,9 @@ void WriteText(std::string& out, std::int32_t t, std::int32_t pen) {
   Group(out, 1, ToCp1251(s));
 }
 
-void Write(std::string_view text) {
-  if (Dxf.File != nullptr) WriteText(*Dxf.File, text);
-}
-
 }  // namespace
 
 void DxfWriterStart() {
-  Dxf = DxfWriterState{};
   FileMenuSlots.DXF_WRITE = DXF_WRITE;
   Store.BUF_DXF = BUF_DXF;
 }
@@ -189,25 +182,21 @@ void DxfTextAngleAndHeight(float p1x, float p1y, float p2x, float p2y, float p3x
 
 void BUF_DXF(std::int32_t pen) {
   std::string out;
-  for (std::int32_t i = 1; i <= Store.ElementCount; ++i) {
+  for (std::int32_t i = 1; i <= Store.ElementCount && !OutputStopped(); ++i) {
     SetDrawColor(pen);
     WriteElement(out, i, pen);
-    Write(out);
+    WriteOutput(out);
     out.clear();
   }
-  for (std::int32_t t = 1; t <= Store.TextCount; ++t) WriteText(out, t, pen);
-  Write(out);
+  for (std::int32_t t = 1; t <= Store.TextCount; ++t) WriteTextEntity(out, t, pen);
+  WriteOutput(out);
   SetDrawColor(15);
 }
 
-bool DXF_WRITE(TextFile& out) {
-  Dxf.File = &out;
-  Write(DxfPrologue());
-  Write(" 0\r\nSECTION\r\n 2\r\nENTITIES\r\n");
-  Store.OutputMode = kDxfOutput;
-  RedrawChain.PictureHook();
-  Store.OutputMode = kShowOnScreen;
-  Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
-  Dxf.File = nullptr;
+bool DXF_WRITE(StreamFile& out) {
+  StreamText(out, DxfPrologue());
+  StreamText(out, " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n");
+  RunPictureIn(kDxfOutput, &out);
+  StreamText(out, " 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
   return true;
 }

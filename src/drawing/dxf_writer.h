@@ -10,14 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/text_file.h"
-
-struct DxfWriterState {
-  TextFile* File = nullptr;  // the file being written, for the length of DXF_WRITE
-};
-
-// The one DXF writer.
-extern DxfWriterState Dxf;
+#include "device/stream_file.h"
 
 // Module start: the writer into the file menu's DXF_WRITE slot, the entities of a panel into
 // the store's BUF_DXF slot. Runs after the store's and the file menu's starts.
@@ -25,7 +18,7 @@ void DxfWriterStart();
 
 // Writes the whole file into out: prologue, the entities of every panel of the picture, the
 // end. Always hands the file over for saving.
-bool DXF_WRITE(TextFile& out);
+bool DXF_WRITE(StreamFile& out);
 
 // The entities of the store's panel (BUF_SHOW in DXF mode), with the panel's pen.
 void BUF_DXF(std::int32_t pen);

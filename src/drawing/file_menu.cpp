@@ -12,6 +12,7 @@
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
 #include "drawing/file_menu_slots.h"
+#include "drawing/picture_output.h"
 #include "view/hook_slots.h"
 #include "view/redraw.h"
 
@@ -165,7 +166,7 @@ void SetFileMenuLines() {
 struct ExportFormat {
   std::string_view prompt;
   std::string_view ext;
-  bool (*FileMenuSlotsState::*writer)(TextFile&);
+  bool (*FileMenuSlotsState::*writer)(StreamFile&);
 };
 
 const std::array<ExportFormat, 3> kExports = {{
@@ -175,19 +176,21 @@ const std::array<ExportFormat, 3> kExports = {{
     {"Вывод в файл .DXF:;Output to file .DXF"_866, ".DXF", &FileMenuSlotsState::DXF_WRITE},
 }};
 
-// Asks for a new name, lets the writer fill the file and saves it whole.
+// Asks for a new name, lets the writer write the file as it goes and puts it in place only
+// when it is complete.
 void ExportTo(const ExportFormat& format) {
   TextEntry.InputMode = kLatinInput;
   std::string name;
   EditText(format.prompt, name);
   if (name.empty()) return;
-  TextFile out;
+  StreamFile out;
   out.name = name + std::string(format.ext);
   if (!MayWrite(out.name)) return;
+  const std::string diskName = DiskName(out.name);
+  StartStreamFile(out, diskName, PictureOutput.MostBytes);
   if ((Files().*format.writer)(out)) {
     std::string error;
-    const std::string diskName = DiskName(out.name);
-    if (SaveTextFile(diskName, out, error)) {
+    if (CommitStreamFile(out, error)) {
       ShowDone();
     } else {
       ShowFileFailure(" не записан: ; not written: "_866, cp::Utf8ToCp866(diskName), error);

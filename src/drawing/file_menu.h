@@ -4,7 +4,8 @@
 //
 // No failure of a file ends the program or loses work: a file that cannot be created, read or
 // written is named on text line 0 with the system's reason, a key is awaited, and everything
-// stays as it was; an existing file is replaced only by a complete new one (see TextFile).
+// stays as it was; an existing file is replaced only by a complete new one (see TextFile and,
+// for the exports, StreamFile).
 #pragma once
 
 #include <string>

@@ -20,17 +20,17 @@ void AfterFilePlaceholder(const std::string&) {}
 
 void KeyHookPlaceholder(KeyCode&) { NoOperation(); }
 
-bool UgfWritePlaceholder(TextFile&) {
+bool UgfWritePlaceholder(StreamFile&) {
   NotDefined("UGF_WRITE");
   return false;
 }
 
-bool GeoWritePlaceholder(TextFile&) {
+bool GeoWritePlaceholder(StreamFile&) {
   NotDefined("GEO_WRITE");
   return false;
 }
 
-bool DxfWritePlaceholder(TextFile&) {
+bool DxfWritePlaceholder(StreamFile&) {
   NotDefined("DXF_WRITE");
   return false;
 }

@@ -5,25 +5,31 @@
 // name, the extension and a comment line. Every other slot keeps its default in this program
 // unless a module of the framework fills it.
 //
-// Files pass through the slots as a TextFile (device/text_file.h): the contents in memory. A
-// writer appends its lines to an empty TextFile, and the menu then saves the whole of it in one
-// step (beside the target, renamed over it when complete), so no writer ever meets a failing
-// disk and a failed save leaves an existing file whole. A reader gets the whole file with the
-// read position at its start.
+// The program's own file passes through its slots as a TextFile (device/text_file.h): the
+// contents in memory. A writer appends its lines to an empty TextFile, and the menu then saves
+// the whole of it in one step (beside the target, renamed over it when complete), so no writer
+// ever meets a failing disk and a failed save leaves an existing file whole. A reader gets the
+// whole file with the read position at its start.
+//
+// An export can be far larger, so it goes out as it is made, into a StreamFile
+// (device/stream_file.h) that the menu has aimed at the target: the bytes pass on to a
+// temporary file beside it, and the menu commits it over the target only when the writer is
+// done; a write that fails (the disk, or the size limit) leaves the rest out and the target as
+// it was.
 //
 // Export writers (filled by the pen-plot/UGF, GEO and DXF module; until then each names itself
 // through NotDefined and nothing is written):
 //
-//   bool (*UGF_WRITE)(TextFile& out);   "Вывод в файл .UGF"  -> name + ".UGF"
-//   bool (*GEO_WRITE)(TextFile& out);   "Вывод в файл .GEO"  -> name + ".GEO"
-//   bool (*DXF_WRITE)(TextFile& out);   "Вывод в файл .DXF"  -> name + ".DXF"
+//   bool (*UGF_WRITE)(StreamFile& out);   "Вывод в файл .UGF"  -> name + ".UGF"
+//   bool (*GEO_WRITE)(StreamFile& out);   "Вывод в файл .GEO"  -> name + ".GEO"
+//   bool (*DXF_WRITE)(StreamFile& out);   "Вывод в файл .DXF"  -> name + ".DXF"
 //
-// Each writes the picture as it is on the screen into out (out.bytes starts empty; out.name is
-// the target's name with its extension, code page 866, for notices) and returns true when out
-// is to be saved; false means nothing is saved and no "done" notice follows (the writer has
-// told the user why, or the placeholder has named itself). A writer that hands its lines to
-// another slot (the pen-move slot) keeps a pointer to out for the length of the call. After a
-// successful save the menu shows "Вывод завершен", then redraws.
+// Each writes the picture as it is on the screen into out (empty at first; out.name is the
+// target's name with its extension, code page 866, for notices) and returns true when out is
+// to be saved; false means nothing is saved and no "done" notice follows (the writer has told
+// the user why, or the placeholder has named itself). The records of the picture reach out
+// through the picture output's run (drawing/picture_output.h). After a successful save the
+// menu shows "Вывод завершен", then redraws; a failed one names the file and the reason.
 //
 // The print item calls HookSlots.PrintHook (view/hook_slots.h), then redraws.
 #pragma once
@@ -31,6 +37,7 @@
 #include <string>
 
 #include "device/device_table.h"
+#include "device/stream_file.h"
 #include "device/text_file.h"
 
 // Placeholders of the slots below.
@@ -38,9 +45,9 @@ bool FileWritePlaceholder(TextFile& file, const std::string& comment);
 bool FileReadPlaceholder(TextFile& file, std::string& comment, std::string& reason);
 void AfterFilePlaceholder(const std::string& name);
 void KeyHookPlaceholder(KeyCode& key);
-bool UgfWritePlaceholder(TextFile& out);
-bool GeoWritePlaceholder(TextFile& out);
-bool DxfWritePlaceholder(TextFile& out);
+bool UgfWritePlaceholder(StreamFile& out);
+bool GeoWritePlaceholder(StreamFile& out);
+bool DxfWritePlaceholder(StreamFile& out);
 
 // Runs the file menu (drawing/file_menu.h), the default of FILE_MENU.
 void FileMenuEntry(KeyCode& key);
@@ -80,9 +87,9 @@ struct FileMenuSlotsState {
   void (*PROGRAM_OUTPUT)(KeyCode& key) = KeyHookPlaceholder;  // item 8; does nothing
 
   // The export writers of the Printer/Export submenu (see the top of this file).
-  bool (*UGF_WRITE)(TextFile& out) = UgfWritePlaceholder;
-  bool (*GEO_WRITE)(TextFile& out) = GeoWritePlaceholder;
-  bool (*DXF_WRITE)(TextFile& out) = DxfWritePlaceholder;
+  bool (*UGF_WRITE)(StreamFile& out) = UgfWritePlaceholder;
+  bool (*GEO_WRITE)(StreamFile& out) = GeoWritePlaceholder;
+  bool (*DXF_WRITE)(StreamFile& out) = DxfWritePlaceholder;
 };
 
 // The one set of the file menu's state and slots.

@@ -3,10 +3,22 @@
 #include <cctype>
 
 #include "base/codepage.h"
-#include "device/text_file.h"
+#include "device/stream_file.h"
 #include "drawing/dxf_writer.h"
 #include "drawing/pen_plot.h"
+#include "drawing/picture_output.h"
 #include "drawing/ugf_geo.h"
+
+namespace {
+
+// A script's reason is the English alternative of a bilingual text (a system's error text has
+// only the one).
+std::string EnglishText(const std::string& text) {
+  const std::size_t semicolon = text.find(';');
+  return semicolon == std::string::npos ? text : text.substr(semicolon + 1);
+}
+
+}  // namespace
 
 bool ExchangeFormatOfName(std::string_view name, ExchangeFormat& format) {
   const std::size_t dot = name.rfind('.');
@@ -27,8 +39,9 @@ bool ExchangeFormatOfName(std::string_view name, ExchangeFormat& format) {
 }
 
 bool ExportPictureTo(ExchangeFormat format, const std::string& path, std::string& reason) {
-  TextFile out;
+  StreamFile out;
   out.name = cp::Utf8ToCp866(path);
+  StartStreamFile(out, path, PictureOutput.MostBytes);
   switch (format) {
     case ExchangeFormat::Ugf:
       FinishPlotSetup();
@@ -42,7 +55,7 @@ bool ExportPictureTo(ExchangeFormat format, const std::string& path, std::string
       break;
   }
   std::string error;
-  if (SaveTextFile(path, out, error)) return true;
-  reason = cp::Cp866ToUtf8(error);
+  if (CommitStreamFile(out, error)) return true;
+  reason = cp::Cp866ToUtf8(EnglishText(error));
   return false;
 }

@@ -15,6 +15,7 @@
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
+#include "drawing/picture_output.h"
 #include "view/redraw.h"
 
 PrinterState Printer;
@@ -166,16 +167,14 @@ void PrintSheets(const PrintExtent& e) {
   PLOT_SETUP();
   ShowMessage(0, kPrintingNotice);
   Plot.PenPlot = PrinterPenMove;
-  Store.OutputMode = kPenPlotOutput;
   PlanSheets(e.x1, e.y1, e.x2, e.y2, e.scale, e.shiftX, e.shiftY);
   ShowMessage(1, kPrintingNotice);
   std::int32_t asked = Printer.SheetCount;
   std::int32_t result = 0;
   InputInteger("Листов"_866, asked, result);
   const std::int32_t sheets = SheetsToPrint(result, asked, Printer.SheetCount);
-  PrintEachSheet(sheets);
+  RunInOutputMode(kPenPlotOutput, nullptr, [sheets] { PrintEachSheet(sheets); });
   Plot.PenPlot = FilePenMove;
-  Store.OutputMode = kShowOnScreen;
   if (sheets > 0 && Printer.ToFile) FinishOnFile(sheets);
   Printer.Printed.clear();
 }

@@ -9,7 +9,7 @@
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
-#include "view/redraw.h"
+#include "drawing/picture_output.h"
 #include "view/view_transform.h"
 
 UgfGeoState UgfGeo;
@@ -24,13 +24,6 @@ std::string AskHeader(std::string_view offered) {
   TextEntry.InputMode = kRussianInput;
   EditText("Заголовок файла "_866, header);
   return header;
-}
-
-// Runs the picture once in an output mode: every panel is shown and written.
-void RunPictureIn(std::int32_t mode) {
-  Store.OutputMode = mode;
-  RedrawChain.PictureHook();
-  Store.OutputMode = kShowOnScreen;
 }
 
 }  // namespace
@@ -57,51 +50,44 @@ std::string GeoRecordText(float x, float y, float z, std::int32_t pen) {
   return std::string(line, static_cast<std::size_t>(n));
 }
 
-void UGF_RECORD(float x, float y, std::int32_t pen) {
-  if (UgfGeo.UgfFile == nullptr) return;
-  WriteText(*UgfGeo.UgfFile, UgfRecordText(x, y, pen));
-}
+void UGF_RECORD(float x, float y, std::int32_t pen) { WriteOutput(UgfRecordText(x, y, pen)); }
 
-bool WriteUgf(TextFile& out) {
+bool WriteUgf(StreamFile& out) {
   PLOT_SETUP();
   WriteUgfRecords(out, AskHeader(kUgfHeader));
   return true;
 }
 
-bool WriteGeo(TextFile& out) {
+bool WriteGeo(StreamFile& out) {
   WriteGeoRecords(out, AskHeader(kGeoHeader));
   return true;
 }
 
-void WriteUgfRecords(TextFile& out, std::string_view header) {
-  WriteLine(out, header);
-  UgfGeo.UgfFile = &out;
-  RunPictureIn(kPenPlotOutput);
-  UGF_RECORD(0, 0, -1);
-  UgfGeo.UgfFile = nullptr;
+void WriteUgfRecords(StreamFile& out, std::string_view header) {
+  StreamLine(out, header);
+  RunPictureIn(kPenPlotOutput, &out);
+  // The end record is written directly: nothing is drawn for it.
+  StreamText(out, UgfRecordText(0, 0, -1));
 }
 
-void WriteGeoRecords(TextFile& out, std::string_view header) {
-  WriteLine(out, header);
-  UgfGeo.GeoFile = &out;
-  RunPictureIn(kGeoOutput);
-  UgfGeo.GeoFile = nullptr;
+void WriteGeoRecords(StreamFile& out, std::string_view header) {
+  StreamLine(out, header);
+  RunPictureIn(kGeoOutput, &out);
   SetDrawColor(15);
   UgfGeo.OutputPen = 15;
-  WriteText(out, kGeoEndLine);
+  StreamText(out, kGeoEndLine);
 }
 
 void BUF_GEO(std::int32_t pen) {
   UgfGeo.OutputPen = pen;
-  for (std::int32_t i = 1; i <= Store.ElementCount; ++i) {
+  for (std::int32_t i = 1; i <= Store.ElementCount && !OutputStopped(); ++i) {
     SetDrawColor(pen);
     std::int32_t first = 0, last = 0;
     BUF_RANGE(i, first, last);
     for (std::int32_t j = first; j <= last; ++j) {
       float x = 0, y = 0, z = 0;
       BUF_GET(j, x, y, z);
-      if (UgfGeo.GeoFile != nullptr)
-        WriteText(*UgfGeo.GeoFile, GeoRecordText(x, y, z, j == first ? pen : 0));
+      WriteOutput(GeoRecordText(x, y, z, j == first ? pen : 0));
       if (j == first) {
         View.WorldMoveTo(x, y, z);
       } else {

@@ -14,16 +14,13 @@
 #include <string>
 #include <string_view>
 
-#include "device/text_file.h"
+#include "device/stream_file.h"
 
 // The header lines offered in the header entry.
 inline constexpr std::string_view kUgfHeader = "     X     Y  PenNo";
 inline constexpr std::string_view kGeoHeader = "     X     Y    Z  PenNo";
 
 struct UgfGeoState {
-  // The files being written, for the length of a writer's call; records go nowhere otherwise.
-  TextFile* UgfFile = nullptr;
-  TextFile* GeoFile = nullptr;
   // Pen of the GEO start records of the panel being written.
   std::int32_t OutputPen = 15;
 };
@@ -35,17 +32,18 @@ extern UgfGeoState UgfGeo;
 // into the store's BUF_GEO slot. Runs after the store's and the file menu's starts.
 void UgfGeoStart();
 
-// Appends the UGF record (x, y, pen); nothing while no UGF file is being written.
+// Appends the UGF record (x, y, pen) to the file of the running output; nothing outside an
+// export.
 void UGF_RECORD(float x, float y, std::int32_t pen);
 
 // The export submenu's writers: the pen-plot settings (UGF only), the header entry, the
 // records into out. They always hand the file over for saving.
-bool WriteUgf(TextFile& out);
-bool WriteGeo(TextFile& out);
+bool WriteUgf(StreamFile& out);
+bool WriteGeo(StreamFile& out);
 
 // The records under a given header line, without asking anything.
-void WriteUgfRecords(TextFile& out, std::string_view header);
-void WriteGeoRecords(TextFile& out, std::string_view header);
+void WriteUgfRecords(StreamFile& out, std::string_view header);
+void WriteGeoRecords(StreamFile& out, std::string_view header);
 
 // The GEO records of the store's panel (BUF_SHOW in GEO mode), with the panel's pen.
 void BUF_GEO(std::int32_t pen);

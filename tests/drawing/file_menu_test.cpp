@@ -80,9 +80,9 @@ class FileMenuTest : public FreshSystem {
       }
       return true;
     };
-    FileMenuSlots.UGF_WRITE = [](TextFile& out) {
+    FileMenuSlots.UGF_WRITE = [](StreamFile& out) {
       gWriterNames.push_back(out.name);
-      WriteLine(out, "ugf");
+      StreamLine(out, "ugf");
       return true;
     };
   }

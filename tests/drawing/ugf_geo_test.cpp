@@ -14,6 +14,7 @@
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
 #include "drawing/picture_export.h"
+#include "drawing/picture_output.h"
 #include "support/device_keys.h"
 #include "support/scratch_picture.h"
 #include "view/redraw.h"
@@ -40,6 +41,16 @@ class ExchangeTest : public ScratchPicture {
     std::string reason;
     EXPECT_TRUE(ExportPictureTo(format, (dir_ / name).string(), reason)) << reason;
     return ReadWholeFile(dir_ / name);
+  }
+
+  // The file a writer of the export submenu writes, as the menu commits it.
+  std::string Write(bool (*writer)(StreamFile&)) {
+    StreamFile out;
+    StartStreamFile(out, (dir_ / "menu.out").string(), PictureOutput.MostBytes);
+    EXPECT_TRUE(writer(out));
+    std::string error;
+    EXPECT_TRUE(CommitStreamFile(out, error)) << error;
+    return ReadWholeFile(dir_ / "menu.out");
   }
 };
 
@@ -76,13 +87,12 @@ TEST_F(ExchangeTest, ThicknessDialogAddsPassesToTheUgf) {
   for (int i = 0; i < 3; ++i) TypeExtendedKey(75);
   TypeExtendedKey(72);
   TypeKeys("\r0.5\r\r");
-  TextFile out;
-  EXPECT_TRUE(FileMenuSlots.UGF_WRITE(out));
+  const std::string file = Write(FileMenuSlots.UGF_WRITE);
   EXPECT_TRUE(ScriptedKeys.empty());
   EXPECT_EQ(Plot.Thickness[12], 1);
   EXPECT_EQ(Plot.PassOffset, 0.5f);
   EXPECT_EQ(Plot.MarkerSize, 1.0f);
-  EXPECT_EQ(out.bytes,
+  EXPECT_EQ(file,
             "     X     Y  PenNo\r\n"
             " 0.00  0.00 12\r\n10.00  0.00 0\r\n"
             " 0.00  0.50 12\r\n10.00  0.50 0\r\n"
@@ -124,15 +134,13 @@ TEST_F(ExchangeTest, GeoStartRecordsOfColourZeroReadAsDraws) {
 
 TEST_F(ExchangeTest, EscAtTheHeaderWritesAnEmptyFirstLine) {
   TypeKeys("\x1b");
-  TextFile out;
-  EXPECT_TRUE(FileMenuSlots.GEO_WRITE(out));
-  EXPECT_EQ(out.bytes, "\r\n 0 0 0 -1\r\n");
+  EXPECT_EQ(Write(FileMenuSlots.GEO_WRITE), "\r\n 0 0 0 -1\r\n");
 }
 
 // Records go only into the file of the export that runs.
 TEST_F(ExchangeTest, UgfRecordWithoutAnOpenFileWritesNothing) {
   UGF_RECORD(1, 2, 3);
-  EXPECT_EQ(UgfGeo.UgfFile, nullptr);
+  EXPECT_EQ(PictureOutput.File, nullptr);
   EXPECT_EQ(UgfRecordText(-0.004f, 1234.5f, 0), "-0.00 1234.50 0\r\n");
 }
 
