@@ -1,12 +1,14 @@
 #include "drawing/print_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "base/codepage.h"
 #include "base/number_format.h"
 #include "device/device_table.h"
+#include "device/key_codes.h"
 #include "device/text_file.h"
 #include "dialog/menus.h"
 #include "dialog/messages.h"
@@ -105,6 +107,50 @@ std::int32_t SheetsToPrint(std::int32_t result, std::int32_t asked, std::int32_t
   return std::max(asked, 0);
 }
 
+// A plan of more sheets than this can keep the printer busy for hours: the number to print is
+// then asked for without a default, so that Enter alone prints nothing.
+constexpr std::int32_t kSheetsWithoutQuestion = 100;
+
+// The "Листов" prompt: the plan's count to confirm, or for a large plan the question how many
+// of its sheets to print.
+std::int32_t AskSheets(std::int32_t all) {
+  std::int32_t result = 0;
+  if (all <= kSheetsWithoutQuestion) {
+    std::int32_t asked = all;
+    InputInteger("Листов"_866, asked, result);
+    return SheetsToPrint(result, asked, all);
+  }
+  const std::string count = FormatReal(all, 1, 0);
+  std::string prompt("Листов "_866);
+  prompt += count;
+  prompt += ", больше 100. Сколько выводить;"_866;
+  prompt += count + " sheets, over 100. How many to print";
+  std::int32_t asked = 0;
+  InputInteger(prompt, asked, result);
+  return result == kEntrySet ? SheetsToPrint(result, asked, all) : 0;
+}
+
+// Whether Esc or "[" was pressed while the sheets went out. Other keys typed meanwhile are
+// dropped: no prompt was there to take them.
+bool StopAsked() {
+  while (Device.KeyPressed()) {
+    const KeyCode key = Device.ReadKey();
+    if (key == kEsc || key == '[') return true;
+    if (key == kExtendedPrefix) Device.ReadKeyRaw();
+  }
+  return false;
+}
+
+// The notice of a print stopped by the user: how many sheets went out of how many asked.
+void ShowStopped(std::int32_t printed, std::int32_t sheets) {
+  const std::string done = FormatReal(printed, 1, 0), all = FormatReal(sheets, 1, 0);
+  std::string text(" Вывод прерван: выведено листов "_866);
+  text += done + std::string(" из "_866) + all;
+  text += ";Printing stopped: " + done + " of " + all + " sheets printed";
+  ShowMessage(0, text);
+  Device.ReadKey();
+}
+
 // The program's name of the file (code page 866).
 std::string PdfFileName() { return PrintFileBase() + ".pdf"; }
 
@@ -122,32 +168,44 @@ std::string FileNotice(std::int32_t sheets) {
   return ChooseText(russian + ";" + english);
 }
 
+// The file could not be written: its name and the system's reason on line 0 (a reason that
+// is missing is said to be unknown), then a key.
+void ShowFileFailure(const std::string& where, const std::string& problem) {
+  std::string text =
+      ChooseText("Листы не записаны в файл ;The sheets could not be written to "_866);
+  text += where;
+  text += ": ";
+  text += problem.empty() ? ChooseText("причина неизвестна;reason unknown"_866)
+                          : cp::Utf8ToCp866(problem);
+  ShowChosenMessage(0, text);
+  Device.ReadKey();
+}
+
 // Writes the sheets into the file and tells where they went, the file's name in full on line 0
 // and the print system's reason on line 1, then waits for a key.
 void FinishOnFile(std::int32_t sheets) {
   const std::string name = PdfFileName();
   const std::string where = name.front() == '/' ? name : CurrentDirectory() + "/" + name;
   std::string problem;
-  std::string text;
-  if (PrinterPlatform.WritePdfFile(DiskName(name), Printer.Printed, problem)) {
-    text = FileNotice(sheets);
-    problem = Printer.Problem;
-  } else {
-    text = ChooseText("Листы не записаны в файл ;The sheets could not be written to "_866);
+  if (!PrinterPlatform.WritePdfFile(DiskName(name), Printer.Printed, problem)) {
+    ShowFileFailure(where, problem);
+    return;
   }
-  ShowMessage(0, text + where);
-  if (!problem.empty()) ShowMessage(1, "(" + cp::Utf8ToCp866(problem) + ")");
+  ShowChosenMessage(0, FileNotice(sheets) + where);
+  if (!Printer.Problem.empty()) ShowChosenMessage(1, "(" + cp::Utf8ToCp866(Printer.Problem) + ")");
   Device.ReadKey();
 }
 
 // The sheet loop: the picture once per sheet, replayed onto it; without a printer the sheets
-// are only collected for the file.
-void PrintEachSheet(std::int32_t sheets) {
+// are only collected for the file. Esc or "[" stops it after the sheet going out; the result
+// is the number of sheets printed.
+std::int32_t PrintEachSheet(std::int32_t sheets) {
   Printer.Printed.clear();
   Printer.ToFile = !Printer.Destination.found;
   Printer.Problem = Printer.Destination.problem;
   Printer.RefusedSheet = 0;
   for (std::int32_t i = 1; i <= sheets; ++i) {
+    if (i > 1 && StopAsked()) return i - 1;
     BeginSheet();
     // Built in two steps: clang 14 crashes on the literal as an operand of the sum.
     std::string notice(" Лист "_866);
@@ -157,6 +215,7 @@ void PrintEachSheet(std::int32_t sheets) {
     ShowMessage(1, notice);
     EndSheet();
   }
+  return sheets;
 }
 
 // Item 9: the line thickness, the pen-plot output onto the printer, the "Листов" answer, the
@@ -169,15 +228,91 @@ void PrintSheets(const PrintExtent& e) {
   Store.OutputMode = kPenPlotOutput;
   PlanSheets(e.x1, e.y1, e.x2, e.y2, e.scale, e.shiftX, e.shiftY);
   ShowMessage(1, kPrintingNotice);
-  std::int32_t asked = Printer.SheetCount;
-  std::int32_t result = 0;
-  InputInteger("Листов"_866, asked, result);
-  const std::int32_t sheets = SheetsToPrint(result, asked, Printer.SheetCount);
-  PrintEachSheet(sheets);
+  const std::int32_t sheets = AskSheets(Printer.SheetCount);
+  const std::int32_t printed = PrintEachSheet(sheets);
   Plot.PenPlot = FilePenMove;
   Store.OutputMode = kShowOnScreen;
-  if (sheets > 0 && Printer.ToFile) FinishOnFile(sheets);
+  if (printed < sheets) ShowStopped(printed, sheets);
+  if (printed > 0 && Printer.ToFile) FinishOnFile(printed);
   Printer.Printed.clear();
+}
+
+// [Pen on the sheet]
+
+// The sheet's dots with a margin of one dot: what lies beyond cannot show on the page, and
+// storing it would cost memory and time for every sheet of a large plan.
+constexpr long double kClipMarginDots = 1.0L;
+
+bool OnSheet(long double x, long double y) {
+  const SheetPage& s = Printer.Sheet;
+  return x >= -kClipMarginDots && y >= -kClipMarginDots && x <= s.clipRight + kClipMarginDots &&
+         y <= s.clipBottom + kClipMarginDots;
+}
+
+std::array<std::int32_t, 2> DotOf(long double x, long double y) {
+  return {RoundToInt32(x), RoundToInt32(y)};
+}
+
+// Cuts the segment (x0, y0) - (x1, y1) to the sheet and its margin (Liang-Barsky); false when
+// nothing of it lies there. A segment with an end that is not finite is dropped whole.
+bool ClipToSheet(long double& x0, long double& y0, long double& x1, long double& y1) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+    return false;
+  const long double dx = x1 - x0, dy = y1 - y0;
+  const long double low = -kClipMarginDots;
+  const long double right = Printer.Sheet.clipRight + kClipMarginDots;
+  const long double bottom = Printer.Sheet.clipBottom + kClipMarginDots;
+  const long double p[4] = {-dx, dx, -dy, dy};
+  const long double q[4] = {x0 - low, right - x0, y0 - low, bottom - y0};
+  long double t0 = 0.0L, t1 = 1.0L;
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0L) {
+      if (q[k] < 0.0L) return false;
+      continue;
+    }
+    const long double t = q[k] / p[k];
+    if (p[k] < 0.0L) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const long double sx = x0, sy = y0;
+  x0 = sx + t0 * dx;
+  y0 = sy + t0 * dy;
+  x1 = sx + t1 * dx;
+  y1 = sy + t1 * dy;
+  return true;
+}
+
+// A pen-up move: a path starts here when the point lies on the sheet; one off the sheet
+// starts where a later line comes onto it.
+void MovePenTo(long double x, long double y) {
+  PrinterState& p = Printer;
+  p.PenX = x;
+  p.PenY = y;
+  p.PathOpen = OnSheet(x, y);
+  if (p.PathOpen) p.Sheet.paths.push_back({DotOf(x, y)});
+}
+
+// A line from the pen to (x, y): only its part on the sheet is kept, as a continuation of the
+// path when it starts where the path ends.
+void DrawPenTo(long double x, long double y) {
+  PrinterState& p = Printer;
+  long double x0 = p.PenX, y0 = p.PenY, x1 = x, y1 = y;
+  p.PenX = x;
+  p.PenY = y;
+  if (!ClipToSheet(x0, y0, x1, y1)) {
+    p.PathOpen = false;
+    return;
+  }
+  const auto from = DotOf(x0, y0);
+  auto& paths = p.Sheet.paths;
+  if (!p.PathOpen || paths.empty() || paths.back().back() != from) paths.push_back({from});
+  paths.back().push_back(DotOf(x1, y1));
+  // A line cut at its end leaves the sheet: the next line starts a path of its own.
+  p.PathOpen = x1 == x && y1 == y;
 }
 
 }  // namespace
@@ -293,6 +428,9 @@ void BeginSheet() {
   ReadCapabilities(paper);
   Printer.Sheet = SheetPage{};
   Printer.Sheet.paper = paper;
+  // A fresh page's pen stands at dot (0, 0).
+  Printer.PenX = Printer.PenY = 0.0L;
+  Printer.PathOpen = false;
   Printer.Sheet.clipRight = RoundToInt32(1.0L * Printer.SheetWidth / Printer.MmPerDotX);
   Printer.Sheet.clipBottom = RoundToInt32(1.0L * Printer.SheetLength / Printer.MmPerDotY);
 }
@@ -319,18 +457,15 @@ void EndSheet() {
 
 void PrinterPenMove(float x, float y, std::int32_t pen) {
   OrientPoint(x, y);
-  const std::int32_t px = RoundToInt32(((1.0L * x - Printer.PrintOriginX) * Printer.PrintScale +
-                                        Printer.PrintShiftX - Printer.SheetOffsetX) /
-                                       Printer.MmPerDotX);
-  const std::int32_t py = RoundToInt32(((1.0L * Printer.PrintTopY - y) * Printer.PrintScale +
-                                        Printer.PrintShiftY - Printer.SheetOffsetY) /
-                                       Printer.MmPerDotY);
-  auto& paths = Printer.Sheet.paths;
+  const long double px = ((1.0L * x - Printer.PrintOriginX) * Printer.PrintScale +
+                          Printer.PrintShiftX - Printer.SheetOffsetX) /
+                         Printer.MmPerDotX;
+  const long double py = ((1.0L * Printer.PrintTopY - y) * Printer.PrintScale +
+                          Printer.PrintShiftY - Printer.SheetOffsetY) /
+                         Printer.MmPerDotY;
   if (pen > 0) {
-    paths.push_back({{px, py}});
-    return;
+    MovePenTo(px, py);
+  } else {
+    DrawPenTo(px, py);
   }
-  // A line with no move before it starts where a fresh page's pen stands, at dot (0, 0).
-  if (paths.empty()) paths.push_back({{0, 0}});
-  paths.back().push_back({px, py});
 }

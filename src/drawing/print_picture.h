@@ -38,6 +38,10 @@ struct PrinterState {
   float PrintShiftX = 0.0f;  // shifts on the paper in mm
   float PrintShiftY = 0.0f;
 
+  // Where the pen stands on the sheet being drawn, in dots (not rounded, and possibly far off
+  // the sheet), and whether the last path of the sheet ends there.
+  long double PenX = 0.0L, PenY = 0.0L;
+  bool PathOpen = false;
   // The sheet being drawn, and every sheet of this print in order, kept for the PDF file.
   SheetPage Sheet;
   std::vector<SheetPage> Printed;
