@@ -63,9 +63,22 @@ void CutSheetToPage() {
   if (l > 0.0f && l < Printer.SheetLength) Printer.SheetLength = l;
 }
 
+// The dialog's title, longest first: the longest whose text and resolution fit left of the
+// key panel's letter buttons is shown, so the resolution is never drawn under them.
+constexpr std::string_view kTitles[] = {" Вывод чертежа на принтер. Разрешение принтера"_866,
+                                        " Вывод на принтер. Разрешение"_866,
+                                        " Принтер, разрешение"_866, " Разрешение"_866, ""};
+
+void SetPrintTitle() {
+  const int room = MenuTitleColumns();
+  for (std::string_view title : kTitles) {
+    SetMenuLineValue(0, title, Printer.PrinterDpiX, 4, 0);
+    if (int(MenuTable.MenuText[0].size() + MenuTable.MenuValueText[0].size()) <= room) return;
+  }
+}
+
 void ShowPrintMenu(const PrintExtent& e) {
-  SetMenuLineValue(0, " Вывод чертежа на принтер. Разрешение принтера"_866, Printer.PrinterDpiX, 4,
-                   0);
+  SetPrintTitle();
   SetMenuLineValue(1, "Размер по X"_866, static_cast<float>(1.0L * e.scale * (e.x2 - e.x1)), 4, 1);
   SetMenuLineValue(2, "Размер по Y"_866, static_cast<float>(1.0L * e.scale * (e.y2 - e.y1)), 4, 1);
   SetMenuLineValue(3, "Масштаб"_866, e.scale, 4, 3);

@@ -17,6 +17,7 @@
 #include "dialog/menus.h"
 #include "dialog/messages.h"
 #include "dialog/text_entry.h"
+#include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
@@ -528,6 +529,34 @@ TEST_F(PrintTest, AFileThatCannotBeWrittenSaysWhy) {
   EXPECT_NE(Messages.shown[0].find("nozzle.pdf: Is a directory"), std::string::npos)
       << Messages.shown[0];
   rmdir("nozzle.pdf");
+}
+
+// The title and the resolution keep clear of the key panel's letter buttons at every window
+// size; the title is shortened as the width requires.
+TEST_F(PrintTest, TheTitleKeepsClearOfTheLetterButtons) {
+  struct Case {
+    int width, height;
+    std::string_view title;
+  };
+  const Case cases[] = {{640, 480, " Вывод на принтер. Разрешение"_866},
+                        {800, 600, " Вывод чертежа на принтер. Разрешение принтера"_866},
+                        {1024, 768, " Вывод на принтер. Разрешение"_866},
+                        {1920, 1080, " Вывод чертежа на принтер. Разрешение принтера"_866},
+                        {400, 300, " Разрешение"_866}};
+  static Case size;
+  for (const Case& c : cases) {
+    size = c;
+    Device.GetMaxX = [] { return std::int16_t(size.width - 1); };
+    Device.GetMaxY = [] { return std::int16_t(size.height - 1); };
+    ComputeTextLayout();
+    float x1 = 0, y1 = 0, x2 = 440, y2 = 300, scale = 1, sx = 0, sy = 0;
+    TypeKeys("\x1b");
+    PrintDialog(x1, y1, x2, y2, scale, sx, sy);
+    const std::string line = MenuTable.MenuText[0] + MenuTable.MenuValueText[0];
+    EXPECT_EQ(MenuTable.MenuText[0], c.title) << c.width;
+    EXPECT_EQ(line.substr(line.size() - 4), " 600") << c.width;
+    EXPECT_LE(int(line.size()) * TextScreen.CharW + 70, 2 * TextScreen.MenuWidth) << c.width;
+  }
 }
 
 // The PDF pages cairo draws: one page per sheet, each of its paper's size.
