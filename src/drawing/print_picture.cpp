@@ -164,6 +164,16 @@ void ShowStopped(std::int32_t printed, std::int32_t sheets) {
   Device.ReadKey();
 }
 
+// The number of the sheet at the current position, from 1, row by row.
+std::int32_t SheetNumber() {
+  return (Printer.SheetRow - 1) * Printer.SheetsX + Printer.SheetColumn;
+}
+
+void SetSheetOffsets() {
+  Printer.SheetOffsetX = static_cast<float>((Printer.SheetColumn - 1) * 1.0L * Printer.SheetWidth);
+  Printer.SheetOffsetY = static_cast<float>((Printer.SheetRow - 1) * 1.0L * Printer.SheetLength);
+}
+
 // The program's name of the file (code page 866).
 std::string PdfFileName() { return PrintFileBase() + ".pdf"; }
 
@@ -194,41 +204,84 @@ void ShowFileFailure(const std::string& where, const std::string& problem) {
   Device.ReadKey();
 }
 
-// Writes the sheets into the file and tells where they went, the file's name in full on line 0
-// and the print system's reason on line 1, then waits for a key.
-void FinishOnFile(std::int32_t sheets) {
+// Closes the file and tells where the sheets went, the file's name in full on line 0 and the
+// print system's reason on line 1, then waits for a key; or tells why the file could not be
+// written.
+void FinishOnFile() {
   const std::string name = PdfFileName();
   const std::string where = name.front() == '/' ? name : CurrentDirectory() + "/" + name;
-  std::string problem;
-  if (!PrinterPlatform.WritePdfFile(DiskName(name), Printer.Printed, problem)) {
+  std::string problem = Printer.FileProblem;
+  const bool written = Printer.FileOpen && PrinterPlatform.ClosePdfFile(problem);
+  Printer.FileOpen = false;
+  if (!written) {
     ShowFileFailure(where, problem);
     return;
   }
-  ShowChosenMessage(0, FileNotice(sheets) + where);
+  ShowChosenMessage(0, FileNotice(Printer.FilePages) + where);
   if (!Printer.Problem.empty()) ShowChosenMessage(1, "(" + cp::Utf8ToCp866(Printer.Problem) + ")");
   Device.ReadKey();
 }
 
-// The sheet loop: the picture once per sheet, replayed onto it; without a printer the sheets
-// are only collected for the file. Esc or "[" stops it after the sheet going out; the result
-// is the number of sheets printed.
-std::int32_t PrintEachSheet(std::int32_t sheets) {
-  Printer.Printed.clear();
-  Printer.ToFile = !Printer.Destination.found;
-  Printer.Problem = Printer.Destination.problem;
-  Printer.RefusedSheet = 0;
-  for (std::int32_t i = 1; i <= sheets; ++i) {
-    if (i > 1 && StopAsked()) return i - 1;
-    BeginSheet();
-    // Built in two steps: clang 14 crashes on the literal as an operand of the sum.
-    std::string notice(" Лист "_866);
-    notice += FormatReal(i, 1, 0);
-    ShowMessage(0, notice);
-    Redraw();
-    ShowMessage(1, notice);
-    EndSheet();
+// One sheet drawn: the picture replayed onto it.
+void DrawSheet(std::int32_t i) {
+  BeginSheet();
+  // Built in two steps: clang 14 crashes on the literal as an operand of the sum.
+  std::string notice(" Лист "_866);
+  notice += FormatReal(i, 1, 0);
+  ShowMessage(0, notice);
+  Redraw();
+  ShowMessage(1, notice);
+}
+
+void AddFilePage(const SheetPage& sheet) {
+  PrinterPlatform.AddPdfPage(sheet);
+  ++Printer.FilePages;
+}
+
+// The file is opened once sheet i is held for it: the sheets before it, which went to the
+// printer, are drawn again for the file, then sheet i goes in. False when the file cannot be
+// made (its reason kept for the notice).
+bool OpenFileFrom(std::int32_t i) {
+  PrinterState& p = Printer;
+  SheetPage held = std::move(p.Held);
+  p.Held = SheetPage{};
+  p.SheetHeld = false;
+  std::string problem;
+  if (!PrinterPlatform.OpenPdfFile(DiskName(PdfFileName()), problem)) {
+    p.FileProblem = problem;
+    return false;
   }
-  return sheets;
+  p.FileOpen = true;
+  for (std::int32_t j = 1; j < i; ++j) {
+    GoToSheet(j);
+    DrawSheet(j);
+    AddFilePage(p.Sheet);
+  }
+  AddFilePage(held);
+  GoToSheet(i + 1);
+  return true;
+}
+
+// The sheet loop: the picture once per sheet, replayed onto it, each sheet sent to the printer
+// or written into the file before the next is drawn. Esc or "[" stops it after the sheet going
+// out, and a file that cannot be made ends it.
+void PrintEachSheet(std::int32_t sheets) {
+  PrinterState& p = Printer;
+  p.ToFile = !p.Destination.found;
+  p.Problem = p.Destination.problem;
+  p.RefusedSheet = 0;
+  p.FileOpen = p.SheetHeld = p.Stopped = false;
+  p.FilePages = 0;
+  p.FileProblem.clear();
+  for (std::int32_t i = 1; i <= sheets; ++i) {
+    if (i > 1 && StopAsked()) {
+      p.Stopped = true;
+      return;
+    }
+    DrawSheet(i);
+    EndSheet();
+    if (p.SheetHeld && !OpenFileFrom(i)) return;
+  }
 }
 
 // Item 9: the line thickness, the pen-plot output onto the printer, the "Листов" answer, the
@@ -242,24 +295,28 @@ void PrintSheets(const PrintExtent& e) {
   PlanSheets(e.x1, e.y1, e.x2, e.y2, e.scale, e.shiftX, e.shiftY);
   ShowMessage(1, kPrintingNotice);
   const std::int32_t sheets = AskSheets(Printer.SheetCount);
-  const std::int32_t printed = PrintEachSheet(sheets);
+  const std::int32_t first = SheetNumber();
+  PrintEachSheet(sheets);
   Plot.PenPlot = FilePenMove;
   Store.OutputMode = kShowOnScreen;
-  if (printed < sheets) ShowStopped(printed, sheets);
-  if (printed > 0 && Printer.ToFile) FinishOnFile(printed);
-  Printer.Printed.clear();
+  if (Printer.Stopped) ShowStopped(SheetNumber() - first, sheets);
+  if (Printer.FileOpen || !Printer.FileProblem.empty()) FinishOnFile();
+  Printer.Sheet = Printer.Held = SheetPage{};
 }
 
 // [Pen on the sheet]
 
-// The sheet's dots with a margin of one dot: what lies beyond cannot show on the page, and
-// storing it would cost memory and time for every sheet of a large plan.
-constexpr long double kClipMarginDots = 1.0L;
+// The sheet's dots with a margin of a sheet's width and length around it: what lies beyond
+// cannot show on the page, and storing it would cost memory and time for every sheet of a
+// large plan. The margin keeps a stroke that runs briefly off the sheet one path, drawn as it
+// always was; only far-away geometry is cut, and no dot comes near the range of the integers.
+long double MarginX() { return std::max(Printer.Sheet.clipRight, 1); }
+long double MarginY() { return std::max(Printer.Sheet.clipBottom, 1); }
 
 bool OnSheet(long double x, long double y) {
   const SheetPage& s = Printer.Sheet;
-  return x >= -kClipMarginDots && y >= -kClipMarginDots && x <= s.clipRight + kClipMarginDots &&
-         y <= s.clipBottom + kClipMarginDots;
+  return x >= -MarginX() && y >= -MarginY() && x <= s.clipRight + MarginX() &&
+         y <= s.clipBottom + MarginY();
 }
 
 std::array<std::int32_t, 2> DotOf(long double x, long double y) {
@@ -272,11 +329,11 @@ bool ClipToSheet(long double& x0, long double& y0, long double& x1, long double&
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
     return false;
   const long double dx = x1 - x0, dy = y1 - y0;
-  const long double low = -kClipMarginDots;
-  const long double right = Printer.Sheet.clipRight + kClipMarginDots;
-  const long double bottom = Printer.Sheet.clipBottom + kClipMarginDots;
+  const long double left = -MarginX(), top = -MarginY();
+  const long double right = Printer.Sheet.clipRight + MarginX();
+  const long double bottom = Printer.Sheet.clipBottom + MarginY();
   const long double p[4] = {-dx, dx, -dy, dy};
-  const long double q[4] = {x0 - low, right - x0, y0 - low, bottom - y0};
+  const long double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
   long double t0 = 0.0L, t1 = 1.0L;
   for (int k = 0; k < 4; ++k) {
     if (p[k] == 0.0L) {
@@ -434,7 +491,7 @@ void BeginSheet() {
     if (!paper.found) {
       Printer.ToFile = true;
       Printer.Problem = paper.problem;
-      Printer.RefusedSheet = static_cast<std::int32_t>(Printer.Printed.size()) + 1;
+      Printer.RefusedSheet = SheetNumber();
       paper = Printer.Destination;
     }
   }
@@ -449,23 +506,35 @@ void BeginSheet() {
 }
 
 void EndSheet() {
-  if (!Printer.ToFile) {
+  PrinterState& p = Printer;
+  if (!p.ToFile) {
     std::string problem;
-    if (!PrinterPlatform.SendJob(Printer.Destination.name, kJobTitle, Printer.Sheet, problem)) {
-      Printer.ToFile = true;
-      Printer.Problem = problem;
-      Printer.RefusedSheet = static_cast<std::int32_t>(Printer.Printed.size()) + 1;
+    if (!PrinterPlatform.SendJob(p.Destination.name, kJobTitle, p.Sheet, problem)) {
+      p.ToFile = true;
+      p.Problem = problem;
+      p.RefusedSheet = SheetNumber();
     }
   }
-  Printer.Printed.push_back(std::move(Printer.Sheet));
-  Printer.Sheet = SheetPage{};
-  Printer.SheetColumn += 1;
-  if (Printer.SheetColumn > Printer.SheetsX) {
-    Printer.SheetColumn = 1;
-    Printer.SheetRow += 1;
+  if (p.ToFile && p.FileOpen) {
+    AddFilePage(p.Sheet);
+  } else if (p.ToFile) {
+    p.Held = std::move(p.Sheet);
+    p.SheetHeld = true;
   }
-  Printer.SheetOffsetX = static_cast<float>((Printer.SheetColumn - 1) * 1.0L * Printer.SheetWidth);
-  Printer.SheetOffsetY = static_cast<float>((Printer.SheetRow - 1) * 1.0L * Printer.SheetLength);
+  p.Sheet = SheetPage{};
+  p.SheetColumn += 1;
+  if (p.SheetColumn > p.SheetsX) {
+    p.SheetColumn = 1;
+    p.SheetRow += 1;
+  }
+  SetSheetOffsets();
+}
+
+void GoToSheet(std::int32_t n) {
+  const std::int32_t across = std::max(Printer.SheetsX, 1);
+  Printer.SheetColumn = (n - 1) % across + 1;
+  Printer.SheetRow = (n - 1) / across + 1;
+  SetSheetOffsets();
 }
 
 void PrinterPenMove(float x, float y, std::int32_t pen) {

@@ -71,13 +71,14 @@ void UseFakePrinter(const PrinterInfo& info) {
     Fake.jobs.push_back(s);
     return true;
   };
-  PrinterPlatform.WritePdfFile = [](const std::string& path, const std::vector<SheetPage>& pages,
-                                    std::string&) {
+  PrinterPlatform.OpenPdfFile = [](const std::string& path, std::string&) {
     Fake.filePath = path;
-    Fake.filePages = pages;
+    Fake.filePages.clear();
     ++Fake.fileWrites;
     return true;
   };
+  PrinterPlatform.AddPdfPage = [](const SheetPage& page) { Fake.filePages.push_back(page); };
+  PrinterPlatform.ClosePdfFile = [](std::string&) { return true; };
 }
 
 // The test picture: a frame x 0..W, y 0..H with a diagonal from its top-left corner, drawn in
@@ -143,11 +144,13 @@ bool RunsAlong(const SheetPage& s, int axis, std::int32_t at) {
   return false;
 }
 
-// Whether every point of the sheet lies on it, within a dot of its edges.
-bool AllOnTheSheet(const SheetPage& s) {
+// Whether every point of the sheet lies on it or in its margin, a sheet's width and length
+// around it.
+bool AllNearTheSheet(const SheetPage& s) {
+  const std::int32_t w = s.clipRight, l = s.clipBottom;
   for (const auto& path : s.paths)
     for (const Dots& d : path)
-      if (d[0] < -1 || d[1] < -1 || d[0] > s.clipRight + 1 || d[1] > s.clipBottom + 1) return false;
+      if (d[0] < -w || d[1] < -l || d[0] > 2 * w || d[1] > 2 * l) return false;
   return true;
 }
 
@@ -297,7 +300,7 @@ TEST_F(PrintTest, SheetsArePrintedRowByRowFromTheTopLeft) {
     EXPECT_EQ(s.clipRight, RoundToInt32(1.0L * sheetW / mmPerDot));
     EXPECT_EQ(s.clipBottom, RoundToInt32(278.1L / mmPerDot));
     ASSERT_FALSE(s.paths.empty());
-    EXPECT_TRUE(AllOnTheSheet(s)) << k;
+    EXPECT_TRUE(AllNearTheSheet(s)) << k;
     // The frame's edges are drawn shifted by one sheet per column and per row: the left edge
     // on the first column at dot 0, the right one (440 mm) on the third, the top edge on the
     // first row at dot 0, the bottom one (300 mm down) on the second.
@@ -337,10 +340,11 @@ TEST_F(PrintTest, TheSheetsAnswerLimitsOrCancelsThePrint) {
   Print("9\r\r2\r");
   ASSERT_EQ(Fake.jobs.size(), 2u);
   EXPECT_EQ(Fake.jobs[0].paths.back().front(), (std::array<std::int32_t, 2>{0, 0}));
-  // Sheet 2 holds the top edge alone: no left edge as on sheet 1, no right edge as on sheet 3.
+  // Sheet 2 has the top edge at its top and the frame's left edge a sheet to its left, not at
+  // its own left edge as sheet 1 has.
   EXPECT_TRUE(RunsAlong(Fake.jobs[1], 1, 0));
+  EXPECT_TRUE(RunsAlong(Fake.jobs[1], 0, -Fake.jobs[1].clipRight));
   EXPECT_FALSE(RunsAlong(Fake.jobs[1], 0, 0));
-  EXPECT_EQ(Fake.jobs[1].paths.size(), 1u);
 }
 
 TEST_F(PrintTest, WithoutAPrinterTheSheetsGoToOnePdfFile) {
@@ -408,21 +412,22 @@ TEST_F(PrintTest, WhatLiesOffTheSheetIsNotKept) {
     PrinterPenMove(-1e7f, -1e6f * float(k + 1), 0);
   }
   EXPECT_TRUE(Printer.Sheet.paths.empty());
-  // A line across the sheet from far away is cut to the sheet and its one-dot margin, and the
-  // line that follows it from off the sheet starts a path of its own.
+  // A line across the sheet from far away is cut to the sheet and its margin (a sheet's width
+  // on either side), and the line that follows it from beyond starts a path of its own.
   PrinterPenMove(-1e9f, 50, 1);
   PrinterPenMove(1e9f, 50, 0);
   PrinterPenMove(50, 50, 0);
   using Path = std::vector<std::array<std::int32_t, 2>>;
-  const std::int32_t right = Printer.Sheet.clipRight + 1;
+  const std::int32_t w = Printer.Sheet.clipRight;
   const std::int32_t middle = RoundToInt32(50 / (25.4L / 600));
+  EXPECT_EQ(w, RoundToInt32(203.2L / (25.4L / 600)));
   ASSERT_EQ(Printer.Sheet.paths.size(), 2u);
-  EXPECT_EQ(Printer.Sheet.paths[0], (Path{{-1, middle}, {right, middle}}));
-  EXPECT_EQ(Printer.Sheet.paths[1], (Path{{right, middle}, {middle, middle}}));
-  // A line within the sheet continues its path, as before.
-  PrinterPenMove(10, 90, 3);
-  PrinterPenMove(20, 90, 0);
-  PrinterPenMove(20, 80, 0);
+  EXPECT_EQ(Printer.Sheet.paths[0], (Path{{-w, middle}, {2 * w, middle}}));
+  EXPECT_EQ(Printer.Sheet.paths[1], (Path{{2 * w, middle}, {middle, middle}}));
+  // A stroke that leaves the sheet briefly stays one path.
+  PrinterPenMove(190, 50, 3);
+  PrinterPenMove(210, 50, 0);
+  PrinterPenMove(190, 60, 0);
   EXPECT_EQ(Printer.Sheet.paths.size(), 3u);
   EXPECT_EQ(Printer.Sheet.paths.back().size(), 3u);
   // Points that are not finite draw nothing.
@@ -510,10 +515,47 @@ TEST_F(PrintTest, EscWhileTheSheetsGoOutStopsAfterTheSheet) {
   EXPECT_EQ(Fake.filePages.size(), 1u);
 }
 
+// Without a printer each sheet goes into the file before the next is drawn, and no sheet is
+// kept: the pages of a large plan cost no memory while they go out.
+TEST_F(PrintTest, TheFileTakesEachSheetAsItIsDrawn) {
+  UseFakePrinter(PrinterInfo{});
+  static int redraws;
+  static std::vector<int> redrawsAtPage;
+  redraws = 0;
+  redrawsAtPage.clear();
+  RedrawChain.PictureHook = [] {
+    ++redraws;
+    FramePicture();
+  };
+  PrinterPlatform.AddPdfPage = [](const SheetPage& page) {
+    Fake.filePages.push_back(page);
+    redrawsAtPage.push_back(redraws);
+    EXPECT_TRUE(Printer.Held.paths.empty());
+  };
+  Print("9\r\r\r ");
+  ASSERT_EQ(Fake.filePages.size(), 6u);
+  const int first = redrawsAtPage[0];
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(redrawsAtPage[std::size_t(k)], first + k);
+  // A real file of a 400-sheet plan holds its 400 pages.
+  UseFakePrinter(PrinterInfo{});
+  PrinterPlatform.OpenPdfFile = OpenSheetsPdf;
+  PrinterPlatform.AddPdfPage = AddSheetsPdfPage;
+  PrinterPlatform.ClosePdfFile = CloseSheetsPdf;
+  LargePlan();
+  Print("34\r9\r\r400\r ");
+  std::ifstream in("nozzle.pdf");
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::size_t pages = 0;
+  for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+       at = bytes.find("/Type /Page", at + 1))
+    pages += bytes.compare(at, 12, "/Type /Pages") != 0;
+  EXPECT_EQ(pages, 400u);
+  std::remove("nozzle.pdf");
+}
+
 TEST_F(PrintTest, AFileThatCannotBeWrittenSaysWhy) {
   UseFakePrinter(PrinterInfo{});
-  PrinterPlatform.WritePdfFile = [](const std::string&, const std::vector<SheetPage>&,
-                                    std::string& problem) {
+  PrinterPlatform.ClosePdfFile = [](std::string& problem) {
     problem = "No space left on device";
     return false;
   };
@@ -523,7 +565,9 @@ TEST_F(PrintTest, AFileThatCannotBeWrittenSaysWhy) {
   EXPECT_NE(notice.find("nozzle.pdf: No space left on device"), std::string::npos) << notice;
   // The file itself: a directory of that name is not replaced, and the system says why.
   UseFakePrinter(PrinterInfo{});
-  PrinterPlatform.WritePdfFile = WriteSheetsPdf;
+  PrinterPlatform.OpenPdfFile = OpenSheetsPdf;
+  PrinterPlatform.AddPdfPage = AddSheetsPdfPage;
+  PrinterPlatform.ClosePdfFile = CloseSheetsPdf;
   ASSERT_EQ(mkdir("nozzle.pdf", 0755), 0);
   Print("9\r\r\r ");
   EXPECT_NE(Messages.shown[0].find("nozzle.pdf: Is a directory"), std::string::npos)
