@@ -184,10 +184,14 @@ std::string FileNotice(std::int32_t sheets) {
   const bool wasRefused = Printer.RefusedSheet > 0;
   std::string russian = wasRefused ? std::string("Принтер не принял лист "_866) + refused
                                    : std::string("Принтера нет"_866);
-  russian += std::string(", все листы ("_866) + count + std::string(") в файле "_866);
+  // A stopped print has in the file only the sheets that went out before the stop.
+  const bool all = !Printer.Stopped;
+  russian += std::string(all ? ", все листы ("_866 : ", выведенные листы ("_866) + count +
+             std::string(") в файле "_866);
   const std::string english =
-      (wasRefused ? "The printer refused sheet " + refused : std::string("No printer")) + ", all " +
-      count + " sheet(s) are in the file ";
+      (wasRefused ? "The printer refused sheet " + refused : std::string("No printer")) +
+      (all ? ", all " : ", the ") + count + (all ? " sheet(s) are" : " sheet(s) printed are") +
+      " in the file ";
   return ChooseText(russian + ";" + english);
 }
 
@@ -303,8 +307,6 @@ void PrintSheets(const PrintExtent& e) {
   if (Printer.FileOpen || !Printer.FileProblem.empty()) FinishOnFile();
   Printer.Sheet = Printer.Held = SheetPage{};
 }
-
-// [Pen on the sheet]
 
 // The sheet's dots with a margin of a sheet's width and length around it: what lies beyond
 // cannot show on the page, and storing it would cost memory and time for every sheet of a

@@ -513,6 +513,8 @@ TEST_F(PrintTest, EscWhileTheSheetsGoOutStopsAfterTheSheet) {
   TypeKeys("9\r\r\r\x1b  ");
   PrintPicture();
   EXPECT_EQ(Fake.filePages.size(), 1u);
+  EXPECT_NE(Messages.shown[0].find("выведенные листы (1) в файле"_866), std::string::npos)
+      << Messages.shown[0];
 }
 
 // Without a printer each sheet goes into the file before the next is drawn, and no sheet is
