@@ -1,24 +1,135 @@
 // The printer's slots and the file of the sheets, whatever draws the pages and whatever print
 // system there is.
+//
+// The file is written as the sheets come: each page goes straight into a temporary file beside
+// the target, so a print of many sheets keeps none of them in memory, and the target is
+// replaced only by a complete file.
 #include "device/printer.h"
 
-#include "base/codepage.h"
-#include "device/text_file.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 PrinterPlatformState PrinterPlatform;
 
-bool WriteSheetsPdf(const std::string& path, const std::vector<SheetPage>& sheets,
-                    std::string& problem) {
-  TextFile file;
-  file.bytes = RenderPdf(sheets);
-  if (file.bytes.empty()) {
-    problem = "the pages could not be drawn";
-    return false;
+namespace {
+
+// The PDF file being written: the temporary file, the target it will replace, and the first
+// failure (an errno value, or -1 when the pages could not be drawn).
+struct SheetsPdfState {
+  int fd = -1;
+  std::string target;
+  std::string temp;
+  mode_t mode = 0;
+  int failure = 0;
+};
+SheetsPdfState SheetsPdf;
+
+constexpr int kNotDrawn = -1;
+
+std::string Reason(int failure) {
+  return failure == kNotDrawn ? std::string("the pages could not be drawn")
+                              : std::string(std::strerror(failure));
+}
+
+// The document's bytes, into the temporary file; the first failure stops the writing.
+void WriteBytes(void*, const char* bytes, std::size_t size) {
+  SheetsPdfState& f = SheetsPdf;
+  while (size > 0 && f.failure == 0) {
+    const ssize_t n = write(f.fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      f.failure = n == 0 ? EIO : errno;
+      return;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
   }
-  std::string error;
-  if (SaveTextFile(path, file, error)) return true;
-  problem = cp::Cp866ToUtf8(error);
+}
+
+// Where the file really goes: a link is followed to the file it names.
+std::string FileTarget(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool Refuse(std::string& problem, int code) {
+  problem = Reason(code);
   return false;
 }
 
-void PrinterPlatformStart() { PrinterPlatform = PrinterPlatformState{}; }
+void Discard() {
+  SheetsPdfState& f = SheetsPdf;
+  if (f.fd >= 0) close(f.fd);
+  if (!f.temp.empty()) unlink(f.temp.c_str());
+  f = SheetsPdfState{};
+}
+
+}  // namespace
+
+bool OpenSheetsPdf(const std::string& path, std::string& problem) {
+  Discard();
+  SheetsPdfState& f = SheetsPdf;
+  f.target = FileTarget(path);
+  struct stat info {};
+  const bool exists = stat(f.target.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return Refuse(problem, EISDIR);
+  if (exists && !S_ISREG(info.st_mode)) return Refuse(problem, EINVAL);
+  f.mode = exists ? (info.st_mode & 07777) : NewFileMode();
+  const std::size_t slash = f.target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : f.target.substr(0, slash + 1);
+  const std::string last = f.target.substr(dir.size());
+  f.temp = dir + "." + last + ".XXXXXX";
+  f.fd = mkstemp(f.temp.data());
+  if (f.fd < 0) {
+    const int code = errno;
+    f.temp.clear();
+    Discard();
+    return Refuse(problem, code);
+  }
+  StartPdfDocument(WriteBytes, nullptr);
+  return true;
+}
+
+void AddSheetsPdfPage(const SheetPage& sheet) {
+  if (SheetsPdf.fd >= 0 && SheetsPdf.failure == 0) AddPdfDocumentPage(sheet);
+}
+
+bool CloseSheetsPdf(std::string& problem) {
+  SheetsPdfState& f = SheetsPdf;
+  if (f.fd < 0) return Refuse(problem, EBADF);
+  if (!FinishPdfDocument() && f.failure == 0) f.failure = kNotDrawn;
+  if (f.failure == 0 && (fchmod(f.fd, f.mode) != 0 || fsync(f.fd) != 0)) f.failure = errno;
+  if (close(f.fd) != 0 && f.failure == 0) f.failure = errno;
+  f.fd = -1;
+  if (f.failure == 0 && rename(f.temp.c_str(), f.target.c_str()) != 0) f.failure = errno;
+  const int failure = f.failure;
+  if (failure == 0) f.temp.clear();
+  Discard();
+  return failure == 0 || Refuse(problem, failure);
+}
+
+bool WriteSheetsPdf(const std::string& path, const std::vector<SheetPage>& sheets,
+                    std::string& problem) {
+  if (!OpenSheetsPdf(path, problem)) return false;
+  for (const SheetPage& sheet : sheets) AddSheetsPdfPage(sheet);
+  return CloseSheetsPdf(problem);
+}
+
+void PrinterPlatformStart() {
+  Discard();
+  PrinterPlatform = PrinterPlatformState{};
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,10 +49,25 @@ PrinterInfo QueryCupsNamed(const std::string& name);
 bool SendCupsJob(const std::string& printer, const std::string& title, const SheetPage& sheet,
                  std::string& problem);
 
-// cairo: the sheets as PDF pages, one page per sheet in order.
+// A PDF document drawn page by page: its bytes go to write(closure, bytes, size) as they are
+// made, so a document of many pages is never held whole. cairo draws it on the desktop; the
+// browser build writes the same pages itself. One document is open at a time.
+using PdfBytesSink = void (*)(void* closure, const char* bytes, std::size_t size);
+void StartPdfDocument(PdfBytesSink write, void* closure);
+void AddPdfDocumentPage(const SheetPage& sheet);
+// Ends the document; false when it could not be drawn.
+bool FinishPdfDocument();
+
+// The sheets as PDF pages, one page per sheet in order (empty without sheets or on failure).
 std::string RenderPdf(const std::vector<SheetPage>& sheets);
-// RenderPdf into a file (a disk name); an existing file is replaced only through a temporary
-// file beside it, so a failure leaves it whole.
+
+// The PDF file of a print, written a page at a time into a temporary file beside the target
+// (a disk name), which replaces the target only when it is closed complete: a failure leaves
+// an existing file whole. The first failure's reason (UTF-8) is kept and reported on closing.
+bool OpenSheetsPdf(const std::string& path, std::string& problem);
+void AddSheetsPdfPage(const SheetPage& sheet);
+bool CloseSheetsPdf(std::string& problem);
+// The three in one: the sheets as the file's pages.
 bool WriteSheetsPdf(const std::string& path, const std::vector<SheetPage>& sheets,
                     std::string& problem);
 
@@ -66,9 +82,12 @@ struct PrinterPlatformState {
   // cannot be reached or refuses the job.
   bool (*SendJob)(const std::string& printer, const std::string& title, const SheetPage& sheet,
                   std::string& problem) = SendCupsJob;
-  // Writes the sheets as the pages of one PDF file; false with the reason when it cannot.
-  bool (*WritePdfFile)(const std::string& path, const std::vector<SheetPage>& sheets,
-                       std::string& problem) = WriteSheetsPdf;
+  // The PDF file the sheets go to without a printer, a page at a time: opened (false with the
+  // reason when it cannot be made), a page per sheet, then closed (false with the reason when
+  // a page could not be written; the target is then left as it was).
+  bool (*OpenPdfFile)(const std::string& path, std::string& problem) = OpenSheetsPdf;
+  void (*AddPdfPage)(const SheetPage& sheet) = AddSheetsPdfPage;
+  bool (*ClosePdfFile)(std::string& problem) = CloseSheetsPdf;
 };
 
 // The one printer of the program.

@@ -8,6 +8,7 @@
 #include "base/number_format.h"
 #include "device/device_table.h"
 #include "device/key_codes.h"
+#include "dialog/messages.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
@@ -68,18 +69,23 @@ void DrawValues(const std::int32_t* values, int colour) {
   DrawText(ValueRow(values), kValueRowX, kValueRowY, kCell, kCell);
 }
 
-// The marked colour's value as a typed number, rounded to the nearest integer (ties to even).
-void EnterValue(std::string_view title, std::int32_t& value) {
+// The marked colour's value as a typed number, rounded to the nearest integer (ties to even);
+// a number above the limit gives the limit, and its notice waits for a key.
+void EnterValue(std::string_view title, std::int32_t& value, const ColourValueLimit& limit) {
   float x = static_cast<float>(value);
   std::int32_t result = 0;
   InputReal(std::string(title) + " = ", x, result);
   value = RoundToInt32(x);
+  if (value <= limit.most) return;
+  value = limit.most;
+  ShowMessage(0, limit.notice);
+  Device.ReadKey();
 }
 
 }  // namespace
 
 void ChooseColour(std::string_view title, std::int32_t showValues, std::int32_t& colour,
-                  std::int32_t* values) {
+                  std::int32_t* values, const ColourValueLimit& limit) {
   int current = std::clamp<int>(colour, 0, kColours - 1);
   colour = -1;
   bool drawn = false;
@@ -99,10 +105,10 @@ void ChooseColour(std::string_view title, std::int32_t showValues, std::int32_t&
       const KeyCode code = Device.ReadKey();
       if (code == kExtLeft) current = std::max(current - 1, 0);
       if (code == kExtRight) current = std::min(current + 1, kColours - 1);
-      if (code == kExtUp && values != nullptr) ++values[current];
+      if (code == kExtUp && values != nullptr && values[current] < limit.most) ++values[current];
       if (code == kExtDown && values != nullptr) --values[current];
     } else if (key == kBlank && showValues != 0) {
-      EnterValue(title, values[current]);
+      EnterValue(title, values[current], limit);
       drawn = false;
       continue;
     }

@@ -82,10 +82,13 @@ std::string ItemLine(int k) {
   return line + value;
 }
 
+// The title line's left end; the letter buttons begin two menu columns from the left.
+constexpr int kTitleLeft = 70;
+
 void DrawMenuTexts(int n) {
   const int h = TextScreen.CharH, w = TextScreen.CharW;
-  DrawText(MenuTable.MenuText[0] + MenuTable.MenuValueText[0], 70, TextScreen.TextBaseline - 3, h,
-           w);
+  DrawText(MenuTable.MenuText[0] + MenuTable.MenuValueText[0], kTitleLeft,
+           TextScreen.TextBaseline - 3, h, w);
   for (int k = 1; k <= n; ++k)
     DrawTextFit(ItemLine(k), ItemLeft(k) + 1, ItemBottom(k) - 5, h, w, TextScreen.MenuWidth - w);
 }
@@ -150,6 +153,10 @@ void DrawButton(int r) {
   Polyline3(x2 - d, y1 + d, x2 - d, y2 - d, x1 + d, y2 - d);
   SetDrawColor(TextScreen.TextColor);
   DrawText(e.label, x1 + 4, y2 - 4, TextScreen.CharH, TextScreen.CharW);
+}
+
+int MenuTitleColumns() {
+  return std::max(0, (2 * TextScreen.MenuWidth - kTitleLeft) / std::max(TextScreen.CharW, 1));
 }
 
 void DrawMenuScreen() {

@@ -51,6 +51,10 @@ void GetMenuValue(int n, float& x);
 // The stored value of line n rounded to the nearest integer, ties to even.
 void GetMenuInt(int n, std::int32_t& i);
 
+// How many characters of the title line (its text and value) fit between its left end and
+// the key panel's letter buttons at the current layout.
+int MenuTitleColumns();
+
 // Shows the title and items 1..n (n <= 9) and waits. Returns a digit 1..n (after a completed
 // number entry when the item has a value) or any other key that is not a view command.
 void Menu(int n, KeyCode& key);

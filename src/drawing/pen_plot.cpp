@@ -1,5 +1,6 @@
 #include "drawing/pen_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -37,9 +38,11 @@ void Append(PlotPolyline& p, float u, float v) {
   p.V[p.Count] = v;
 }
 
-// Passes of a pen; a pen outside the table has none.
+// Passes of a pen, at most kMostPasses however the table was filled; a pen outside the table
+// has none.
 std::int32_t PassesOf(std::int32_t pen) {
-  return pen >= 0 && pen < 16 ? Plot.Thickness[static_cast<std::size_t>(pen)] : 0;
+  return pen >= 0 && pen < 16 ? std::min(Plot.Thickness[static_cast<std::size_t>(pen)], kMostPasses)
+                              : 0;
 }
 
 // A segment A -> B: unit direction (cos, sin), length and h = A.y cos - A.x sin, computed in
@@ -127,6 +130,24 @@ void WalkDashes(std::int32_t lengths) {
   PLOT_FLUSH();
 }
 
+// A dashed line of more dashes than this is drawn solid: its dashes could not be told apart
+// on paper, and their moves would take the output without end (and the walk's running length
+// in floats stops growing long before).
+constexpr long double kMostDashes = 1000000.0L;
+
+// Whether the element's dashes would be too many (or its length is not finite): the walk
+// meets one break per pattern length along the whole polyline, two per dash.
+bool TooManyDashes(std::int32_t lengths) {
+  const PlotPolyline& e = Plot.Element;
+  long double total = 0, period = 0;
+  for (std::int32_t j = 2; j <= e.Count; ++j) total += SegmentAt(e, j - 1, j).length;
+  for (std::int32_t q = 1; q <= lengths; ++q)
+    period += Plot.DashPattern[static_cast<std::size_t>(q)];
+  if (!(period > 0)) return true;
+  const long double dashes = total / period * lengths / 2;
+  return !(dashes <= kMostDashes);
+}
+
 // Reads element i of the store into Plot.Element as view-plane points.
 void ProjectElement(std::int32_t i) {
   std::int32_t first = 0, last = 0;
@@ -201,7 +222,7 @@ void PLOT_LINE(std::int32_t pen) {
   Clear(s.Piece);
   Append(s.Piece, s.Element.U[1], s.Element.V[1]);
   s.On = 1;
-  if (pen >= kFirstSolidPen) {
+  if (pen >= kFirstSolidPen || TooManyDashes(lengths)) {
     for (std::int32_t j = 2; j <= s.Element.Count; ++j)
       Append(s.Piece, s.Element.U[j], s.Element.V[j]);
     PLOT_FLUSH();
@@ -302,7 +323,9 @@ void PlotStrokeSink(float x, float y, float, int penUp) {
 
 void PLOT_SETUP() {
   std::int32_t colour = 15;
-  ChooseColour("Толщина"_866, 1, colour, Plot.Thickness.data());
+  ChooseColour(
+      "Толщина"_866, 1, colour, Plot.Thickness.data(),
+      {kMostPasses, "Толщина не больше 100 проходов;The thickness is at most 100 passes"_866});
   std::int32_t result = 0;
   InputReal("Смещение на один проход для толстых линий"_866, Plot.PassOffset, result);
   FinishPlotSetup();

@@ -26,12 +26,16 @@ struct PlotPolyline {
   std::int32_t Count = 0;
 };
 
+// The most extra pass pairs a pen takes: 100 passes of one printer dot on each side make a
+// line over 8 mm wide at 600 dpi, and every pass is the whole line again.
+inline constexpr std::int32_t kMostPasses = 100;
+
 struct PenPlotState {
   // pen > 0: up, move, take the pen; pen <= 0: draw with the current pen.
   void (*PenPlot)(float x, float y, std::int32_t pen) = FilePenMove;
   // Pen of the current panel: the device's colour when the panel is shown.
   std::int32_t PlotPen = 15;
-  // Extra pass pairs per pen 0..15 for lines and text strokes.
+  // Extra pass pairs per pen 0..15 for lines and text strokes, at most kMostPasses.
   std::array<std::int32_t, 16> Thickness{};
   // Distance between successive passes, drawing units.
   float PassOffset = 0.25f;

@@ -1,12 +1,14 @@
 #include "drawing/print_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "base/codepage.h"
 #include "base/number_format.h"
 #include "device/device_table.h"
+#include "device/key_codes.h"
 #include "device/text_file.h"
 #include "dialog/menus.h"
 #include "dialog/messages.h"
@@ -62,9 +64,22 @@ void CutSheetToPage() {
   if (l > 0.0f && l < Printer.SheetLength) Printer.SheetLength = l;
 }
 
+// The dialog's title, longest first: the longest whose text and resolution fit left of the
+// key panel's letter buttons is shown, so the resolution is never drawn under them.
+constexpr std::string_view kTitles[] = {" Вывод чертежа на принтер. Разрешение принтера"_866,
+                                        " Вывод на принтер. Разрешение"_866,
+                                        " Принтер, разрешение"_866, " Разрешение"_866, ""};
+
+void SetPrintTitle() {
+  const int room = MenuTitleColumns();
+  for (std::string_view title : kTitles) {
+    SetMenuLineValue(0, title, Printer.PrinterDpiX, 4, 0);
+    if (int(MenuTable.MenuText[0].size() + MenuTable.MenuValueText[0].size()) <= room) return;
+  }
+}
+
 void ShowPrintMenu(const PrintExtent& e) {
-  SetMenuLineValue(0, " Вывод чертежа на принтер. Разрешение принтера"_866, Printer.PrinterDpiX, 4,
-                   0);
+  SetPrintTitle();
   SetMenuLineValue(1, "Размер по X"_866, static_cast<float>(1.0L * e.scale * (e.x2 - e.x1)), 4, 1);
   SetMenuLineValue(2, "Размер по Y"_866, static_cast<float>(1.0L * e.scale * (e.y2 - e.y1)), 4, 1);
   SetMenuLineValue(3, "Масштаб"_866, e.scale, 4, 3);
@@ -106,6 +121,60 @@ std::int32_t SheetsToPrint(std::int32_t result, std::int32_t asked, std::int32_t
   return std::max(asked, 0);
 }
 
+// A plan of more sheets than this can keep the printer busy for hours: the number to print is
+// then asked for without a default, so that Enter alone prints nothing.
+constexpr std::int32_t kSheetsWithoutQuestion = 100;
+
+// The "Листов" prompt: the plan's count to confirm, or for a large plan the question how many
+// of its sheets to print.
+std::int32_t AskSheets(std::int32_t all) {
+  std::int32_t result = 0;
+  if (all <= kSheetsWithoutQuestion) {
+    std::int32_t asked = all;
+    InputInteger("Листов"_866, asked, result);
+    return SheetsToPrint(result, asked, all);
+  }
+  const std::string count = FormatReal(all, 1, 0);
+  std::string prompt("Листов "_866);
+  prompt += count;
+  prompt += ", больше 100. Сколько выводить;"_866;
+  prompt += count + " sheets, over 100. How many to print";
+  std::int32_t asked = 0;
+  InputInteger(prompt, asked, result);
+  return result == kEntrySet ? SheetsToPrint(result, asked, all) : 0;
+}
+
+// Whether Esc or "[" was pressed while the sheets went out. Other keys typed meanwhile are
+// dropped: no prompt was there to take them.
+bool StopAsked() {
+  while (Device.KeyPressed()) {
+    const KeyCode key = Device.ReadKey();
+    if (key == kEsc || key == '[') return true;
+    if (key == kExtendedPrefix) Device.ReadKeyRaw();
+  }
+  return false;
+}
+
+// The notice of a print stopped by the user: how many sheets went out of how many asked.
+void ShowStopped(std::int32_t printed, std::int32_t sheets) {
+  const std::string done = FormatReal(printed, 1, 0), all = FormatReal(sheets, 1, 0);
+  std::string text(" Вывод прерван: выведено листов "_866);
+  text += done + std::string(" из "_866) + all;
+  text += ";Printing stopped: " + done + " of " + all + " sheets printed";
+  ShowMessage(0, text);
+  Device.ReadKey();
+}
+
+// The number of the sheet at the current position, from 1, row by row.
+std::int32_t SheetNumber() {
+  return (Printer.SheetRow - 1) * Printer.SheetsX + Printer.SheetColumn;
+}
+
+void SetSheetOffsets() {
+  Printer.SheetOffsetX = static_cast<float>((Printer.SheetColumn - 1) * 1.0L * Printer.SheetWidth);
+  Printer.SheetOffsetY = static_cast<float>((Printer.SheetRow - 1) * 1.0L * Printer.SheetLength);
+}
+
 // The program's name of the file (code page 866).
 std::string PdfFileName() { return PrintFileBase() + ".pdf"; }
 
@@ -116,47 +185,107 @@ std::string FileNotice(std::int32_t sheets) {
   const bool wasRefused = Printer.RefusedSheet > 0;
   std::string russian = wasRefused ? std::string("Принтер не принял лист "_866) + refused
                                    : std::string("Принтера нет"_866);
-  russian += std::string(", все листы ("_866) + count + std::string(") в файле "_866);
+  // A stopped print has in the file only the sheets that went out before the stop.
+  const bool all = !Printer.Stopped;
+  russian += std::string(all ? ", все листы ("_866 : ", выведенные листы ("_866) + count +
+             std::string(") в файле "_866);
   const std::string english =
-      (wasRefused ? "The printer refused sheet " + refused : std::string("No printer")) + ", all " +
-      count + " sheet(s) are in the file ";
+      (wasRefused ? "The printer refused sheet " + refused : std::string("No printer")) +
+      (all ? ", all " : ", the ") + count + (all ? " sheet(s) are" : " sheet(s) printed are") +
+      " in the file ";
   return ChooseText(russian + ";" + english);
 }
 
-// Writes the sheets into the file and tells where they went, the file's name in full on line 0
-// and the print system's reason on line 1, then waits for a key.
-void FinishOnFile(std::int32_t sheets) {
-  const std::string name = PdfFileName();
-  const std::string where = name.front() == '/' ? name : CurrentDirectory() + "/" + name;
-  std::string problem;
-  std::string text;
-  if (PrinterPlatform.WritePdfFile(DiskName(name), Printer.Printed, problem)) {
-    text = FileNotice(sheets);
-    problem = Printer.Problem;
-  } else {
-    text = ChooseText("Листы не записаны в файл ;The sheets could not be written to "_866);
-  }
-  ShowMessage(0, text + where);
-  if (!problem.empty()) ShowMessage(1, "(" + cp::Utf8ToCp866(problem) + ")");
+// The file could not be written: its name and the system's reason on line 0 (a reason that
+// is missing is said to be unknown), then a key.
+void ShowFileFailure(const std::string& where, const std::string& problem) {
+  std::string text =
+      ChooseText("Листы не записаны в файл ;The sheets could not be written to "_866);
+  text += where;
+  text += ": ";
+  text += problem.empty() ? ChooseText("причина неизвестна;reason unknown"_866)
+                          : cp::Utf8ToCp866(problem);
+  ShowChosenMessage(0, text);
   Device.ReadKey();
 }
 
-// The sheet loop: the picture once per sheet, replayed onto it; without a printer the sheets
-// are only collected for the file.
+// Closes the file and tells where the sheets went, the file's name in full on line 0 and the
+// print system's reason on line 1, then waits for a key; or tells why the file could not be
+// written.
+void FinishOnFile() {
+  const std::string name = PdfFileName();
+  const std::string where = name.front() == '/' ? name : CurrentDirectory() + "/" + name;
+  std::string problem = Printer.FileProblem;
+  const bool written = Printer.FileOpen && PrinterPlatform.ClosePdfFile(problem);
+  Printer.FileOpen = false;
+  if (!written) {
+    ShowFileFailure(where, problem);
+    return;
+  }
+  ShowChosenMessage(0, FileNotice(Printer.FilePages) + where);
+  if (!Printer.Problem.empty()) ShowChosenMessage(1, "(" + cp::Utf8ToCp866(Printer.Problem) + ")");
+  Device.ReadKey();
+}
+
+// One sheet drawn: the picture replayed onto it.
+void DrawSheet(std::int32_t i) {
+  BeginSheet();
+  // Built in two steps: clang 14 crashes on the literal as an operand of the sum.
+  std::string notice(" Лист "_866);
+  notice += FormatReal(i, 1, 0);
+  ShowMessage(0, notice);
+  Redraw();
+  ShowMessage(1, notice);
+}
+
+void AddFilePage(const SheetPage& sheet) {
+  PrinterPlatform.AddPdfPage(sheet);
+  ++Printer.FilePages;
+}
+
+// The file is opened once sheet i is held for it: the sheets before it, which went to the
+// printer, are drawn again for the file, then sheet i goes in. False when the file cannot be
+// made (its reason kept for the notice).
+bool OpenFileFrom(std::int32_t i) {
+  PrinterState& p = Printer;
+  SheetPage held = std::move(p.Held);
+  p.Held = SheetPage{};
+  p.SheetHeld = false;
+  std::string problem;
+  if (!PrinterPlatform.OpenPdfFile(DiskName(PdfFileName()), problem)) {
+    p.FileProblem = problem;
+    return false;
+  }
+  p.FileOpen = true;
+  for (std::int32_t j = 1; j < i; ++j) {
+    GoToSheet(j);
+    DrawSheet(j);
+    AddFilePage(p.Sheet);
+  }
+  AddFilePage(held);
+  GoToSheet(i + 1);
+  return true;
+}
+
+// The sheet loop: the picture once per sheet, replayed onto it, each sheet sent to the printer
+// or written into the file before the next is drawn. Esc or "[" stops it after the sheet going
+// out, and a file that cannot be made ends it.
 void PrintEachSheet(std::int32_t sheets) {
-  Printer.Printed.clear();
-  Printer.ToFile = !Printer.Destination.found;
-  Printer.Problem = Printer.Destination.problem;
-  Printer.RefusedSheet = 0;
+  PrinterState& p = Printer;
+  p.ToFile = !p.Destination.found;
+  p.Problem = p.Destination.problem;
+  p.RefusedSheet = 0;
+  p.FileOpen = p.SheetHeld = p.Stopped = false;
+  p.FilePages = 0;
+  p.FileProblem.clear();
   for (std::int32_t i = 1; i <= sheets; ++i) {
-    BeginSheet();
-    // Built in two steps: clang 14 crashes on the literal as an operand of the sum.
-    std::string notice(" Лист "_866);
-    notice += FormatReal(i, 1, 0);
-    ShowMessage(0, notice);
-    Redraw();
-    ShowMessage(1, notice);
+    if (i > 1 && StopAsked()) {
+      p.Stopped = true;
+      return;
+    }
+    DrawSheet(i);
     EndSheet();
+    if (p.SheetHeld && !OpenFileFrom(i)) return;
   }
 }
 
@@ -169,14 +298,92 @@ void PrintSheets(const PrintExtent& e) {
   Plot.PenPlot = PrinterPenMove;
   PlanSheets(e.x1, e.y1, e.x2, e.y2, e.scale, e.shiftX, e.shiftY);
   ShowMessage(1, kPrintingNotice);
-  std::int32_t asked = Printer.SheetCount;
-  std::int32_t result = 0;
-  InputInteger("Листов"_866, asked, result);
-  const std::int32_t sheets = SheetsToPrint(result, asked, Printer.SheetCount);
+  const std::int32_t sheets = AskSheets(Printer.SheetCount);
+  const std::int32_t first = SheetNumber();
   RunInOutputMode(kPenPlotOutput, nullptr, [sheets] { PrintEachSheet(sheets); });
   Plot.PenPlot = FilePenMove;
-  if (sheets > 0 && Printer.ToFile) FinishOnFile(sheets);
-  Printer.Printed.clear();
+  if (Printer.Stopped) ShowStopped(SheetNumber() - first, sheets);
+  if (Printer.FileOpen || !Printer.FileProblem.empty()) FinishOnFile();
+  Printer.Sheet = Printer.Held = SheetPage{};
+}
+
+// The sheet's dots with a margin of a sheet's width and length around it: what lies beyond
+// cannot show on the page, and storing it would cost memory and time for every sheet of a
+// large plan. The margin keeps a stroke that runs briefly off the sheet one path, drawn as it
+// always was; only far-away geometry is cut, and no dot comes near the range of the integers.
+long double MarginX() { return std::max(Printer.Sheet.clipRight, 1); }
+long double MarginY() { return std::max(Printer.Sheet.clipBottom, 1); }
+
+bool OnSheet(long double x, long double y) {
+  const SheetPage& s = Printer.Sheet;
+  return x >= -MarginX() && y >= -MarginY() && x <= s.clipRight + MarginX() &&
+         y <= s.clipBottom + MarginY();
+}
+
+std::array<std::int32_t, 2> DotOf(long double x, long double y) {
+  return {RoundToInt32(x), RoundToInt32(y)};
+}
+
+// Cuts the segment (x0, y0) - (x1, y1) to the sheet and its margin (Liang-Barsky); false when
+// nothing of it lies there. A segment with an end that is not finite is dropped whole.
+bool ClipToSheet(long double& x0, long double& y0, long double& x1, long double& y1) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+    return false;
+  const long double dx = x1 - x0, dy = y1 - y0;
+  const long double left = -MarginX(), top = -MarginY();
+  const long double right = Printer.Sheet.clipRight + MarginX();
+  const long double bottom = Printer.Sheet.clipBottom + MarginY();
+  const long double p[4] = {-dx, dx, -dy, dy};
+  const long double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+  long double t0 = 0.0L, t1 = 1.0L;
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0L) {
+      if (q[k] < 0.0L) return false;
+      continue;
+    }
+    const long double t = q[k] / p[k];
+    if (p[k] < 0.0L) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const long double sx = x0, sy = y0;
+  x0 = sx + t0 * dx;
+  y0 = sy + t0 * dy;
+  x1 = sx + t1 * dx;
+  y1 = sy + t1 * dy;
+  return true;
+}
+
+// A pen-up move: a path starts here when the point lies on the sheet; one off the sheet
+// starts where a later line comes onto it.
+void MovePenTo(long double x, long double y) {
+  PrinterState& p = Printer;
+  p.PenX = x;
+  p.PenY = y;
+  p.PathOpen = OnSheet(x, y);
+  if (p.PathOpen) p.Sheet.paths.push_back({DotOf(x, y)});
+}
+
+// A line from the pen to (x, y): only its part on the sheet is kept, as a continuation of the
+// path when it starts where the path ends.
+void DrawPenTo(long double x, long double y) {
+  PrinterState& p = Printer;
+  long double x0 = p.PenX, y0 = p.PenY, x1 = x, y1 = y;
+  p.PenX = x;
+  p.PenY = y;
+  if (!ClipToSheet(x0, y0, x1, y1)) {
+    p.PathOpen = false;
+    return;
+  }
+  const auto from = DotOf(x0, y0);
+  auto& paths = p.Sheet.paths;
+  if (!p.PathOpen || paths.empty() || paths.back().back() != from) paths.push_back({from});
+  paths.back().push_back(DotOf(x1, y1));
+  // A line cut at its end leaves the sheet: the next line starts a path of its own.
+  p.PathOpen = x1 == x && y1 == y;
 }
 
 }  // namespace
@@ -285,51 +492,63 @@ void BeginSheet() {
     if (!paper.found) {
       Printer.ToFile = true;
       Printer.Problem = paper.problem;
-      Printer.RefusedSheet = static_cast<std::int32_t>(Printer.Printed.size()) + 1;
+      Printer.RefusedSheet = SheetNumber();
       paper = Printer.Destination;
     }
   }
   ReadCapabilities(paper);
   Printer.Sheet = SheetPage{};
   Printer.Sheet.paper = paper;
+  // A fresh page's pen stands at dot (0, 0).
+  Printer.PenX = Printer.PenY = 0.0L;
+  Printer.PathOpen = false;
   Printer.Sheet.clipRight = RoundToInt32(1.0L * Printer.SheetWidth / Printer.MmPerDotX);
   Printer.Sheet.clipBottom = RoundToInt32(1.0L * Printer.SheetLength / Printer.MmPerDotY);
 }
 
 void EndSheet() {
-  if (!Printer.ToFile) {
+  PrinterState& p = Printer;
+  if (!p.ToFile) {
     std::string problem;
-    if (!PrinterPlatform.SendJob(Printer.Destination.name, kJobTitle, Printer.Sheet, problem)) {
-      Printer.ToFile = true;
-      Printer.Problem = problem;
-      Printer.RefusedSheet = static_cast<std::int32_t>(Printer.Printed.size()) + 1;
+    if (!PrinterPlatform.SendJob(p.Destination.name, kJobTitle, p.Sheet, problem)) {
+      p.ToFile = true;
+      p.Problem = problem;
+      p.RefusedSheet = SheetNumber();
     }
   }
-  Printer.Printed.push_back(std::move(Printer.Sheet));
-  Printer.Sheet = SheetPage{};
-  Printer.SheetColumn += 1;
-  if (Printer.SheetColumn > Printer.SheetsX) {
-    Printer.SheetColumn = 1;
-    Printer.SheetRow += 1;
+  if (p.ToFile && p.FileOpen) {
+    AddFilePage(p.Sheet);
+  } else if (p.ToFile) {
+    p.Held = std::move(p.Sheet);
+    p.SheetHeld = true;
   }
-  Printer.SheetOffsetX = static_cast<float>((Printer.SheetColumn - 1) * 1.0L * Printer.SheetWidth);
-  Printer.SheetOffsetY = static_cast<float>((Printer.SheetRow - 1) * 1.0L * Printer.SheetLength);
+  p.Sheet = SheetPage{};
+  p.SheetColumn += 1;
+  if (p.SheetColumn > p.SheetsX) {
+    p.SheetColumn = 1;
+    p.SheetRow += 1;
+  }
+  SetSheetOffsets();
+}
+
+void GoToSheet(std::int32_t n) {
+  const std::int32_t across = std::max(Printer.SheetsX, 1);
+  Printer.SheetColumn = (n - 1) % across + 1;
+  Printer.SheetRow = (n - 1) / across + 1;
+  SetSheetOffsets();
 }
 
 void PrinterPenMove(float x, float y, std::int32_t pen) {
   OrientPoint(x, y);
-  const std::int32_t px = RoundToInt32(((1.0L * x - Printer.PrintOriginX) * Printer.PrintScale +
-                                        Printer.PrintShiftX - Printer.SheetOffsetX) /
-                                       Printer.MmPerDotX);
-  const std::int32_t py = RoundToInt32(((1.0L * Printer.PrintTopY - y) * Printer.PrintScale +
-                                        Printer.PrintShiftY - Printer.SheetOffsetY) /
-                                       Printer.MmPerDotY);
-  auto& paths = Printer.Sheet.paths;
+  const long double px = ((1.0L * x - Printer.PrintOriginX) * Printer.PrintScale +
+                          Printer.PrintShiftX - Printer.SheetOffsetX) /
+                         Printer.MmPerDotX;
+  const long double py = ((1.0L * Printer.PrintTopY - y) * Printer.PrintScale +
+                          Printer.PrintShiftY - Printer.SheetOffsetY) /
+                         Printer.MmPerDotY;
   if (pen > 0) {
-    paths.push_back({{px, py}});
-    return;
+    MovePenTo(px, py);
+  } else {
+    DrawPenTo(px, py);
   }
-  // A line with no move before it starts where a fresh page's pen stands, at dot (0, 0).
-  if (paths.empty()) paths.push_back({{0, 0}});
-  paths.back().push_back({px, py});
 }

@@ -7,12 +7,14 @@
 // the view plane to printer dots, shifted for the sheet and clipped to it. Each sheet is a
 // print job "Ferlak" of one page, printed row by row from the top-left part of the drawing.
 // Without a printer, or when the printer refuses a sheet, the sheets become the pages of one
-// PDF file in the current directory.
+// PDF file in the current directory, written a page at a time. A sheet keeps only what lies on
+// it, so neither a far-away picture nor a plan of many sheets makes the work or the memory
+// grow without end; a plan of more than 100 sheets asks how many to print, and Esc or "["
+// stops the print after the sheet going out.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "device/printer.h"
 
@@ -38,13 +40,26 @@ struct PrinterState {
   float PrintShiftX = 0.0f;  // shifts on the paper in mm
   float PrintShiftY = 0.0f;
 
-  // The sheet being drawn, and every sheet of this print in order, kept for the PDF file.
+  // Where the pen stands on the sheet being drawn, in dots (not rounded, and possibly far off
+  // the sheet), and whether the last path of the sheet ends there.
+  long double PenX = 0.0L, PenY = 0.0L;
+  bool PathOpen = false;
+  // The sheet being drawn.
   SheetPage Sheet;
-  std::vector<SheetPage> Printed;
   // Whether the sheets go to the PDF file instead of the printer, and why.
   bool ToFile = false;
   std::string Problem;
   std::int32_t RefusedSheet = 0;  // the sheet the printer did not take, 0 when none
+  // The PDF file: whether it is open, how many pages it holds, and why it could not be made.
+  bool FileOpen = false;
+  std::int32_t FilePages = 0;
+  std::string FileProblem;
+  // A sheet finished for the file before the file was open: it goes in after the sheets
+  // before it, which are drawn again for the file (none is kept while they go out).
+  bool SheetHeld = false;
+  SheetPage Held;
+  // Whether the user stopped the print with Esc or "[".
+  bool Stopped = false;
 };
 
 // The one printer module.
@@ -73,8 +88,12 @@ void OrientPoint(float& x, float& y);
 // Starts one printed sheet: the page, its resolution, the clip to the sheet.
 void BeginSheet();
 
-// Hands the sheet to the printer and moves on to the next sheet of the row, or the next row.
+// Hands the sheet to the printer (or the file) and moves on to the next sheet of the row, or
+// the next row.
 void EndSheet();
+
+// The position of sheet n (from 1, row by row): its column, row and offsets.
+void GoToSheet(std::int32_t n);
 
 // The PenPlot slot while printing: pen > 0 moves to (x, y) with the pen up, otherwise draws a
 // line to (x, y); every pen prints black.

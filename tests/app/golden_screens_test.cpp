@@ -51,12 +51,14 @@ TEST_F(GoldenScreens, OverExpandedNozzle) {
 }
 
 // Without a print server the dialog shows the start figures: 600 dpi, 1 x 1 sheets at scale 1.
-// (At 1024 px the title row is too short for the dialog's title next to the key panel.)
+// At 640 px the title is shortened so that the resolution keeps clear of the letter buttons.
 TEST_F(GoldenScreens, PrintDialog) {
   setenv("CUPS_SERVER", (dir + "/no-cups.sock").c_str(), 1);
   ASSERT_TRUE(Run("--size 1920x1080", "{Esc}151{Snap print.png}"));
+  ASSERT_TRUE(Run("--size 640x480", "{Esc}151{Snap print640.png}"));
   unsetenv("CUPS_SERVER");
   EXPECT_TRUE(MatchesGoldenPng("print-dialog-1920x1080.png", Shot("print.png")));
+  EXPECT_TRUE(MatchesGoldenPng("print-dialog-640x480.png", Shot("print640.png")));
 }
 
 }  // namespace

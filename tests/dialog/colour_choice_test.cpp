@@ -6,6 +6,7 @@
 #include <set>
 
 #include "device/key_codes.h"
+#include "dialog/messages.h"
 #include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
@@ -28,6 +29,36 @@ class ColourChoiceTest : public FreshSystem {
   }
   std::array<std::int32_t, 16> values{};
 };
+
+TEST_F(ColourChoiceTest, ALimitBoundsTypedValuesWithANoticeAndUpSilently) {
+  const ColourValueLimit limit{5, "Не больше 5;At most 5"};
+  auto choose = [&] {
+    std::int32_t colour = 15;
+    ChooseColour("Толщина", 1, colour, values.data(), limit);
+    EXPECT_TRUE(ScriptedKeys.empty());
+    return colour;
+  };
+  // 10000 typed gives 5 and the notice, which waits for its key (the second Enter); 4 stays.
+  TypeKeys(" 10000\r\r\r");
+  EXPECT_EQ(choose(), 15);
+  EXPECT_EQ(values[15], 5);
+  EXPECT_EQ(Messages.shown[0], "Не больше 5");
+  Messages.shown[0].clear();
+  TypeExtendedKey(kLeft);
+  TypeKeys(" 4\r\r");
+  EXPECT_EQ(choose(), 14);
+  EXPECT_EQ(values[14], 4);
+  EXPECT_EQ(Messages.shown[0], "");
+  // Up stops at the limit; Down has no bound.
+  TypeExtendedKey(kLeft);
+  for (int i = 0; i < 3; ++i) TypeExtendedKey(kUp);
+  TypeExtendedKey(kRight);
+  for (int i = 0; i < 7; ++i) TypeExtendedKey(kDown);
+  TypeKeys("\r");
+  EXPECT_EQ(choose(), 15);
+  EXPECT_EQ(values[14], 5);
+  EXPECT_EQ(values[15], -2);
+}
 
 TEST_F(ColourChoiceTest, MarkerStopsAtBothEnds) {
   TypeExtendedKey(kRight);

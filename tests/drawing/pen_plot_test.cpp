@@ -8,6 +8,7 @@
 
 #include "device/device_table.h"
 #include "drawing/drawing_store.h"
+#include "support/device_keys.h"
 #include "support/fresh_system.h"
 #include "view/view_transform.h"
 
@@ -81,6 +82,36 @@ TEST_F(PenPlotTest, DashedLineOfTenUnits) {
   PlotElement({{0, 0}, {10, 0}}, 3);
   EXPECT_EQ(Moves, Join({Poly(3, {{0, 0}, {2, 0}}), Poly(3, {{4, 0}, {8, 0}}),
                          Poly(3, {{10, 0}, {10, 0}, {10, 0}})}));
+}
+
+// A dashed line of more than a million dashes (6 units a dash with the start pattern) is
+// drawn solid; up to that it keeps its dashes.
+TEST_F(PenPlotTest, ALineOfTooManyDashesIsDrawnSolid) {
+  PlotElement({{0, 0}, {5999988, 0}}, 3);
+  EXPECT_GT(Moves.size(), 1999990u);
+  for (float far : {6000012.0f, 1e30f}) {
+    Moves.clear();
+    PlotElement({{0, 0}, {far, 0}}, 3);
+    EXPECT_EQ(Moves, Poly(3, {{0, 0}, {far, 0}})) << far;
+  }
+  // A length beyond the range of a float counts as too many.
+  Moves.clear();
+  PlotElement({{-3e38f, 0}, {3e38f, 0}, {0, 1}}, 3);
+  EXPECT_EQ(Moves, Poly(3, {{-3e38f, 0}, {3e38f, 0}, {0, 1}}));
+}
+
+// The thickness dialog takes at most 100 passes: 10000 typed for pen 15 gives 100, with a
+// notice that waits for a key; a table filled beyond it otherwise plots 100 passes.
+TEST_F(PenPlotTest, ThePassesAreBounded) {
+  ReadKeysFromList();
+  TypeKeys(" 10000\r\r\r\r");
+  PLOT_SETUP();
+  EXPECT_TRUE(ScriptedKeys.empty());
+  EXPECT_EQ(Plot.Thickness[15], kMostPasses);
+  EXPECT_EQ(kMostPasses, 100);
+  Plot.Thickness[12] = 5000;
+  PlotElement({{0, 0}, {10, 0}}, 12);
+  EXPECT_EQ(Moves.size(), 2u * (1 + 2 * 100));
 }
 
 TEST_F(PenPlotTest, SolidPenIsOneMoveAndOneDraw) {

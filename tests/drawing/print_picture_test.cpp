@@ -1,6 +1,8 @@
 #include "drawing/print_picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,7 +15,9 @@
 #include "device/device_table.h"
 #include "device/printer.h"
 #include "dialog/menus.h"
+#include "dialog/messages.h"
 #include "dialog/text_entry.h"
+#include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/pen_plot.h"
@@ -67,13 +71,14 @@ void UseFakePrinter(const PrinterInfo& info) {
     Fake.jobs.push_back(s);
     return true;
   };
-  PrinterPlatform.WritePdfFile = [](const std::string& path, const std::vector<SheetPage>& pages,
-                                    std::string&) {
+  PrinterPlatform.OpenPdfFile = [](const std::string& path, std::string&) {
     Fake.filePath = path;
-    Fake.filePages = pages;
+    Fake.filePages.clear();
     ++Fake.fileWrites;
     return true;
   };
+  PrinterPlatform.AddPdfPage = [](const SheetPage& page) { Fake.filePages.push_back(page); };
+  PrinterPlatform.ClosePdfFile = [](std::string&) { return true; };
 }
 
 // The test picture: a frame x 0..W, y 0..H with a diagonal from its top-left corner, drawn in
@@ -117,13 +122,36 @@ class PrintTest : public FreshSystem {
   }
 };
 
-// The dot a drawing point lands on in the sheet that holds it.
+// The dot a drawing point lands on in the sheet that holds it (on a sheet large enough for
+// every dot, since what lies off the sheet is not kept).
 std::array<std::int32_t, 2> Dot(float x, float y) {
-  const std::size_t before = Printer.Sheet.paths.size();
+  const SheetPage before = Printer.Sheet;
+  Printer.Sheet.clipRight = Printer.Sheet.clipBottom = std::numeric_limits<std::int32_t>::max() / 2;
   PrinterPenMove(x, y, 1);
   const auto dot = Printer.Sheet.paths.back().front();
-  Printer.Sheet.paths.resize(before);
+  Printer.Sheet = before;
   return dot;
+}
+
+using Dots = std::array<std::int32_t, 2>;
+
+// Whether a path of the sheet runs along the line where coordinate axis (0: x, 1: y) is at:
+// two successive points of a path on it.
+bool RunsAlong(const SheetPage& s, int axis, std::int32_t at) {
+  for (const auto& path : s.paths)
+    for (std::size_t i = 1; i < path.size(); ++i)
+      if (path[i - 1][axis] == at && path[i][axis] == at && path[i - 1] != path[i]) return true;
+  return false;
+}
+
+// Whether every point of the sheet lies on it or in its margin, a sheet's width and length
+// around it.
+bool AllNearTheSheet(const SheetPage& s) {
+  const std::int32_t w = s.clipRight, l = s.clipBottom;
+  for (const auto& path : s.paths)
+    for (const Dots& d : path)
+      if (d[0] < -w || d[1] < -l || d[0] > 2 * w || d[1] > 2 * l) return false;
+  return true;
 }
 
 TEST_F(PrintTest, SheetCountsRoundTheExtendedValueUpFromPointFiftyOne) {
@@ -272,12 +300,17 @@ TEST_F(PrintTest, SheetsArePrintedRowByRowFromTheTopLeft) {
     EXPECT_EQ(s.clipRight, RoundToInt32(1.0L * sheetW / mmPerDot));
     EXPECT_EQ(s.clipBottom, RoundToInt32(278.1L / mmPerDot));
     ASSERT_FALSE(s.paths.empty());
-    // The frame's top-left corner is drawn at the top-left of sheet 1 and shifted by one sheet
-    // per column and per row on the others.
+    EXPECT_TRUE(AllNearTheSheet(s)) << k;
+    // The frame's edges are drawn shifted by one sheet per column and per row: the left edge
+    // on the first column at dot 0, the right one (440 mm) on the third, the top edge on the
+    // first row at dot 0, the bottom one (300 mm down) on the second.
     const std::int32_t column = std::int32_t(k % 3), row = std::int32_t(k / 3);
-    const auto& diagonal = s.paths.back();
-    EXPECT_EQ(diagonal.front()[0], RoundToInt32(-(1.0L * column * sheetW) / mmPerDot)) << k;
-    EXPECT_EQ(diagonal.front()[1], RoundToInt32(-(1.0L * row * 278.1f) / mmPerDot)) << k;
+    const std::int32_t right = RoundToInt32((440 - 2.0L * sheetW) / mmPerDot);
+    const std::int32_t bottom = RoundToInt32((300 - 278.1L) / mmPerDot);
+    EXPECT_EQ(RunsAlong(s, 0, 0), column == 0) << k;
+    EXPECT_EQ(RunsAlong(s, 0, right), column == 2) << k;
+    EXPECT_EQ(RunsAlong(s, 1, 0), row == 0) << k;
+    EXPECT_EQ(RunsAlong(s, 1, bottom), row == 1) << k;
   }
   EXPECT_EQ(Fake.jobs[0].paths.back().front(), (std::array<std::int32_t, 2>{0, 0}));
   // Printing ends with the pen-plot output back on its file and the store on the screen.
@@ -307,7 +340,11 @@ TEST_F(PrintTest, TheSheetsAnswerLimitsOrCancelsThePrint) {
   Print("9\r\r2\r");
   ASSERT_EQ(Fake.jobs.size(), 2u);
   EXPECT_EQ(Fake.jobs[0].paths.back().front(), (std::array<std::int32_t, 2>{0, 0}));
-  EXPECT_LT(Fake.jobs[1].paths.back().front()[0], -4000);
+  // Sheet 2 has the top edge at its top and the frame's left edge a sheet to its left, not at
+  // its own left edge as sheet 1 has.
+  EXPECT_TRUE(RunsAlong(Fake.jobs[1], 1, 0));
+  EXPECT_TRUE(RunsAlong(Fake.jobs[1], 0, -Fake.jobs[1].clipRight));
+  EXPECT_FALSE(RunsAlong(Fake.jobs[1], 0, 0));
 }
 
 TEST_F(PrintTest, WithoutAPrinterTheSheetsGoToOnePdfFile) {
@@ -363,6 +400,209 @@ TEST_F(PrintTest, ALineWithoutAMoveStartsAtTheOriginOfThePage) {
   ASSERT_EQ(Printer.Sheet.paths.size(), 2u);
   EXPECT_EQ(Printer.Sheet.paths[0], (Path{{0, 0}, {0, 0}}));
   EXPECT_EQ(Printer.Sheet.paths[1], (Path{{236, 0}, {236, 236}}));
+}
+
+TEST_F(PrintTest, WhatLiesOffTheSheetIsNotKept) {
+  PlanSheets(0, 0, 100, 100, 1, 0, 0);
+  BeginSheet();
+  // Lines a million millimetres and more away keep nothing, however many there are.
+  for (int k = 0; k < 1000; ++k) {
+    PrinterPenMove(1e6f * float(k + 1), 1e9f, 1);
+    PrinterPenMove(-1e9f, 1e6f * float(k + 1), 0);
+    PrinterPenMove(-1e7f, -1e6f * float(k + 1), 0);
+  }
+  EXPECT_TRUE(Printer.Sheet.paths.empty());
+  // A line across the sheet from far away is cut to the sheet and its margin (a sheet's width
+  // on either side), and the line that follows it from beyond starts a path of its own.
+  PrinterPenMove(-1e9f, 50, 1);
+  PrinterPenMove(1e9f, 50, 0);
+  PrinterPenMove(50, 50, 0);
+  using Path = std::vector<std::array<std::int32_t, 2>>;
+  const std::int32_t w = Printer.Sheet.clipRight;
+  const std::int32_t middle = RoundToInt32(50 / (25.4L / 600));
+  EXPECT_EQ(w, RoundToInt32(203.2L / (25.4L / 600)));
+  ASSERT_EQ(Printer.Sheet.paths.size(), 2u);
+  EXPECT_EQ(Printer.Sheet.paths[0], (Path{{-w, middle}, {2 * w, middle}}));
+  EXPECT_EQ(Printer.Sheet.paths[1], (Path{{2 * w, middle}, {middle, middle}}));
+  // A stroke that leaves the sheet briefly stays one path.
+  PrinterPenMove(190, 50, 3);
+  PrinterPenMove(210, 50, 0);
+  PrinterPenMove(190, 60, 0);
+  EXPECT_EQ(Printer.Sheet.paths.size(), 3u);
+  EXPECT_EQ(Printer.Sheet.paths.back().size(), 3u);
+  // Points that are not finite draw nothing.
+  PrinterPenMove(std::numeric_limits<float>::infinity(), 50, 0);
+  PrinterPenMove(std::numeric_limits<float>::quiet_NaN(), 50, 0);
+  PrinterPenMove(30, 50, 0);
+  EXPECT_EQ(Printer.Sheet.paths.size(), 3u);
+}
+
+// A plan of 400 sheets: a picture of 1010 x 1390 mm at scale 4 on sheets of 202 x 278.1 mm
+// (20 x 20).
+void LargePlan() {
+  PictureW = 1010.0f;
+  PictureH = 1390.0f;
+}
+
+TEST_F(PrintTest, ALargePlanAsksHowManySheetsToPrint) {
+  struct Case {
+    std::string_view answer;
+    std::size_t jobs;
+  };
+  // Enter alone, a refusal or none print nothing; a count prints that many, at most all.
+  const Case cases[] = {{"\r", 0}, {"\x1b", 0}, {"0\r", 0}, {"3\r", 3}, {"500\r", 400}};
+  for (const Case& c : cases) {
+    UseFakePrinter(A4Printer());
+    LargePlan();
+    TypeKeys("34\r9\r\r");
+    Print(c.answer);
+    EXPECT_EQ(Printer.SheetCount, 400);
+    EXPECT_EQ(Fake.jobs.size(), c.jobs) << c.answer;
+    EXPECT_EQ(Plot.PenPlot, FilePenMove);
+  }
+  // The question names the plan's count.
+  UseFakePrinter(A4Printer());
+  LargePlan();
+  TypeKeys("34\r9\r\r\r");
+  Device.KeyPressed = [] { return false; };
+  PrintPicture();
+  EXPECT_NE(TextEntry.number.prompt.find("400"), std::string::npos) << TextEntry.number.prompt;
+  // A plan of 100 sheets still prints all of them on Enter.
+  UseFakePrinter(A4Printer());
+  PictureW = 1010.0f / 2;
+  PictureH = 1390.0f / 2;
+  Print("34\r9\r\r\r");
+  EXPECT_EQ(Fake.jobs.size(), 100u);
+}
+
+TEST_F(PrintTest, EscWhileTheSheetsGoOutStopsAfterTheSheet) {
+  // Keys typed while the sheets go out are pending between sheets: Esc or "[" stop the print
+  // there, any other key is dropped; the notice tells how many sheets went out.
+  Device.KeyPressed = [] { return !ScriptedKeys.empty(); };
+  for (std::string_view stop : {"\x1b", "["}) {
+    UseFakePrinter(A4Printer());
+    TypeKeys("9\r\r\r");
+    // Sheet 1 goes out before the key is seen: the key comes when the first sheet is drawn.
+    static std::string_view pending;
+    pending = stop;
+    BeforeScriptedKey = [] {};
+    Plot.PenPlot = PrinterPenMove;
+    static int sheetsSeen;
+    sheetsSeen = 0;
+    PrinterPlatform.SendJob = [](const std::string&, const std::string&, const SheetPage& s,
+                                 std::string&) {
+      Fake.jobs.push_back(s);
+      if (++sheetsSeen == 2) {
+        TypeKeys("x");
+        TypeKeys(pending);
+        TypeKeys(" ");  // the answer to the notice
+      }
+      return true;
+    };
+    PrintPicture();
+    EXPECT_EQ(Fake.jobs.size(), 2u) << stop;
+    EXPECT_NE(Messages.shown[0].find("Вывод прерван: выведено листов 2 из 6"_866),
+              std::string::npos)
+        << Messages.shown[0];
+    EXPECT_EQ(Plot.PenPlot, FilePenMove);
+    EXPECT_EQ(Store.OutputMode, kShowOnScreen);
+  }
+  // Without a printer the file holds the sheets printed.
+  PrinterInfo none;
+  UseFakePrinter(none);
+  TypeKeys("9\r\r\r\x1b  ");
+  PrintPicture();
+  EXPECT_EQ(Fake.filePages.size(), 1u);
+  EXPECT_NE(Messages.shown[0].find("выведенные листы (1) в файле"_866), std::string::npos)
+      << Messages.shown[0];
+}
+
+// Without a printer each sheet goes into the file before the next is drawn, and no sheet is
+// kept: the pages of a large plan cost no memory while they go out.
+TEST_F(PrintTest, TheFileTakesEachSheetAsItIsDrawn) {
+  UseFakePrinter(PrinterInfo{});
+  static int redraws;
+  static std::vector<int> redrawsAtPage;
+  redraws = 0;
+  redrawsAtPage.clear();
+  RedrawChain.PictureHook = [] {
+    ++redraws;
+    FramePicture();
+  };
+  PrinterPlatform.AddPdfPage = [](const SheetPage& page) {
+    Fake.filePages.push_back(page);
+    redrawsAtPage.push_back(redraws);
+    EXPECT_TRUE(Printer.Held.paths.empty());
+  };
+  Print("9\r\r\r ");
+  ASSERT_EQ(Fake.filePages.size(), 6u);
+  const int first = redrawsAtPage[0];
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(redrawsAtPage[std::size_t(k)], first + k);
+  // A real file of a 400-sheet plan holds its 400 pages.
+  UseFakePrinter(PrinterInfo{});
+  PrinterPlatform.OpenPdfFile = OpenSheetsPdf;
+  PrinterPlatform.AddPdfPage = AddSheetsPdfPage;
+  PrinterPlatform.ClosePdfFile = CloseSheetsPdf;
+  LargePlan();
+  Print("34\r9\r\r400\r ");
+  std::ifstream in("nozzle.pdf");
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::size_t pages = 0;
+  for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+       at = bytes.find("/Type /Page", at + 1))
+    pages += bytes.compare(at, 12, "/Type /Pages") != 0;
+  EXPECT_EQ(pages, 400u);
+  std::remove("nozzle.pdf");
+}
+
+TEST_F(PrintTest, AFileThatCannotBeWrittenSaysWhy) {
+  UseFakePrinter(PrinterInfo{});
+  PrinterPlatform.ClosePdfFile = [](std::string& problem) {
+    problem = "No space left on device";
+    return false;
+  };
+  Print("9\r\r\r ");
+  const std::string& notice = Messages.shown[0];
+  EXPECT_EQ(notice.rfind("Листы не записаны в файл /"_866, 0), 0u) << notice;
+  EXPECT_NE(notice.find("nozzle.pdf: No space left on device"), std::string::npos) << notice;
+  // The file itself: a directory of that name is not replaced, and the system says why.
+  UseFakePrinter(PrinterInfo{});
+  PrinterPlatform.OpenPdfFile = OpenSheetsPdf;
+  PrinterPlatform.AddPdfPage = AddSheetsPdfPage;
+  PrinterPlatform.ClosePdfFile = CloseSheetsPdf;
+  ASSERT_EQ(mkdir("nozzle.pdf", 0755), 0);
+  Print("9\r\r\r ");
+  EXPECT_NE(Messages.shown[0].find("nozzle.pdf: Is a directory"), std::string::npos)
+      << Messages.shown[0];
+  rmdir("nozzle.pdf");
+}
+
+// The title and the resolution keep clear of the key panel's letter buttons at every window
+// size; the title is shortened as the width requires.
+TEST_F(PrintTest, TheTitleKeepsClearOfTheLetterButtons) {
+  struct Case {
+    int width, height;
+    std::string_view title;
+  };
+  const Case cases[] = {{640, 480, " Вывод на принтер. Разрешение"_866},
+                        {800, 600, " Вывод чертежа на принтер. Разрешение принтера"_866},
+                        {1024, 768, " Вывод на принтер. Разрешение"_866},
+                        {1920, 1080, " Вывод чертежа на принтер. Разрешение принтера"_866},
+                        {400, 300, " Разрешение"_866}};
+  static Case size;
+  for (const Case& c : cases) {
+    size = c;
+    Device.GetMaxX = [] { return std::int16_t(size.width - 1); };
+    Device.GetMaxY = [] { return std::int16_t(size.height - 1); };
+    ComputeTextLayout();
+    float x1 = 0, y1 = 0, x2 = 440, y2 = 300, scale = 1, sx = 0, sy = 0;
+    TypeKeys("\x1b");
+    PrintDialog(x1, y1, x2, y2, scale, sx, sy);
+    const std::string line = MenuTable.MenuText[0] + MenuTable.MenuValueText[0];
+    EXPECT_EQ(MenuTable.MenuText[0], c.title) << c.width;
+    EXPECT_EQ(line.substr(line.size() - 4), " 600") << c.width;
+    EXPECT_LE(int(line.size()) * TextScreen.CharW + 70, 2 * TextScreen.MenuWidth) << c.width;
+  }
 }
 
 // The PDF pages cairo draws: one page per sheet, each of its paper's size.

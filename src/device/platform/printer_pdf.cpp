@@ -11,9 +11,24 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+// The open document: its surface and drawing context, and where its bytes go.
+struct PdfDocumentState {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  PdfBytesSink write = nullptr;
+  void* closure = nullptr;
+  bool pages = false;  // whether a page was added
+};
+PdfDocumentState Document;
+
+cairo_status_t PassBytes(void* document, const unsigned char* data, unsigned int length) {
+  const PdfDocumentState& d = *static_cast<PdfDocumentState*>(document);
+  d.write(d.closure, reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
+}
+
+void AppendBytes(void* closure, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(closure)->append(bytes, size);
 }
 
 // Dot n covers [n, n + 1) on the device, so lines run through the middle of their dots.
@@ -43,25 +58,49 @@ void DrawSheet(cairo_t* cr, const SheetPage& sheet) {
   cairo_restore(cr);
 }
 
+// The document d: started, a page per sheet, finished.
+void Start(PdfDocumentState& d, PdfBytesSink write, void* closure) {
+  d = PdfDocumentState{};
+  d.write = write;
+  d.closure = closure;
+  // The size is each page's own, set before it is drawn.
+  d.surface =
+      cairo_pdf_surface_create_for_stream(PassBytes, &d, 210 * kPointsPerMm, 297 * kPointsPerMm);
+  d.cr = cairo_create(d.surface);
+}
+
+void AddPage(PdfDocumentState& d, const SheetPage& sheet) {
+  if (!d.cr) return;
+  cairo_pdf_surface_set_size(d.surface, sheet.paper.paperWidthMm * kPointsPerMm,
+                             sheet.paper.paperLengthMm * kPointsPerMm);
+  DrawSheet(d.cr, sheet);
+  cairo_show_page(d.cr);
+  d.pages = true;
+}
+
+bool Finish(PdfDocumentState& d) {
+  if (!d.cr) return false;
+  cairo_destroy(d.cr);
+  cairo_surface_finish(d.surface);
+  const bool ok = d.pages && cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(d.surface);
+  d = PdfDocumentState{};
+  return ok;
+}
+
 }  // namespace
 
+void StartPdfDocument(PdfBytesSink write, void* closure) { Start(Document, write, closure); }
+void AddPdfDocumentPage(const SheetPage& sheet) { AddPage(Document, sheet); }
+bool FinishPdfDocument() { return Finish(Document); }
+
+// A document of its own, so that a job's page can be drawn while the file is open.
 std::string RenderPdf(const std::vector<SheetPage>& sheets) {
   std::string pdf;
   if (sheets.empty()) return pdf;
-  const PrinterInfo& first = sheets.front().paper;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-      AppendBytes, &pdf, first.paperWidthMm * kPointsPerMm, first.paperLengthMm * kPointsPerMm);
-  cairo_t* cr = cairo_create(surface);
-  for (const SheetPage& sheet : sheets) {
-    cairo_pdf_surface_set_size(surface, sheet.paper.paperWidthMm * kPointsPerMm,
-                               sheet.paper.paperLengthMm * kPointsPerMm);
-    DrawSheet(cr, sheet);
-    cairo_show_page(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  if (!ok) pdf.clear();
+  PdfDocumentState d;
+  Start(d, AppendBytes, &pdf);
+  for (const SheetPage& sheet : sheets) AddPage(d, sheet);
+  if (!Finish(d)) pdf.clear();
   return pdf;
 }

@@ -45,49 +45,77 @@ std::string PageContent(const SheetPage& sheet) {
   return s;
 }
 
+// A document written page by page: the header, then each page and its contents as they come,
+// then the page tree, the catalogue and the cross-reference table. Objects 1 and 2 are the
+// catalogue and the page tree; pages follow in pairs from 3.
 class PdfWriter {
  public:
-  // Objects 1 and 2 are the catalogue and the page tree; pages follow in pairs.
-  std::string Finish(const std::vector<SheetPage>& sheets) {
-    pdf_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    offsets_.assign(3 + 2 * sheets.size(), 0);
-    Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  void Start(PdfBytesSink write, void* closure) {
+    write_ = write;
+    closure_ = closure;
+    written_ = 0;
+    offsets_.assign(3, 0);
+    Emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  }
+
+  void AddPage(const SheetPage& sheet) {
+    if (!write_) return;
+    const PrinterInfo& paper = sheet.paper;
+    const int page = static_cast<int>(offsets_.size());
+    offsets_.resize(offsets_.size() + 2, 0);
+    Object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                     Number(paper.paperWidthMm * kPointsPerMm) + " " +
+                     Number(paper.paperLengthMm * kPointsPerMm) + "] /Contents " +
+                     std::to_string(page + 1) + " 0 R /Resources << >> >>");
+    const std::string content = PageContent(sheet);
+    Object(page + 1, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                         "endstream");
+  }
+
+  bool Finish() {
+    if (!write_) return false;
+    const std::size_t pages = (offsets_.size() - 3) / 2;
     std::string kids;
-    for (std::size_t i = 0; i < sheets.size(); ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
-    Object(2,
-           "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(sheets.size()) + " >>");
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-      const PrinterInfo& paper = sheets[i].paper;
-      const int page = static_cast<int>(3 + 2 * i);
-      Object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
-                       Number(paper.paperWidthMm * kPointsPerMm) + " " +
-                       Number(paper.paperLengthMm * kPointsPerMm) + "] /Contents " +
-                       std::to_string(page + 1) + " 0 R /Resources << >> >>");
-      const std::string content = PageContent(sheets[i]);
-      Object(page + 1, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                           "endstream");
-    }
-    const std::size_t xref = pdf_.size();
-    pdf_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 0; i < pages; ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
+    Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    const std::size_t xref = written_;
+    std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
     for (std::size_t i = 1; i < offsets_.size(); ++i) {
       char line[24];
       std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[i]);
-      pdf_ += line;
+      table += line;
     }
-    pdf_ += "trailer\n<< /Size " + std::to_string(offsets_.size()) +
-            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf_;
+    table += "trailer\n<< /Size " + std::to_string(offsets_.size()) +
+             " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    Emit(table);
+    write_ = nullptr;
+    offsets_.clear();
+    return pages > 0;
   }
 
  private:
+  void Emit(const std::string& bytes) {
+    write_(closure_, bytes.data(), bytes.size());
+    written_ += bytes.size();
+  }
   void Object(int number, const std::string& body) {
-    offsets_[number] = pdf_.size();
-    pdf_ += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    offsets_[static_cast<std::size_t>(number)] = written_;
+    Emit(std::to_string(number) + " 0 obj\n" + body + "\nendobj\n");
   }
 
-  std::string pdf_;
+  PdfBytesSink write_ = nullptr;
+  void* closure_ = nullptr;
+  std::size_t written_ = 0;
   std::vector<std::size_t> offsets_;
 };
+
+// The open document of the file.
+PdfWriter Document;
+
+void AppendBytes(void* closure, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(closure)->append(bytes, size);
+}
 
 PrinterInfo NoPrinter() {
   PrinterInfo info;
@@ -106,7 +134,16 @@ bool SendCupsJob(const std::string&, const std::string&, const SheetPage&, std::
   return false;
 }
 
+void StartPdfDocument(PdfBytesSink write, void* closure) { Document.Start(write, closure); }
+void AddPdfDocumentPage(const SheetPage& sheet) { Document.AddPage(sheet); }
+bool FinishPdfDocument() { return Document.Finish(); }
+
 std::string RenderPdf(const std::vector<SheetPage>& sheets) {
-  if (sheets.empty()) return {};
-  return PdfWriter().Finish(sheets);
+  std::string pdf;
+  if (sheets.empty()) return pdf;
+  PdfWriter writer;
+  writer.Start(AppendBytes, &pdf);
+  for (const SheetPage& sheet : sheets) writer.AddPage(sheet);
+  writer.Finish();
+  return pdf;
 }
