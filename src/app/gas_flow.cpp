@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "app/param_check.h"
@@ -152,27 +153,90 @@ void EvaluateSampleRange(void* context, std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
-bool AxisSamples(std::vector<AxisSample>& out, NozzleParams& n) {
-  out.clear();
-  if (n.GraphPoints < 1) return false;
+GasFlowState GasFlow;
+
+void GasFlowStart() { GasFlow = GasFlowState{}; }
+
+namespace {
+
+SampleInputs InputsOf(const NozzleParams& n) {
+  SampleInputs k;
+  k.ChamberPressure = n.ChamberPressure;
+  k.ChamberTemperature = n.ChamberTemperature;
+  k.GasConstant = n.GasConstant;
+  k.HeatRatio = n.HeatRatio;
+  k.AmbientPressure = n.AmbientPressure;
+  k.ThroatDiameter = n.ThroatDiameter;
+  k.FilletRadius = n.FilletRadius;
+  k.SinHalfAngle = n.SinHalfAngle;
+  k.CosHalfAngle = n.CosHalfAngle;
+  k.TangentX = n.TangentX;
+  k.TangentRadius = n.TangentRadius;
+  k.GraphPoints = n.GraphPoints;
+  return k;
+}
+
+bool SameInputs(const SampleInputs& a, const SampleInputs& b) {
+  static_assert(sizeof(SampleInputs) == 12 * 4, "no padding between the inputs");
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void Evaluate(SampleEvaluation& e, const NozzleParams& set) {
+  e.from = InputsOf(set);
+  e.stored = set;
+  e.slots.clear();
+  e.defined.clear();
+  e.whole = 0;
+  e.massFlowStored = false;
+  NozzleParams probe = set;
+  e.chamberStored = set.GraphPoints >= 1 && ChamberState(probe);
   SectionConstants c;
-  if (!PrepareSections(c, n)) return false;
-  const std::int32_t count = n.GraphPoints;
-  out.resize(static_cast<std::size_t>(count));
-  std::vector<unsigned char> defined(static_cast<std::size_t>(count));
-  SampleJob job{&c, &n, out.data(), defined.data()};
+  e.prepared = set.GraphPoints >= 1 && PrepareSections(c, e.stored);
+  if (!e.prepared) return;
+  const std::int32_t count = set.GraphPoints;
+  e.slots.resize(static_cast<std::size_t>(count));
+  e.defined.resize(static_cast<std::size_t>(count));
+  SampleJob job{&c, &e.stored, e.slots.data(), e.defined.data()};
   RunInParallel(count, EvaluateSampleRange, &job);
-  // What the samples in order would have left: those before the first undefined section, and
-  // the mass flow stored by the first sample of positive pressure up to that one.
-  std::int32_t kept = 0;
-  while (kept < count && defined[static_cast<std::size_t>(kept)]) ++kept;
-  for (std::int32_t i = 0; i < std::min(kept + 1, count); ++i)
-    if (out[static_cast<std::size_t>(i)].p > 0) {
-      n.MassFlow = c.massFlow;
+  // In order, the mass flow is stored by the first sample of positive pressure up to the first
+  // undefined section.
+  while (e.whole < count && e.defined[static_cast<std::size_t>(e.whole)]) ++e.whole;
+  for (std::int32_t i = 0; i < std::min(e.whole + 1, count); ++i)
+    if (e.slots[static_cast<std::size_t>(i)].p > 0) {
+      e.stored.MassFlow = c.massFlow;
+      e.massFlowStored = true;
       break;
     }
-  out.resize(static_cast<std::size_t>(kept));
-  return kept == count;
+}
+
+}  // namespace
+
+const SampleEvaluation& EvaluateSamples(const NozzleParams& n) {
+  GasFlowState& g = GasFlow;
+  if (!g.anyKept || !SameInputs(g.kept.from, InputsOf(n))) {
+    Evaluate(g.kept, n);
+    g.anyKept = true;
+    ++g.evaluations;
+  }
+  return g.kept;
+}
+
+void StoreSampleState(NozzleParams& n, const SampleEvaluation& e) {
+  if (e.chamberStored) {
+    n.ChamberDensity = e.stored.ChamberDensity;
+    n.CriticalVelocity = e.stored.CriticalVelocity;
+    n.CriticalDensity = e.stored.CriticalDensity;
+    n.CriticalPressure = e.stored.CriticalPressure;
+    n.CriticalTemperature = e.stored.CriticalTemperature;
+  }
+  if (e.massFlowStored) n.MassFlow = e.stored.MassFlow;
+}
+
+bool AxisSamples(std::vector<AxisSample>& out, NozzleParams& n) {
+  const SampleEvaluation& e = EvaluateSamples(n);
+  StoreSampleState(n, e);
+  out.assign(e.slots.begin(), e.slots.begin() + e.whole);
+  return e.prepared && e.whole == n.GraphPoints;
 }
 
 void TestOverExpansion(float lastSampleX, NozzleParams& n) {

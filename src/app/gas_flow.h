@@ -9,6 +9,7 @@
 // NaN or infinity: a step that has no defined result reports false and stores nothing more.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "app/nozzle_params.h"
@@ -48,6 +49,50 @@ struct AxisSample {
 // Pressure of axis sample i (1 ... GraphPoints): from just below the throat pressure to
 // exactly the ambient pressure.
 float AxisPressure(int i, const NozzleParams& n = Nozzle);
+
+// The fields of a set that its axis samples read (the chamber state and mass flow they use are
+// computed from these on the way). Anything else a set holds, its scales, the other arcs, the
+// chamber's length, cannot change a sample.
+struct SampleInputs {
+  float ChamberPressure = 0, ChamberTemperature = 0, GasConstant = 0, HeatRatio = 0;
+  float AmbientPressure = 0, ThroatDiameter = 0, FilletRadius = 0;
+  float SinHalfAngle = 0, CosHalfAngle = 0, TangentX = 0, TangentRadius = 0;
+  std::int32_t GraphPoints = 0;
+};
+
+// Every axis sample of one set, each evaluated on its own: what the graphs, the validity check,
+// the report and the tables all read. Sets with the same sample inputs give the same bytes, so
+// the last evaluation is kept and serves them all.
+struct SampleEvaluation {
+  SampleInputs from;
+  bool prepared = false;               // the chamber state and mass flow are defined
+  bool chamberStored = false;          // the evaluation stored the chamber and throat state
+  bool massFlowStored = false;         // a sample of positive pressure stored MassFlow
+  NozzleParams stored{};               // the set with what the evaluation stored
+  std::vector<AxisSample> slots;       // sample i + 1 in slot i, also beyond an undefined one
+  std::vector<unsigned char> defined;  // whether the section of each slot exists
+  std::int32_t whole = 0;              // samples before the first undefined section
+};
+
+struct GasFlowState {
+  SampleEvaluation kept;  // the last evaluation
+  bool anyKept = false;
+  std::int64_t evaluations = 0;  // evaluations run rather than taken from the kept one
+};
+
+// The flow module's state.
+extern GasFlowState GasFlow;
+
+// Module start: nothing kept.
+void GasFlowStart();
+
+// The samples of n, evaluated on the worker pool, or the kept ones when n has the same sample
+// inputs byte for byte.
+const SampleEvaluation& EvaluateSamples(const NozzleParams& n);
+
+// Stores into n what evaluating its samples in order stores: the chamber and throat state and
+// the mass flow, where the evaluation got that far.
+void StoreSampleState(NozzleParams& n, const SampleEvaluation& e);
 
 // The GraphPoints samples of the graphs, in order. False when a section is undefined.
 bool AxisSamples(std::vector<AxisSample>& out, NozzleParams& n = Nozzle);

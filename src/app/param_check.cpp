@@ -117,17 +117,19 @@ ParamCheck CheckFlowRange(const NozzleParams& n) {
   Widen(reach.temperature, kKelvinAtZeroCelsius);
   Widen(reach.temperature, trial.ChamberTemperature - kKelvinAtZeroCelsius);
   Widen(reach.velocity, trial.CriticalVelocity);
-  for (int i = 1; i <= trial.GraphPoints; ++i) {
-    const float p = AxisPressure(i, trial);
-    if (!(p > 0))
+  // The samples as the graphs will take them: the evaluation is kept for them.
+  const SampleEvaluation& samples = EvaluateSamples(n);
+  if (!samples.prepared) return Refuse(kValuesOutOfRange);
+  for (std::size_t i = 0; i < samples.slots.size(); ++i) {
+    const AxisSample& s = samples.slots[i];
+    if (!(s.p > 0))
       return Refuse(
           "Атмосферное давление слишком мало по сравнению с давлением в камере;"
           "Ambient pressure too small against the chamber pressure"_866);
-    if (!SectionState(p, d, t, v, trial) || !std::isfinite(PositionOfDiameter(d, trial)))
-      return Refuse(kValuesOutOfRange);
-    Widen(reach.pressure, p);
-    Widen(reach.temperature, t - kKelvinAtZeroCelsius);
-    Widen(reach.velocity, v);
+    if (!samples.defined[i] || !std::isfinite(s.x)) return Refuse(kValuesOutOfRange);
+    Widen(reach.pressure, s.p);
+    Widen(reach.temperature, s.T - kKelvinAtZeroCelsius);
+    Widen(reach.velocity, s.V);
   }
   return CheckGraphScales(n, reach);
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/gas_flow.h"
 #include "app/nozzle_params.h"
 #include "app/nozzle_picture.h"
 #include "app/report.h"
@@ -60,6 +61,7 @@ void StartModules() {
   UgfGeoStart();
   DxfWriterStart();
   NozzleParamsStart();
+  GasFlowStart();
   NozzlePictureStart();
   ReportStart();
 }

@@ -164,6 +164,47 @@ TEST_F(GasFlowTest, AxisSamplesOnTheWorkerPoolAreTheBytesOfOneThread) {
   }
 }
 
+bool SameEvaluation(const SampleEvaluation& a, const SampleEvaluation& b) {
+  NozzleParams fromA{}, fromB{};
+  StoreSampleState(fromA, a);
+  StoreSampleState(fromB, b);
+  return a.prepared == b.prepared && a.whole == b.whole && a.slots.size() == b.slots.size() &&
+         std::memcmp(a.slots.data(), b.slots.data(), a.slots.size() * sizeof(AxisSample)) == 0 &&
+         a.defined == b.defined && SameBytes(fromA, fromB);
+}
+
+// The kept evaluation serves every set with the same sample inputs: changing any other field
+// of the set, whatever it is, must not change a sample or what the evaluation stores.
+TEST_F(GasFlowTest, KeptSamplesServeOnlySetsTheyAreTheSamplesOf) {
+  Nozzle.GraphPoints = 2000;
+  const NozzleParams base = Nozzle;
+  for (const ParamField& f : kParamFields) {
+    NozzleParams changed = base;
+    if (f.real != nullptr)
+      changed.*f.real = changed.*f.real * 1.25f + 1.0f;
+    else
+      changed.*f.integer += 7;
+    GasFlowStart();
+    const SampleEvaluation fresh = EvaluateSamples(changed);
+    GasFlowStart();
+    EvaluateSamples(base);
+    const SampleEvaluation& served = EvaluateSamples(changed);
+    EXPECT_TRUE(SameEvaluation(fresh, served)) << f.name;
+  }
+}
+
+TEST_F(GasFlowTest, AReportEvaluatesTheSamplesOnce) {
+  Nozzle.GraphPoints = 20000;
+  ComputeFlow(flow);
+  EXPECT_EQ(GasFlow.evaluations, 1);
+  Nozzle.VelocityScale *= 2;
+  ComputeFlow(flow);
+  EXPECT_EQ(GasFlow.evaluations, 1) << "a scale does not change a sample";
+  Nozzle.AmbientPressure *= 0.9f;
+  ComputeFlow(flow);
+  EXPECT_EQ(GasFlow.evaluations, 2);
+}
+
 TEST_F(GasFlowTest, DefaultsAreNotOverExpanded) {
   ASSERT_TRUE(ComputeFlow(flow));
   EXPECT_EQ(Nozzle.OverExpanded, 0);
