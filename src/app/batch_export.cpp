@@ -11,15 +11,16 @@
 
 namespace {
 
-// The screen the export submenu would see after a fresh start: the window device on a
-// headless window, the view started and fitted to the picture.
+// The view the export submenu would see after a fresh start: the window device on a headless
+// window, the view started and fitted to the picture. The screen itself is not drawn: the
+// export draws the picture on its own run.
 void PrepareFreshScreen() {
   InstallHeadlessBackend(HeadlessConfig{});
   InstallWindowDevice();
   OpenWindow();
   RedrawChain.InitViewHook();
   InstallApplicationSlots();
-  FitStartView();
+  FitStartView(false);
 }
 
 }  // namespace

@@ -57,11 +57,14 @@ void InstallApplicationSlots() {
   HookSlots.PrintHook = PrintPicture;
 }
 
-void FitStartView() {
+void FitStartView(bool draw) {
   View.ArrowMode = 0;  // arrows pan, Ctrl+arrows rotate
   View.Aspect = 1.0f;
   SetWindow(-10, -150, 430, 150);  // the drawing units the view shows before the fit
-  FitAll();
+  if (draw)
+    FitAll();
+  else
+    FitView();
 }
 
 void ReadCommandLine(const std::vector<std::string>& parameters) {

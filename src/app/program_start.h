@@ -21,8 +21,8 @@ extern ProgramStartState ProgramStart;
 void InstallApplicationSlots();
 
 // The view the program starts in: the arrows pan, aspect 1, the default sheet's drawing units,
-// then the picture fitted into the pane.
-void FitStartView();
+// then the picture fitted into the pane and, unless only a file is written, drawn.
+void FitStartView(bool draw = true);
 
 // Splits the first command-line parameter (cut to 79 characters) into its name and extension.
 void ReadCommandLine(const std::vector<std::string>& parameters);

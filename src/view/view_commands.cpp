@@ -11,13 +11,17 @@
 
 ViewCommandsState ViewCommands;
 
-void FitAll() {
+void FitView() {
   // The extent placeholder leaves these as they are; the view then shows a sheet of 420 x 300
   // drawing units, the box the store gives for an empty picture.
   float xmin = 0.0f, ymin = 0.0f, xmax = 420.0f, ymax = 300.0f;
   RedrawChain.BUF_EXTENT(xmin, ymin, xmax, ymax);
   SetWindow(xmin, ymin, xmax, ymax);
   ViewCommands.StorePaneView();
+}
+
+void FitAll() {
+  FitView();
   Redraw();
 }
 

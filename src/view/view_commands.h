@@ -22,6 +22,8 @@ inline constexpr double kMinXScale = 0.00001;
 // Fits the whole picture into the current pane: measures it in the current view, fits the box
 // with SetWindow and redraws.
 void FitAll();
+// FitAll without the redraw, for a run that only writes the picture out.
+void FitView();
 
 // Multiplies the view's three scales by factor (below 1 enlarges the picture).
 void ScaleView(long double factor);
