@@ -20,7 +20,7 @@ extern const std::span<const std::uint8_t> GlyphTable;
 
 // Whether the built-in table defines a glyph for code page 866 byte c.
 constexpr bool GlyphTableCovers(unsigned c) {
-  if (c == 0x20 || c == 0x7C) return true;
+  if (c == 0x20 || c == 0x7C || c == 0xFC) return true;  // 0xFC: the numero sign
   if (c >= 0x21 && c <= 0x7A) return c != 0x27;
   return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
 }

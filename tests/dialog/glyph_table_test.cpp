@@ -45,7 +45,8 @@ TEST_F(GlyphTableTest, EveryCoveredCharacterAndNothingElseHasAGlyph) {
     }
     defined += covered ? 1 : 0;
   }
-  EXPECT_EQ(defined, 157);
+  EXPECT_EQ(defined, 158);
+  EXPECT_GT(Font.glyphs.strokeCount[Byte("№"_866)], 0);  // the Russian mode help shows it
   EXPECT_EQ(Font.glyphs.strokeCount[' '], 0);
   for (unsigned c : {0x27u, 0x7Bu, 0x7Du, 0x7Eu, 0x7Fu, 0x1Fu, 0xB0u, 0xDFu, 0xF2u, 0xFFu})
     EXPECT_EQ(Font.glyphs.advance[c], 0) << "code " << c;
@@ -114,8 +115,9 @@ TEST_F(GlyphTableTest, TellingGlyphsAreExact) {
         {50, 45, false},
         {30, 20, true},
         {40, 55, false}}},
-      {'&', {{2, 0, true}, {30, -70, false}, {70, 70, false}}},
-      {'^', {{10, 80, true}, {50, 127, false}, {110, 20, false}}},
+      // The radical and the roof keep inside the line, clear of the lines above and below.
+      {'&', {{4, 30, true}, {14, 36, false}, {28, -16, false}, {52, 78, false}, {66, 78, false}}},
+      {'^', {{4, 56, true}, {34, 84, false}, {64, 56, false}}},
       {' ', {}},
   };
   for (const Case& c : cases) EXPECT_EQ(PointsOf(c.code), c.points) << "code " << int{c.code};
@@ -143,13 +145,12 @@ TEST_F(GlyphTableTest, LatinAndCyrillicTwinsAreIdentical) {
 }
 
 TEST_F(GlyphTableTest, GlyphsStayInTheirGrid) {
-  // Every glyph begins with a move; letters and digits keep to the cell and to the heights of
-  // capitals, accents and descenders. Only the radical and the roof leave it.
+  // Every glyph begins with a move and keeps to the cell and to the heights of capitals,
+  // accents and descenders: none reaches into the next cell or the lines above and below.
   for (int c = 0; c < 256; ++c) {
     const std::vector<Point> points = PointsOf(c);
     if (points.empty()) continue;
     EXPECT_TRUE(points.front().move) << "code " << c;
-    if (c == '&' || c == '^') continue;
     for (const Point& p : points) {
       EXPECT_TRUE(p.x >= 2 && p.x <= 68) << "code " << c << " x " << p.x;
       EXPECT_TRUE(p.y >= -20 && p.y <= 92) << "code " << c << " y " << p.y;
