@@ -3,6 +3,8 @@
 // out the depth the window device ignores, and each of the three graphs evaluates every axis
 // sample afresh, each section refreshing the chamber state and taking its logarithm three
 // times. It draws the same pixels as today's redraw (the benchmark checks that first).
+//
+// Sections: the pane clear, the projecting pen, the flow, the three graphs.
 #pragma once
 
 #include <cmath>
@@ -30,7 +32,7 @@ constexpr Real kPi = std::numbers::pi_v<long double>;
 inline float Stored(Real v) { return static_cast<float>(v); }
 inline bool PositiveFinite(float v) { return v > 0 && std::isfinite(v); }
 
-// ---- the pane clear: one 4-byte store per pixel
+// [The pane clear: one 4-byte store per pixel]
 inline void ClearViewPort() {
   const DeviceViewport& v = WindowDevice.viewport;
   const int left = std::max(v.left, 0), top = std::max(v.top, 0);
@@ -45,7 +47,7 @@ inline void ClearViewPort() {
   }
 }
 
-// ---- the projecting pen: nearbyint, and the depth as well
+// [The projecting pen: nearbyint, and the depth as well]
 inline int RoundPixel(Real v) {
   v = std::nearbyint(v);
   if (!(v > -1.0e9L)) return static_cast<int>(-1.0e9L);
@@ -75,7 +77,7 @@ inline void LineTo(float x, float y, float z) {
   Device.LineTo3D(sx, sy, sz);
 }
 
-// ---- the flow: every section on its own
+// [The flow: every section on its own]
 inline bool Section(float p, float& D, float& T, float& V, NozzleParams& n) {
   if (!ChamberState(n)) return false;
   const Real k = n.HeatRatio, p0 = n.ChamberPressure;
@@ -149,7 +151,7 @@ inline bool Bisect(ExitBracket& bracket, NozzleParams& n) {
   return true;
 }
 
-// ---- the three graphs, each with its own samples
+// [The three graphs, each with its own samples]
 inline void Text(std::string_view s, Real x, Real y) {
   BUF_TEXT(s, static_cast<float>(x), static_cast<float>(y), 0, 0, 1, 5, 4, 0);
 }

@@ -1,10 +1,13 @@
 // Writes a PNG sheet of the stroke font for a person to read: every glyph drawn large in its
 // grid with its code, then sample lines at the text heights the program uses (7, 13 and 40
-// pixels; 7 pixels both 6 and 7 wide), with the two small sizes repeated four times enlarged so
-// each pixel can be seen. Everything is drawn through the real window device into the framebuffer.
+// pixels; 7 pixels both 6 and 7 wide; and the results table of a picture fitted to 640 x 480
+// and 800 x 600, 6 by 5.02 and 8 by 6.18 pixels), with the small sizes repeated four times
+// enlarged so each pixel can be seen (they draw the small forms of the letters that have one).
+// Everything is drawn through the real window device into the framebuffer.
 //
 //   glyph_sheet [FILE.png]     (default: glyph_sheet.png)
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -94,10 +97,12 @@ const std::string_view kSamples[] = {
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ"_866,
     "abcdefghijklmnopqrstuvwxyz"_866,
     "F\\кр\\ = 1.5*10|-3| м|2|   ~o ~Z ~l ~a"_866,
+    "Камера Критич.сеч. Срез сопла 0.50000 2.50 606.4 142.5 № 1 I l 0 O D"_866,
 };
 
 struct SampleSize {
-  int h, w;
+  int h;
+  float w;  // a fraction of a pixel, as the picture's texts have
 };
 
 // The sample lines at one size; returns the y below them.
@@ -106,7 +111,8 @@ int DrawSamples(int top, SampleSize size) {
   int y = top;
   for (std::string_view s : kSamples) {
     y += 2 * size.h;
-    DrawText(s, 10, y, size.h, size.w);
+    const int length = static_cast<int>(std::lround(static_cast<float>(s.size()) * size.w));
+    DrawTextFrame(s, 10, y, 10 + length, y, 10, y - size.h, 0);
   }
   return y + size.h;
 }
@@ -127,8 +133,9 @@ int SheetHeight() {
   const int table = kTableTop + ((CoveredCount() + kColumns - 1) / kColumns) * kCellH + 20;
   const int lines = static_cast<int>(std::size(kSamples));
   const int small = (2 * lines + 1) * 7, medium = (2 * lines + 1) * 13;
-  return table + 2 * small * (1 + kSmallZoom) + medium * (1 + kMediumZoom) + (2 * lines + 1) * 40 +
-         60;
+  const int table640 = (2 * lines + 1) * 6, table800 = (2 * lines + 1) * 8;
+  return table + (2 * small + table640 + table800) * (1 + kSmallZoom) + medium * (1 + kMediumZoom) +
+         (2 * lines + 1) * 40 + 80;
 }
 
 }  // namespace
@@ -144,9 +151,10 @@ int main(int argc, char** argv) {
   Device.ClearViewPort();
 
   int y = DrawGlyphTable();
-  for (int w : {6, 7}) {
+  for (const SampleSize small :
+       {SampleSize{7, 6}, SampleSize{7, 7}, SampleSize{6, 5.02f}, SampleSize{8, 6.18f}}) {
     const int smallTop = y;
-    y = DrawSamples(y, {7, w});
+    y = DrawSamples(y, small);
     y = Magnify(smallTop, y, kSmallZoom, y + 5);
   }
   const int mediumTop = y;

@@ -11,6 +11,7 @@
 #include "app/results_table.h"
 #include "base/codepage.h"
 #include "base/float_text.h"
+#include "device/text_file.h"
 
 namespace {
 
@@ -34,23 +35,22 @@ std::string Line(const char* name, long double v) {
   return std::string(name) + " " + NumberText(static_cast<double>(v)) + "\n";
 }
 
-// Writes text to path ("-": standard output); false with the reason when it cannot.
-bool WriteText(const std::string& path, const std::string& text, std::string& reason) {
-  const bool toStdout = path == "-";
-  std::FILE* f = toStdout ? stdout : std::fopen(path.c_str(), "w");
-  if (!f) {
-    reason = std::strerror(errno);
-    return false;
-  }
+// Writes text to standard output; false with the reason when it cannot.
+bool WriteStdout(const std::string& text, std::string& reason) {
   errno = 0;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok && !std::ferror(f);
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                  std::fflush(stdout) == 0 && !std::ferror(stdout);
   if (!ok) reason = errno != 0 ? std::strerror(errno) : "write error";
-  if (!toStdout && std::fclose(f) != 0 && ok) {
-    reason = std::strerror(errno);
-    ok = false;
-  }
   return ok;
+}
+
+// Writes text to path ("-": standard output); false with the reason when it cannot. A file is
+// saved as a parameter file is, so a full disk leaves a table that was there as it was.
+bool WriteText(const std::string& path, const std::string& text, std::string& reason) {
+  if (path == "-") return WriteStdout(text, reason);
+  if (SaveFileBytes(path, text, reason)) return true;
+  reason = cp::Cp866ToUtf8(reason);
+  return false;
 }
 
 // Writes one table for its option; 0, or 1 with the reason on standard error.

@@ -208,13 +208,17 @@ bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error) 
   return true;
 }
 
-bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& error) {
+bool SaveFileBytes(const std::string& diskName, const std::string& bytes, std::string& error) {
   const std::string target = SaveTarget(diskName);
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return Fail(error, EISDIR);
-  if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(target, f.bytes, error);
-  return ReplaceFile(target, f.bytes, exists ? (info.st_mode & 07777) : NewFileMode(), error);
+  if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(target, bytes, error);
+  return ReplaceFile(target, bytes, exists ? (info.st_mode & 07777) : NewFileMode(), error);
+}
+
+bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& error) {
+  return SaveFileBytes(diskName, f.bytes, error);
 }
 
 std::string FirstLine(const std::string& diskName, std::size_t maxLength) {

@@ -62,6 +62,11 @@ bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error);
 // half-written temporary file is removed.
 bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& error);
 
+// Writes bytes as the whole file, the way SaveTextFile does (it is SaveTextFile on f.bytes):
+// screenshots and tables that replace a file go through it too, so that a full disk leaves
+// the old file whole and no partial or empty new one.
+bool SaveFileBytes(const std::string& diskName, const std::string& bytes, std::string& error);
+
 // The first line of a file, cut to at most maxLength bytes; empty when it cannot be read.
 std::string FirstLine(const std::string& diskName, std::size_t maxLength);
 

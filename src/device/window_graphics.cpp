@@ -139,16 +139,17 @@ void ClipEndToY(std::int64_t& x, std::int64_t& y, std::int64_t ox, std::int64_t 
   y = edge;
 }
 
-// Clips both ends to [L, R] x [T, B], first in x, then in y. False when nothing is left. The
-// test is repeated after the x step: a segment that passes beside a corner can end up wholly
-// above or below the range, and interpolating it in y would divide by zero. A viewport with
-// R < L or B < T (a window lower than its text area) holds no pixel, and clipping an end to
-// both of its edges could divide by zero too.
+// Whether the point lies in the viewport, edges included.
 bool Inside(std::int64_t x, std::int64_t y, const DeviceViewport& v) {
   return x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
 }
 
-// A segment with both ends inside (most of them) passes every test below unchanged.
+// Clips both ends to [L, R] x [T, B], first in x, then in y. False when nothing is left. The
+// test is repeated after the x step: a segment that passes beside a corner can end up wholly
+// above or below the range, and interpolating it in y would divide by zero. A viewport with
+// R < L or B < T (a window lower than its text area) holds no pixel, and clipping an end to
+// both of its edges could divide by zero too. A segment with both ends inside (most of them)
+// passes every test unchanged.
 bool ClipSegment(Segment& s, const DeviceViewport& v) {
   if (Inside(s.x1, s.y1, v) && Inside(s.x2, s.y2, v)) return true;
   if (v.right < v.left || v.bottom < v.top || BothOutside(s, v)) return false;

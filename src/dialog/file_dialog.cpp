@@ -54,6 +54,37 @@ void DrawAt(std::string_view s, int x, int y) {
   DrawText(s, x, y, TextScreen.CharH, TextScreen.CharW);
 }
 
+// How many cells fit from x up to limit with one blank cell left before it, so that what is
+// drawn there stays apart from what begins at limit.
+std::size_t CellsBefore(int x, int limit) {
+  return static_cast<std::size_t>(std::max((limit - x) / TextScreen.CharW - 1, 0));
+}
+
+// Draws s at x in at most `cells` cells. A cut name ends with an ellipsis, three dots in its
+// last cell, so that a listed name is never taken for a whole one; a cut comment just ends.
+void DrawCut(std::string_view s, int x, int y, std::size_t cells, bool markCut) {
+  if (s.size() <= cells) return DrawAt(s, x, y);
+  if (!markCut || cells == 0) return DrawAt(s.substr(0, cells), x, y);
+  DrawAt(s.substr(0, cells - 1), x, y);
+  const int w = TextScreen.CharW;
+  DrawTextFit("...", x + int(cells - 1) * w, y, TextScreen.CharH, w, w);
+}
+
+// One entry of the listing in its column: the name from 10 pixels in, the comment (files with
+// comments only) from 11 cells in; each is cut to end a cell short of what follows it, the
+// comment or the next column (the right edge of the window for the last column).
+void DrawEntry(int index, int column, int withComments, int y) {
+  const FileDialogState& d = FileDialog;
+  const int left = (column - 1) * ColumnWidth(withComments);
+  const int end = std::min(left + ColumnWidth(withComments), TextScreen.ScreenW);
+  const int nameX = left + 10, commentX = left + 11 * TextScreen.CharW;
+  const bool comments = withComments > 0 && d.ListKind == kListFiles;
+  DrawCut(d.DirEntries[index], nameX, y, CellsBefore(nameX, comments ? commentX : end), true);
+  if (comments)
+    DrawCut(FirstLine(d.DiskNames[index], kCommentMax), commentX, y, CellsBefore(commentX, end),
+            false);
+}
+
 void UseTextArea() {
   Device.SetViewPort(0, TextScreen.TextTop, TextScreen.ScreenW, TextScreen.ScreenH);
 }
@@ -221,7 +252,6 @@ void ShowList(int withComments, int& firstRow, int& rowCount) {
   const FileDialogState& d = FileDialog;
   SetTextEscapeMode(2);
   const int columns = Columns(withComments);
-  const int width = ColumnWidth(withComments);
   rowCount = (d.EntryCount + columns - 1) / columns;
   ClearTextArea();
   UseTextArea();
@@ -233,9 +263,7 @@ void ShowList(int withComments, int& firstRow, int& rowCount) {
     for (int c = 1; c <= columns; ++c) {
       const int i = (r - 1) * columns + c;
       if (i > d.EntryCount) break;
-      DrawAt(d.DirEntries[i], (c - 1) * width + 10, y);
-      if (withComments > 0 && d.ListKind == kListFiles)
-        DrawAt(FirstLine(d.DiskNames[i], kCommentMax), 11 * TextScreen.CharW + (c - 1) * width, y);
+      DrawEntry(i, c, withComments, y);
     }
   }
   SetTextEscapeMode(0);

@@ -54,7 +54,8 @@ void BuildList(std::string_view mask);
 
 // Draws the header and the rows firstRow .. firstRow + 2 of the listing; rowCount receives the
 // number of rows. With withComments > 0 two columns, each file with its first line beside it;
-// otherwise eight columns of names.
+// otherwise eight columns of names. Names and comments are cut to their places, a cell short
+// of what follows them; a cut name ends with an ellipsis.
 void ShowList(int withComments, int& firstRow, int& rowCount);
 
 // Runs the dialog on the files matching mask; name receives the chosen file's base in capitals

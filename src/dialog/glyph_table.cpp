@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 
 // [Glyph paths]
+// [Small forms]
 // [Packing into byte pairs while compiling]
 
 namespace {
@@ -47,7 +48,7 @@ constexpr GlyphSource kGlyphs[] = {
     {'#', "M20,0 L25,70 M40,0 L45,70 M10,20 L50,20 M15,50 L55,50"},
     {'$', "=S M30,80 L30,-10"},
     {'%', "M10,0 L50,70 M10,70 L20,70 20,55 10,55 10,70 M40,15 L50,15 50,0 40,0 40,15"},
-    {'&', "M2,0 L30,-70 70,70"},  // radical sign
+    {'&', "M4,30 L14,36 28,-16 52,78 66,78"},  // radical sign
     {'(', "M45,80 L30,60 30,10 45,-10"},
     {')', "M15,80 L30,60 30,10 15,-10"},
     {'*', "M30,60 L30,20 M13,50 L47,30 M13,30 L47,50"},
@@ -61,10 +62,11 @@ constexpr GlyphSource kGlyphs[] = {
     {'[', "M45,80 L30,80 30,-10 45,-10"},
     {'\\', "M10,70 L50,0"},
     {']', "M15,80 L30,80 30,-10 15,-10"},
-    {'^', "M10,80 L50,127 110,20"},                        // wide roof
+    {'^', "M4,56 L34,84 64,56"},                           // wide roof
     {'_', "M20,30 L50,30 M20,45 L50,45 M30,20 L40,55"},    // not-equal sign
     {'`', "M40,70 L30,60 30,50 40,40 50,50 50,60 40,70"},  // degree sign
     {'|', "M30,80 L30,-10"},
+    {U'№', "M4,0 L4,70 34,0 34,70 M42,70 L62,70 62,46 42,46 42,70 M42,34 L62,34"},
 
     // Digits.
     {'0', "M20,0 L10,20 10,50 20,70 40,70 50,50 50,20 40,0 20,0"},
@@ -207,6 +209,40 @@ constexpr GlyphSource kGlyphs[] = {
     {U'ё', "=е M18,68 L22,68 22,72 18,72 18,68 M38,68 L42,68 42,72 38,72 38,68"},
 };
 
+// [Small forms]
+//
+// On the screen, in cells at most kSmallFormHeight pixels high (the text lines at 640 x 480,
+// the results table of a picture fitted to a small window), a few letters are drawn in forms
+// of their own, where the strokes of their usual forms fall on so few pixels that they read
+// as other letters: A with legs that part at once and its bar at mid-height (else a Λ), an e
+// open on the right all the way from its bar to the baseline (else a closed ө), a zero
+// with its corners cut wide enough to show (else a D, and so an O), a one with a longer flag
+// (else an I), an а open under its top (else a в) and a з with its waist drawn in and its
+// lower end open (else an э or an а). Twins share their small form as they share their usual
+// one.
+constexpr std::string_view kSmallA = "M10,0 L10,50 30,70 50,50 50,0 M10,30 L50,30";
+constexpr std::string_view kSmallO = "M22,0 L10,10 10,60 22,70 38,70 50,60 50,10 38,0 22,0";
+constexpr std::string_view kSmallE = "M10,30 L50,30 50,40 40,50 20,50 10,40 10,10 20,0 45,0";
+constexpr std::string_view kSmallLowerA =
+    "M26,50 L40,50 50,40 50,0 M50,28 L20,28 10,18 10,8 18,0 40,0 50,10";
+
+constexpr GlyphSource kSmallGlyphs[] = {
+    {'A', kSmallA},
+    {U'А', kSmallA},
+    {'e', kSmallE},
+    {U'е', kSmallE},
+    {U'ё',
+     "M10,30 L50,30 50,40 40,50 20,50 10,40 10,10 20,0 45,0 M18,68 L22,68 22,72 18,72 "
+     "18,68 M38,68 L42,68 42,72 38,72 38,68"},
+    {'0', "M22,0 L10,20 10,50 22,70 38,70 50,50 50,20 38,0 22,0"},
+    {'O', kSmallO},
+    {U'О', kSmallO},
+    {'1', "M12,46 L40,70 40,0"},
+    {U'з', "M10,44 L20,50 40,50 50,42 40,28 30,28 M40,28 L50,18 50,8 40,0 12,0"},
+    {'a', kSmallLowerA},
+    {U'а', kSmallLowerA},
+};
+
 // [Packing into byte pairs while compiling]
 //
 // Every check below runs in the compiler: a glyph that the byte format cannot hold, a path
@@ -262,9 +298,10 @@ constexpr void ForEachPoint(std::string_view path, Visit&& visit, int depth = 0)
   }
 }
 
-consteval std::size_t PackedSize() {
+template <std::size_t M>
+consteval std::size_t PackedSize(const GlyphSource (&glyphs)[M]) {
   std::size_t bytes = 2;  // the end pair
-  for (const GlyphSource& g : kGlyphs) {
+  for (const GlyphSource& g : glyphs) {
     bytes += 2;
     ForEachPoint(g.path, [&](int, int, bool) { bytes += 2; });
   }
@@ -281,12 +318,13 @@ constexpr std::array<std::uint8_t, 2> PointBytes(int x, int y, bool move) {
   return {static_cast<std::uint8_t>(move ? 256 - x : x), static_cast<std::uint8_t>(y & 0xFF)};
 }
 
-template <std::size_t N>
-consteval std::array<std::uint8_t, N> Pack() {
+// The table of a list of glyphs; a complete one has a glyph for every covered character.
+template <std::size_t N, std::size_t M>
+consteval std::array<std::uint8_t, N> Pack(const GlyphSource (&glyphs)[M], bool complete) {
   std::array<std::uint8_t, N> out{};
   std::array<bool, 256> defined{};
   std::size_t n = 0;
-  for (const GlyphSource& g : kGlyphs) {
+  for (const GlyphSource& g : glyphs) {
     const int code = CodeOf(g.key);
     if (defined[code]) throw "a character has two glyphs";
     if (!GlyphTableCovers(code)) throw "a glyph for a character outside the font's coverage";
@@ -304,14 +342,16 @@ consteval std::array<std::uint8_t, N> Pack() {
     });
   }
   for (unsigned c = 0; c < 256; ++c)
-    if (GlyphTableCovers(c) && !defined[c]) throw "a covered character has no glyph";
+    if (complete && GlyphTableCovers(c) && !defined[c]) throw "a covered character has no glyph";
   out[n++] = 0xFF;
   out[n++] = 0;
   return out;
 }
 
-constexpr auto kPacked = Pack<PackedSize()>();
+constexpr auto kPacked = Pack<PackedSize(kGlyphs)>(kGlyphs, true);
+constexpr auto kSmallPacked = Pack<PackedSize(kSmallGlyphs)>(kSmallGlyphs, false);
 
 }  // namespace
 
 constinit const std::span<const std::uint8_t> GlyphTable{kPacked};
+constinit const std::span<const std::uint8_t> SmallGlyphTable{kSmallPacked};

@@ -18,9 +18,15 @@
 // The packed table, ending with its end pair.
 extern const std::span<const std::uint8_t> GlyphTable;
 
+// The small forms in the same byte form: the few letters that the screen draws otherwise in
+// cells at most kSmallFormHeight pixels high, where their usual strokes fall on too few pixels
+// to tell them from other letters.
+extern const std::span<const std::uint8_t> SmallGlyphTable;
+inline constexpr float kSmallFormHeight = 8.5f;
+
 // Whether the built-in table defines a glyph for code page 866 byte c.
 constexpr bool GlyphTableCovers(unsigned c) {
-  if (c == 0x20 || c == 0x7C) return true;
+  if (c == 0x20 || c == 0x7C || c == 0xFC) return true;  // 0xFC: the numero sign
   if (c >= 0x21 && c <= 0x7A) return c != 0x27;
   return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
 }

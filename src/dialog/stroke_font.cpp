@@ -15,6 +15,8 @@ void FontStart() {
   Font = StrokeFontState{};
   BuildFont(Font.glyphs, GlyphTable, 0);
   CopyFont(Font.glyphs, 0, 1);
+  BuildFont(Font.smallForms, SmallGlyphTable, 0);
+  CopyFont(Font.smallForms, 0, 1);
   Window.PaintLabel = PaintCanvasText;
 }
 
@@ -66,6 +68,8 @@ struct TextLayout {
   // The baseline runs along x and the left edge along y (along[1] and up[0] exactly 0), as in
   // every text of the screen.
   bool upright = false;
+  // Letters with a small form draw it: a screen cell too low for their usual strokes.
+  bool smallForms = false;
 
   void Emit(long double u, long double v, int penUp) const {
     if (Font.StrokeSink == ScreenStrokeSink) {
@@ -86,7 +90,14 @@ struct TextLayout {
   void EmitOnScreen(long double u, long double v, int penUp) const {
     const long double a = advance + u, b = offset + v;
     float x, y;
-    if (upright) {
+    if (upright && smallForms) {
+      // Each small cell starts on a whole pixel, so that a letter sets the same pixels
+      // wherever it stands: a fraction of a pixel more or less of spacing is not seen, a
+      // stroke that falls on another pixel column is.
+      const long double cell = std::rint(origin[0] + advance * along[0]);
+      x = static_cast<float>(cell + u * along[0]);
+      y = static_cast<float>(origin[1] + b * up[1]);
+    } else if (upright) {
       x = static_cast<float>(origin[0] + a * along[0]);
       y = static_cast<float>(origin[1] + b * up[1]);
     } else {
@@ -112,6 +123,9 @@ TextLayout StartLayout(std::size_t n, const TextPoint& p0, const TextPoint& p1,
     layout.up[k] = (t[k] - o[k]) / 70.0L;
   }
   layout.upright = layout.along[1] == 0 && layout.up[0] == 0;
+  // Only the screen's sink works in pixels; plotter and file texts keep the usual forms.
+  const long double cellHeight = 70.0L * std::hypot(layout.up[0], layout.up[1]);
+  layout.smallForms = Font.StrokeSink == ScreenStrokeSink && cellHeight <= kSmallFormHeight;
   return layout;
 }
 
@@ -179,7 +193,8 @@ void DrawGlyph(TextLayout& layout, int index) {
   // Only fonts 0 and 1 exist; any other font number draws nothing instead of reading past
   // the store.
   if (index < 0 || index >= kGlyphCodes) return;
-  const GlyphStore& g = Font.glyphs;
+  const bool small = layout.smallForms && Font.smallForms.strokeCount[index] > 0;
+  const GlyphStore& g = small ? Font.smallForms : Font.glyphs;
   const long double scale = 70.0L / layout.divisor;
   const int first = g.firstStroke[index];
   for (int k = first; k < first + g.strokeCount[index]; ++k)

@@ -41,7 +41,8 @@ struct TextPoint {
 };
 
 struct StrokeFontState {
-  GlyphStore glyphs;                                            // built at start, then fixed
+  GlyphStore glyphs;      // built at start, then fixed
+  GlyphStore smallForms;  // the screen's forms of a few letters in small cells, for both fonts
   StrokeSinkProc StrokeSink = [](float, float, float, int) {};  // whoever draws installs one
   int TextEscapeMode = 0;  // 0 normal, 1 while typing (draws like 0), 2 "\" and "|" are glyphs
 };
@@ -60,7 +61,8 @@ void BuildFont(GlyphStore& store, std::span<const std::uint8_t> table, int font)
 void CopyFont(GlyphStore& store, int from, int to);
 
 // Lays out s (code page 866) in the parallelogram with baseline p0..p1 and left edge p0..p2,
-// sending every point to Font.StrokeSink. font is 0 or 1.
+// sending every point to Font.StrokeSink. font is 0 or 1. On the screen (ScreenStrokeSink), a
+// cell at most kSmallFormHeight pixels high draws the letters that have a small form in it.
 void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1, const TextPoint& p2,
                 int font);
 

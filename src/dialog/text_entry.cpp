@@ -13,6 +13,11 @@ TextEntryState TextEntry;
 
 namespace {
 
+// Whether a typed byte is a character that a text may hold: control bytes (Tab, line feed,
+// the Ctrl letters that mean nothing here) and DEL would break the line of a file header or
+// a name into pieces that no reader takes back.
+bool IsPrintable(KeyCode key) { return key >= 0x20 && key != 0x7F; }
+
 // Draws s with the text area's character cell, baseline at y.
 void DrawCell(std::string_view s, int x, int y) {
   DrawText(s, x, y, TextScreen.CharH, TextScreen.CharW);
@@ -70,7 +75,7 @@ bool ReadNumberKeys() {
       return true;
     } else if (key == kEsc || key == '[') {
       return false;
-    } else if (typed.size() < kMaxEntryLength) {
+    } else if (IsPrintable(key) && typed.size() < kMaxEntryLength) {
       typed.push_back(static_cast<char>(key));
       DrawCell(typed.substr(typed.size() - 1), NumberColumnX(first + int(typed.size())), y);
     }
@@ -170,7 +175,7 @@ void RunLineEditor(LineEditor& ed) {
       DrawModeHelp(TextEntry.InputMode, TextScreen.TextBackColor);
       TextEntry.InputMode = 1 - TextEntry.InputMode;
       DrawModeHelp(TextEntry.InputMode, TextScreen.TextColor);
-    } else if (text.size() < kMaxEntryLength) {
+    } else if (IsPrintable(key) && text.size() < kMaxEntryLength) {
       const char c = InsertedChar(key);
       ed.Edit([&] { text.insert(std::size_t(u++ - 1), 1, c); });
     }

@@ -70,12 +70,15 @@ char RussianKey(char c);
 float ParseReal(std::string_view text);
 
 // Asks for a number with the bilingual prompt. x changes only when a number was entered.
-// result: kEntryRefused, kEntryEmpty or kEntrySet. A number beyond the range of a stored
-// number (more than 38 digits before the point) sets the largest one of its sign.
+// result: kEntryRefused, kEntryEmpty or kEntrySet. Control bytes typed are ignored. A number beyond
+// the range of a stored number (more than 38 digits before the point) sets the largest one of its
+// sign.
 void InputReal(std::string_view prompt, float& x, std::int32_t& result);
 
 // InputReal on an integer: i is rounded from the real afterwards, whatever the result.
 void InputInteger(std::string_view prompt, std::int32_t& i, std::int32_t& result);
 
 // Edits text in place after the bilingual prompt. Enter keeps the edited text, Esc empties it.
+// Only printable characters go into the text: Tab, line feed and the other control bytes are
+// ignored, so that a name or a file header stays one line.
 void EditText(std::string_view prompt, std::string& text);

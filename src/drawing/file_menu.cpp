@@ -18,8 +18,6 @@
 
 namespace {
 
-FileMenuSlotsState& Files() { return FileMenuSlots; }
-
 // Reads one key; an extended key is read whole so that its second byte reaches no one else.
 KeyCode ReadAnswer() {
   const KeyCode key = Device.ReadKey();
@@ -51,7 +49,7 @@ bool MayWrite(const std::string& name) {
 // Asks for the name of the program's own file until it is empty (false) or names a file that
 // may be written.
 bool AskOwnFileName() {
-  FileMenuSlotsState& f = Files();
+  FileMenuSlotsState& f = FileMenuSlots;
   for (;;) {
     TextEntry.InputMode = kLatinInput;
     EditText("Вывод в файл :;Output to file"_866, f.FileName);
@@ -62,7 +60,7 @@ bool AskOwnFileName() {
 
 // Item 1: name, comment, save. True when the file was written.
 bool OutputToFile() {
-  FileMenuSlotsState& f = Files();
+  FileMenuSlotsState& f = FileMenuSlots;
   if (!AskOwnFileName()) return false;
   TextEntry.InputMode = kRussianInput;
   EditText("Заголовок файла ;Comment"_866, f.FileComment);
@@ -97,14 +95,14 @@ bool ReadWith(bool (*reader)(TextFile&, std::string&, std::string&), const std::
 // Loads the program's own file from its name on disk, then redraws.
 bool LoadOwnFile(const std::string& diskName, const std::string& shown, std::string& comment) {
   ShowChosenMessage(0, shown);
-  if (!ReadWith(Files().FILE_READ, diskName, shown, comment)) return false;
+  if (!ReadWith(FileMenuSlots.FILE_READ, diskName, shown, comment)) return false;
   Redraw();
   return true;
 }
 
 // Item 2: a file chosen in the dialog. A failed load keeps the name that was current.
 void InputFromFile() {
-  FileMenuSlotsState& f = Files();
+  FileMenuSlotsState& f = FileMenuSlots;
   const std::string before = f.FileName;
   f.FileName.clear();
   SelectFile(1, "*" + f.FileExt, f.FileName);
@@ -128,7 +126,7 @@ bool ExitQuestion() {
 // existing file is replaced only when the user says so) and keeps the comment; a save that
 // fails returns to the menu, so the unsaved work is not replaced by the next file.
 void AnotherFile() {
-  FileMenuSlotsState& f = Files();
+  FileMenuSlotsState& f = FileMenuSlots;
   ShowMessage(
       0, "Вызов другого файла. Сохранить файл (Y/N) ?;Load new file. Save old file? (Y/N)"_866);
   const KeyCode key = ReadAnswer();
@@ -147,7 +145,7 @@ bool BackToFileMenu(KeyCode key) {
 }
 
 void SetFileMenuLines() {
-  const FileMenuSlotsState& f = Files();
+  const FileMenuSlotsState& f = FileMenuSlots;
   std::string title("Файл/выход -"_866);
   title += f.FileName;
   title += ";File/Exit";
@@ -188,7 +186,7 @@ void ExportTo(const ExportFormat& format) {
   if (!MayWrite(out.name)) return;
   const std::string diskName = DiskName(out.name);
   StartStreamFile(out, diskName, PictureOutput.MostBytes);
-  if ((Files().*format.writer)(out)) {
+  if ((FileMenuSlots.*format.writer)(out)) {
     std::string error;
     if (CommitStreamFile(out, error)) {
       ShowDone();
@@ -214,7 +212,7 @@ const std::array<ImportFormat, 4> kImports = {{
 }};
 
 void ImportFrom(const ImportFormat& format) {
-  FileMenuSlotsState& f = Files();
+  FileMenuSlotsState& f = FileMenuSlots;
   const std::string ext = "." + std::string(format.name);
   std::string name;
   SelectFile(1, "*" + ext, name);
@@ -236,7 +234,7 @@ void ImportFrom(const ImportFormat& format) {
 }  // namespace
 
 void FILE_MENU(KeyCode& key) {
-  FileMenuSlotsState& f = Files();
+  FileMenuSlotsState& f = FileMenuSlots;
   bool exitQuestion = key == kCtrlZ || key == '~';
   for (;;) {
     if (!exitQuestion) {
@@ -315,7 +313,7 @@ void FILE_IMPORT(KeyCode& key) {
 }
 
 bool FILE_SAVE(const std::string& name, const std::string& comment) {
-  const FileMenuSlotsState& f = Files();
+  const FileMenuSlotsState& f = FileMenuSlots;
   TextFile file;
   file.name = name + f.FileExt;
   if (!f.FILE_WRITE(file, comment)) return false;
@@ -327,6 +325,6 @@ bool FILE_SAVE(const std::string& name, const std::string& comment) {
 }
 
 bool FILE_LOAD(const std::string& name, std::string& comment) {
-  const std::string shown = name + Files().FileExt;
+  const std::string shown = name + FileMenuSlots.FileExt;
   return LoadOwnFile(DiskName(shown), shown, comment);
 }

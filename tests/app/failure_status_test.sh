@@ -32,6 +32,37 @@ expect 1 "" "a failed and a good snapshot" -- \
   "$bin" --headless --keys "{Snap /dev/full}{Snap good.png}{Esc}"
 [ -s good.png ] || fail "the snapshot after a failed one was not written"
 
+# A screenshot or a table on a full disk (no file may grow: every write fails with "File too
+# large") leaves the file it would replace as it was, and makes no new one, not even an empty
+# one. The standard error goes through a pipe, which the limit does not stop.
+on_full_disk() {
+  (
+    trap '' XFSZ
+    ulimit -f 0
+    exec "$@"
+  ) 2>&1 | cat >err
+  return "${PIPESTATUS[0]}"
+}
+mkdir full && cd full || exit 1
+"$bin" --headless --keys "{Esc}" --screenshot old.png && "$bin" --stations old.csv ||
+  fail "the files to replace were not written"
+cp -p old.png old.csv "$work"
+on_full_disk "$bin" --headless --keys "{Snap old.png}{Snap new.png}{Esc}" --screenshot new2.png
+status=$?
+[ "$status" -eq 1 ] || fail "screenshots on a full disk: status $status ($(head -c 300 err))"
+[ "$(grep -c "cannot write the screen to .*: File too large" err)" -eq 3 ] ||
+  fail "screenshots on a full disk: $(head -c 300 err)"
+on_full_disk "$bin" --stations old.csv --contour new.csv
+status=$?
+[ "$status" -eq 1 ] || fail "tables on a full disk: status $status ($(head -c 300 err))"
+grep -qF -- "--stations old.csv: File too large" err && grep -qF -- "--contour new.csv: File too large" err ||
+  fail "tables on a full disk: $(head -c 300 err)"
+cmp -s old.png "$work/old.png" || fail "a screenshot on a full disk damaged the old one"
+cmp -s old.csv "$work/old.csv" || fail "a table on a full disk damaged the old one"
+rm err
+[ "$(ls -A | tr '\n' ' ')" = "old.csv old.png " ] || fail "a full disk left files behind: $(ls -A)"
+cd "$work" || exit 1
+
 # Standard output that cannot be written: a full disk or a closed descriptor.
 expect 1 "--report: No space left on device" "--report into a full disk" -- \
   sh -c '"$0" --report >/dev/full' "$bin"

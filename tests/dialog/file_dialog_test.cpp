@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/codepage.h"
 #include "device/directory.h"
+#include "device/framebuffer.h"
+#include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
+#include "support/scripted_keys.h"
 
 namespace fs = std::filesystem;
 
@@ -223,6 +228,87 @@ TEST_F(FileDialogTest, ANameOutsideTheCodePageIsListedWithAStandInAndStillOpens)
   EXPECT_EQ(FileDialog.DirEntries[2], "нос"_866);  // capitals for a..z only
   EXPECT_TRUE(fs::exists(FileDialog.DiskNames[1]));
   EXPECT_TRUE(fs::exists(FileDialog.DiskNames[2]));
+}
+
+// The listing drawn on the window at the sizes of the screens people use, in an empty
+// directory of its own.
+class FileDialogScreenTest : public ScriptedSystem {
+ protected:
+  void SetUp() override {
+    ScriptedSystem::SetUp();
+    char tmpl[] = "/tmp/file_dialog_screen_test.XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    UseRepaintingWindow();
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, old_;
+};
+
+// The ink of the first listed row between two pixel columns: for each column x in [from, to),
+// the rows (counted up from the baseline) that hold a pixel of another colour than the blank
+// text area's.
+struct RowInk {
+  int baseline = 0;  // on the screen
+  int top = 0;       // the highest row a capital reaches
+  std::uint32_t blank = 0;
+  std::vector<int> RowsAt(int x) const {
+    std::vector<int> rows;
+    for (int y = top; y <= baseline + 1; ++y)
+      if (Screen.At(x, y) != blank) rows.push_back(baseline - y);
+    return rows;
+  }
+  bool AnyIn(int from, int to) const {
+    for (int x = std::max(from, 0); x < std::min(to, Screen.width); ++x)
+      if (!RowsAt(x).empty()) return true;
+    return false;
+  }
+  // The last column before `to` that holds ink; -1 when none does from `from` on.
+  int LastIn(int from, int to) const {
+    for (int x = std::min(to, Screen.width) - 1; x >= from; --x)
+      if (!RowsAt(x).empty()) return x;
+    return -1;
+  }
+};
+
+TEST_F(FileDialogScreenTest, NamesAndCommentsAreCutToTheirColumns) {
+  // Two long names with long comments, one in each column; W fills its cell with strokes.
+  const std::string comment(40, 'W');
+  for (const char* n : {"AWWWWWWWWWWWWWWWWWWW.SOP", "BWWWWWWWWWWWWWWWWWWW.SOP"})
+    std::ofstream(n) << comment << "\r\n";
+  for (const auto& [w, h] :
+       {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080}}) {
+    ScreenAfter("", w, h, [] {
+      BuildList("*.SOP");
+      int firstRow = 1, rowCount = 0;
+      ShowList(1, firstRow, rowCount);
+    });
+    const TextScreenState& t = TextScreen;
+    const RowInk ink{t.TextTop + 2 * t.TextBaseline - 1,
+                     t.TextTop + 2 * t.TextBaseline - 1 - t.CharH, Screen.pixels.back()};
+    const int cell = t.CharW, half = t.ScreenW / 2;
+    for (int left : {0, half}) {
+      const std::string where =
+          std::to_string(w) + " x " + std::to_string(h) + ", column at " + std::to_string(left);
+      const int commentX = left + 11 * cell;
+      const int end = std::min(left + half, t.ScreenW);
+      EXPECT_TRUE(ink.AnyIn(left + 10, left + 10 + cell)) << where << ": no name";
+      EXPECT_TRUE(ink.AnyIn(commentX, commentX + cell)) << where << ": no comment";
+      // Half a cell of blank before the comment and before the next column or the window's
+      // edge: nothing runs into what follows it.
+      EXPECT_FALSE(ink.AnyIn(commentX - cell / 2, commentX)) << where << ": name into comment";
+      EXPECT_FALSE(ink.AnyIn(end - cell / 2, end)) << where << ": comment runs on";
+      // The cut name ends with dots on the baseline, where a W would stand to its full height.
+      const int last = ink.LastIn(left + 10, commentX);
+      ASSERT_GE(last, 0) << where;
+      const std::vector<int> rows = ink.RowsAt(last);
+      EXPECT_LE(*std::max_element(rows.begin(), rows.end()), t.CharH / 5) << where << ": no mark";
+    }
+  }
 }
 
 }  // namespace

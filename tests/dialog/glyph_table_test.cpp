@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ TEST_F(GlyphTableTest, EveryCoveredCharacterAndNothingElseHasAGlyph) {
     }
     defined += covered ? 1 : 0;
   }
-  EXPECT_EQ(defined, 157);
+  EXPECT_EQ(defined, 158);
+  EXPECT_GT(Font.glyphs.strokeCount[Byte("№"_866)], 0);  // the Russian mode help shows it
   EXPECT_EQ(Font.glyphs.strokeCount[' '], 0);
   for (unsigned c : {0x27u, 0x7Bu, 0x7Du, 0x7Eu, 0x7Fu, 0x1Fu, 0xB0u, 0xDFu, 0xF2u, 0xFFu})
     EXPECT_EQ(Font.glyphs.advance[c], 0) << "code " << c;
@@ -114,8 +116,9 @@ TEST_F(GlyphTableTest, TellingGlyphsAreExact) {
         {50, 45, false},
         {30, 20, true},
         {40, 55, false}}},
-      {'&', {{2, 0, true}, {30, -70, false}, {70, 70, false}}},
-      {'^', {{10, 80, true}, {50, 127, false}, {110, 20, false}}},
+      // The radical and the roof keep inside the line, clear of the lines above and below.
+      {'&', {{4, 30, true}, {14, 36, false}, {28, -16, false}, {52, 78, false}, {66, 78, false}}},
+      {'^', {{4, 56, true}, {34, 84, false}, {64, 56, false}}},
       {' ', {}},
   };
   for (const Case& c : cases) EXPECT_EQ(PointsOf(c.code), c.points) << "code " << int{c.code};
@@ -143,18 +146,19 @@ TEST_F(GlyphTableTest, LatinAndCyrillicTwinsAreIdentical) {
 }
 
 TEST_F(GlyphTableTest, GlyphsStayInTheirGrid) {
-  // Every glyph begins with a move; letters and digits keep to the cell and to the heights of
-  // capitals, accents and descenders. Only the radical and the roof leave it.
-  for (int c = 0; c < 256; ++c) {
-    const std::vector<Point> points = PointsOf(c);
-    if (points.empty()) continue;
-    EXPECT_TRUE(points.front().move) << "code " << c;
-    if (c == '&' || c == '^') continue;
-    for (const Point& p : points) {
-      EXPECT_TRUE(p.x >= 2 && p.x <= 68) << "code " << c << " x " << p.x;
-      EXPECT_TRUE(p.y >= -20 && p.y <= 92) << "code " << c << " y " << p.y;
+  // Every glyph, in its usual and its small form, begins with a move and keeps to the cell and
+  // to the heights of capitals, accents and descenders: none reaches into the next cell or
+  // the lines above and below.
+  for (const GlyphStore* store : {&Font.glyphs, &Font.smallForms})
+    for (int c = 0; c < 256; ++c) {
+      const std::vector<Point> points = PointsOf(*store, c);
+      if (points.empty()) continue;
+      EXPECT_TRUE(points.front().move) << "code " << c;
+      for (const Point& p : points) {
+        EXPECT_TRUE(p.x >= 2 && p.x <= 68) << "code " << c << " x " << p.x;
+        EXPECT_TRUE(p.y >= -20 && p.y <= 92) << "code " << c << " y " << p.y;
+      }
     }
-  }
   // Small letters without ascenders reach x-height 50, not the capitals' 70.
   for (unsigned char c : std::string_view("acemnorsuvwxz")) {
     int top = 0;
@@ -199,9 +203,10 @@ TEST_F(GlyphTableTest, StoreHoldsTheWholeTable) {
 
 // [Glyphs at the 7-pixel size, drawn by the window device]
 
-// The pixels a glyph sets, 7 pixels high in a cell w pixels wide whose left edge lies `shift`
-// of a pixel right of a pixel boundary (a narrowed menu line puts its cells there). Row 0 is
-// the top of the capitals, row 7 the baseline; columns count from the cell's pixel.
+// The pixels a glyph sets, h pixels high (7 unless said) in a cell w pixels wide whose left
+// edge lies `shift` of a pixel right of a pixel boundary (a narrowed menu line puts its cells
+// there). Row kTop is the top of the capitals, row kTop + h the baseline; columns count from
+// two pixels left of the cell's pixel.
 struct GlyphImage {
   std::vector<std::string> rows;  // '#' set, '.' clear
 
@@ -233,7 +238,7 @@ struct GlyphImage {
 
 constexpr int kTop = 4, kBelow = 4;  // rows kept above the capitals and below the baseline
 
-GlyphImage DrawGlyph(unsigned char c, float w, float shift = 0) {
+GlyphImage DrawGlyph(unsigned char c, float w, float shift = 0, int h = 7) {
   Screen.Resize(40, 40);
   InstallWindowDevice();
   Device.InitGraph();
@@ -243,11 +248,11 @@ GlyphImage DrawGlyph(unsigned char c, float w, float shift = 0) {
   Device.SetColor(15);
   Font.StrokeSink = ScreenStrokeSink;
   const float x0 = 10 + shift, y0 = 20;
-  DrawText3D(std::string(1, static_cast<char>(c)), {x0, y0, 0}, {x0 + w, y0, 0}, {x0, y0 - 7, 0},
-             0);
+  DrawText3D(std::string(1, static_cast<char>(c)), {x0, y0, 0}, {x0 + w, y0, 0},
+             {x0, y0 - float(h), 0}, 0);
   const std::uint32_t paper = Screen.At(0, 0);
   GlyphImage image;
-  for (int y = 20 - 7 - kTop; y <= 20 + kBelow; ++y) {
+  for (int y = 20 - h - kTop; y <= 20 + kBelow; ++y) {
     std::string row;
     for (int x = 8; x <= 10 + int(w) + 3; ++x) row += Screen.At(x, y) != paper ? '#' : '.';
     image.rows.push_back(row);
@@ -286,13 +291,22 @@ TEST_F(SmallGlyphTest, DifferentGlyphsSetDifferentPixelsAtSevenPixels) {
   }
 }
 
-// The cells a menu line gives its characters: whole 6 and 7 pixels, and the 5.84 pixels of a
-// long item narrowed into its column at 640 x 480, at four places against the pixel grid.
+// The small cells of the screen: those a menu line gives its characters at 640 x 480 (7
+// pixels high; whole 6 and 7 pixels wide, and the 5.84 pixels of a long item narrowed into
+// its column, at four places against the pixel grid), and those of the results table of the
+// picture fitted to a 640 x 480 or an 800 x 600 window (4 by 3.2 units at 0.637 and 0.518
+// units a pixel: 6.28 by 5.02 and 7.73 by 6.18 pixels, the height rounded either way by the
+// projection of the text's corners).
 struct Cell {
   float w, shift;
+  int h = 7;
 };
-constexpr Cell kSmallCells[] = {{6, 0},        {7, 0},         {5.84f, 0},  {5.84f, 0.25f},
-                                {5.84f, 0.5f}, {5.84f, 0.75f}, {5.5f, 0.3f}};
+constexpr Cell kSmallCells[] = {
+    {6, 0},           {7, 0},           {5.84f, 0},       {5.84f, 0.25f},   {5.84f, 0.5f},
+    {5.84f, 0.75f},   {5.5f, 0.3f},     {5.02f, 0, 6},    {5.02f, 0.1f, 6}, {5.02f, 0.3f, 6},
+    {5.02f, 0.6f, 6}, {5.02f, 0, 7},    {5.02f, 0.4f, 7}, {6.18f, 0, 7},    {6.18f, 0.5f, 7},
+    {6.18f, 0, 8},    {6.18f, 0.3f, 8},
+};
 
 // A row joining the outermost columns with set pixels all the way: the bar of Н.
 bool HasFullBar(const GlyphImage& g) {
@@ -305,58 +319,122 @@ bool HasFullBar(const GlyphImage& g) {
   return false;
 }
 
+// The rows of a cell in a GlyphImage: the top of the capitals, the top of the small letters
+// and the baseline; and the cell's width.
+struct Rows {
+  int cap, xHeight, baseline;
+  float w;
+  explicit Rows(const Cell& c)
+      : cap(kTop),
+        xHeight(kTop + c.h - int(std::lround(50.0 * c.h / 70))),
+        baseline(kTop + c.h),
+        w(c.w) {}
+};
+
+// Pixels set left of the column that stands on the baseline (the stem of 1).
+int LeftOfStem(const GlyphImage& g, int baseline) {
+  int stem = -1;
+  for (int x = 0; x < g.Width(); ++x)
+    if (g.Set(x, baseline)) stem = x;
+  int n = 0;
+  for (int y = 0; y < baseline; ++y)
+    for (int x = 0; x < stem; ++x) n += g.Set(x, y) ? 1 : 0;
+  return n;
+}
+
+// The row of a full bar above the baseline, or -1.
+int FullBarRow(const GlyphImage& g, int baseline) {
+  const auto [l, r] = g.Extent();
+  for (int y = baseline - 1; y >= 0; --y) {
+    bool full = r > l;
+    for (int x = l; x <= r; ++x) full = full && g.Set(x, y);
+    if (full) return y;
+  }
+  return -1;
+}
+
 TEST_F(SmallGlyphTest, ConfusableLettersKeepWhatTellsThemApart) {
-  const int cap = kTop, baseline = kTop + 7, xHeight = baseline - 5;
   const struct {
     std::string_view letter;
     const char* mark;
-    std::function<bool(const GlyphImage&)> has;
+    std::function<bool(const GlyphImage&, Rows)> has;
   } cases[] = {
       // М and м have no bar between their stems, Н and н have one.
-      {"М", "no bar of Н", [](const GlyphImage& g) { return !HasFullBar(g); }},
-      {"м", "no bar of н", [](const GlyphImage& g) { return !HasFullBar(g); }},
-      {"Н", "its bar", HasFullBar},
-      {"н", "its bar", HasFullBar},
+      {"М", "no bar of Н", [](const GlyphImage& g, Rows) { return !HasFullBar(g); }},
+      {"м", "no bar of н", [](const GlyphImage& g, Rows) { return !HasFullBar(g); }},
+      {"Н", "its bar", [](const GlyphImage& g, Rows) { return HasFullBar(g); }},
+      {"н", "its bar", [](const GlyphImage& g, Rows) { return HasFullBar(g); }},
       // Under its top, а is open on the left where в has its stem.
       {"а", "an open left under its top",
-       [=](const GlyphImage& g) { return !g.Set(g.Extent().first, xHeight + 1); }},
+       [](const GlyphImage& g, Rows r) { return !g.Set(g.Extent().first, r.xHeight + 1); }},
       {"в", "its stem under the top",
-       [=](const GlyphImage& g) { return g.Set(g.Extent().first, xHeight + 1); }},
+       [](const GlyphImage& g, Rows r) { return g.Set(g.Extent().first, r.xHeight + 1); }},
       // The bar of 4 has the end of the diagonal over its left end; that of + is free.
       {"4", "the diagonal over the bar's left end",
-       [=](const GlyphImage& g) {
-         for (int y = cap; y < baseline; ++y) {
+       [](const GlyphImage& g, Rows r) {
+         for (int y = r.cap; y < r.baseline; ++y) {
            const int l = g.Extent().first;
            if (g.Runs(y) == 1 && g.Set(l, y) && g.Set(l + 2, y)) return g.Set(l, y - 1);
          }
          return false;
        }},
       // W and w end in two points at the bottom, not one blot; ж shows arms and stem apart.
-      {"W", "two points at the bottom", [=](const GlyphImage& g) { return g.Runs(baseline) == 2; }},
-      {"w", "two points at the bottom", [=](const GlyphImage& g) { return g.Runs(baseline) == 2; }},
+      {"W", "two points at the bottom",
+       [](const GlyphImage& g, Rows r) { return g.Runs(r.baseline) == 2; }},
+      {"w", "two points at the bottom",
+       [](const GlyphImage& g, Rows r) { return g.Runs(r.baseline) == 2; }},
+      // (A cell of 5 pixels, the results table's at 640 x 480, has no room for three strokes
+      // with a blank between each two; there ж only has to differ from х and к.)
       {"ж", "three strokes at top and bottom",
-       [=](const GlyphImage& g) { return g.Runs(xHeight) == 3 && g.Runs(baseline) == 3; }},
+       [](const GlyphImage& g, Rows r) {
+         return r.w < 5.5f || (g.Runs(r.xHeight) == 3 && g.Runs(r.baseline) == 3);
+       }},
+      // А is no Λ: its legs stand apart above the bar as below it.
+      {"А", "legs apart above its bar",
+       [](const GlyphImage& g, Rows r) {
+         const int bar = FullBarRow(g, r.baseline);
+         return bar > r.cap && g.Runs(bar - 1) == 2 && g.Runs(r.baseline) == 2;
+       }},
+      // е is no ө: from under its bar down to the baseline its right side stays open.
+      {"е", "an open right under its bar",
+       [](const GlyphImage& g, Rows r) {
+         const int bar = FullBarRow(g, r.baseline);
+         bool open = bar > r.xHeight;
+         for (int y = bar + 1; y < r.baseline; ++y) open = open && !g.Set(g.Extent().second, y);
+         return open;
+       }},
+      // 0 is no D: its left side is rounded off at the top and the bottom.
+      {"0", "round corners on the left",
+       [](const GlyphImage& g, Rows r) {
+         const int l = g.Extent().first;
+         return !g.Set(l, r.cap) && !g.Set(l, r.baseline);
+       }},
+      // 1 is no I: its flag runs down to the left over more than one pixel.
+      {"1", "a flag", [](const GlyphImage& g, Rows r) { return LeftOfStem(g, r.baseline) >= 2; }},
   };
   for (const auto& c : cases)
     for (const Cell& cell : kSmallCells) {
-      const GlyphImage g = DrawGlyph(Code(c.letter), cell.w, cell.shift);
-      EXPECT_TRUE(c.has(g)) << c.letter << " lacks " << c.mark << " at width " << cell.w
-                            << " shifted " << cell.shift << ":\n"
-                            << g.Text();
+      const GlyphImage g = DrawGlyph(Code(c.letter), cell.w, cell.shift, cell.h);
+      EXPECT_TRUE(c.has(g, Rows(cell))) << c.letter << " lacks " << c.mark << " at " << cell.h
+                                        << " x " << cell.w << " shifted " << cell.shift << ":\n"
+                                        << g.Text();
     }
 }
 
 TEST_F(SmallGlyphTest, ConfusablePairsDifferInEverySmallCell) {
   const std::pair<std::string_view, std::string_view> pairs[] = {
-      {"М", "Н"}, {"м", "н"}, {"а", "в"}, {"4", "+"}, {"W", "V"}, {"w", "v"}, {"ж", "х"},
-      {"ж", "к"}, {"Ф", "Ш"}, {"ф", "ш"}, {"0", "O"}, {"1", "l"}, {"З", "Э"}, {"з", "э"},
-      {"Ш", "Щ"}, {"ш", "щ"}, {"И", "Й"}, {"и", "й"}, {"Е", "Ё"}, {"е", "ё"}, {"б", "6"},
-      {"Л", "П"}, {"л", "п"}, {"Ъ", "Ь"}, {"ъ", "ь"},
+      {"М", "Н"}, {"м", "н"}, {"а", "в"}, {"4", "+"}, {"W", "V"}, {"w", "v"},
+      {"ж", "х"}, {"ж", "к"}, {"Ф", "Ш"}, {"ф", "ш"}, {"0", "O"}, {"1", "l"},
+      {"З", "Э"}, {"з", "э"}, {"Ш", "Щ"}, {"ш", "щ"}, {"И", "Й"}, {"и", "й"},
+      {"Е", "Ё"}, {"е", "ё"}, {"б", "6"}, {"Л", "П"}, {"л", "п"}, {"Ъ", "Ь"},
+      {"ъ", "ь"}, {"А", "Л"}, {"м", "и"}, {"е", "в"}, {"е", "о"}, {"е", "с"},
+      {"0", "D"}, {"0", "О"}, {"1", "I"}, {"№", "N"}, {"6", "Б"}, {"O", "D"},
   };
   for (const auto& [a, b] : pairs)
     for (const Cell& cell : kSmallCells)
-      EXPECT_NE(DrawGlyph(Code(a), cell.w, cell.shift), DrawGlyph(Code(b), cell.w, cell.shift))
-          << a << " and " << b << " at width " << cell.w << " shifted " << cell.shift;
+      EXPECT_NE(DrawGlyph(Code(a), cell.w, cell.shift, cell.h),
+                DrawGlyph(Code(b), cell.w, cell.shift, cell.h))
+          << a << " and " << b << " at " << cell.h << " x " << cell.w << " shifted " << cell.shift;
 }
 
 TEST_F(SmallGlyphTest, PhiStandsSymmetricOnItsStem) {

@@ -176,6 +176,46 @@ TEST_F(StrokeFont, DrawTextFrameInstallsTheScreenSink) {
   EXPECT_EQ(DeviceCalls(), expected);
 }
 
+TEST_F(StrokeFont, SmallScreenCellsDrawTheSmallFormsEachFromAWholePixel) {
+  // A at 7 pixels: the small form, whose bar stands at mid-height (y 30 of 70: pixel 97 on the
+  // baseline 100), not the usual one's at 20 (pixel 98).
+  const auto barRow = [](int y0) {
+    for (std::size_t k = 0; k + 1 < PenMoves.size(); ++k)
+      if (!PenMoves[k].line && PenMoves[k + 1].line && PenMoves[k].y == PenMoves[k + 1].y)
+        return PenMoves[k].y - y0;
+    return 1;
+  };
+  DrawText("A", 0, 100, 7, 7);
+  EXPECT_EQ(barRow(100), -3);
+  PenMoves.clear();
+  // Above kSmallFormHeight the usual form: its bar at 20 of 70 is 3 pixels up at 9 pixels,
+  // where the small form's would be 4.
+  DrawText("A", 0, 100, 9, 9);
+  EXPECT_EQ(barRow(100), -3);
+  PenMoves.clear();
+  DrawText("A", 0, 100, 70, 70);
+  EXPECT_EQ(barRow(100), -20);
+  // Plotter and file texts keep the usual forms whatever their size.
+  LayOutInUnits("A");
+  EXPECT_EQ(strokes.size(), GlyphAt('A', 0, 0).size());
+  strokes.clear();
+  Font.StrokeSink = RecordStroke;
+  DrawText3D("A", {0, 0, 0}, {7, 0, 0}, {0, 7, 0}, 0);
+  ASSERT_EQ(strokes.size(), 5u);
+  EXPECT_FLOAT_EQ(static_cast<float>(strokes[3].y), 2.0f);  // the usual bar, 20 units up
+  // In cells of 5.25 pixels every A sets the same pixels, moved by whole pixels.
+  PenMoves.clear();
+  DrawTextFrame("AAAA", 0, 100, 21, 100, 0, 93, 0);
+  constexpr std::size_t kPoints = 7;  // the small A's
+  ASSERT_EQ(PenMoves.size(), 4 * kPoints);
+  for (std::size_t c = 1; c < 4; ++c)
+    for (std::size_t k = 0; k < kPoints; ++k) {
+      EXPECT_EQ(PenMoves[c * kPoints + k].y, PenMoves[k].y);
+      EXPECT_EQ(PenMoves[c * kPoints + k].x - PenMoves[k].x,
+                PenMoves[c * kPoints].x - PenMoves[0].x);
+    }
+}
+
 TEST_F(StrokeFont, FontOneDrawsLikeFontZero) {
   const std::string all = [] {
     std::string s;

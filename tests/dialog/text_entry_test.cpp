@@ -217,6 +217,25 @@ TEST_F(EntryTest, CtrlASwitchesTheModeAndItStays) {
   EXPECT_EQ(TextEntry.InputMode, kRussianInput);
 }
 
+TEST_F(EntryTest, ControlBytesAreNotInserted) {
+  // Tab, line feed, vertical tab, form feed, Ctrl letters and DEL in both modes; the
+  // Russian mode's table starts at the blank, so a control byte would pass it unchanged.
+  const std::string controls = "\t\n\x0b\x0c\x02\x1a\x1f\x7f";
+  for (std::int32_t mode : {kLatinInput, kRussianInput}) {
+    TextEntry.InputMode = mode;
+    Type("0" + controls + "0\r");
+    std::string text;
+    EditText("x", text);
+    EXPECT_EQ(text, "00") << "mode " << mode;
+  }
+  Type("1" + controls + "5\r");
+  float x = 0;
+  std::int32_t result = kEntryEmpty;
+  InputReal("x", x, result);
+  EXPECT_EQ(result, kEntrySet);
+  EXPECT_EQ(x, 15.0f);
+}
+
 TEST_F(EntryTest, CyrillicFromTheKeyboardLayoutIsStoredInCodePage866) {
   // Keys arrive in code page 1251: "а" 0xE0, "Я" 0xDF, "Ё" 0xA8.
   for (std::int32_t mode : {kLatinInput, kRussianInput}) {

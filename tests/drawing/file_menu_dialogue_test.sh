@@ -242,6 +242,16 @@ notice_shown "$snaps/a.png" "$snaps/b.png"
 as=()
 cd .. || exit 1
 
+# --- Names and headers take printable characters only: Tab and line feed typed into them are
+# left out, so the header stays one line and the program loads its own file again.
+cd "$work" && mkdir controls && cd controls || exit 1
+run "{Space}11C{Tab}J{Enter}ab{Ctrl+J}  0{Ctrl+J}EOF{Tab}{Enter}q~"
+[ -f CJ.SOP ] || fail "the name with a Tab was not saved as CJ.SOP: $(ls | od -c | head -3)"
+expected_default | LC_ALL=C sed "1s/.*/$(printf '%s' "фи  0УЩА" | iconv -f UTF-8 -t CP866)\r/" >header.expected
+cmp -s CJ.SOP header.expected || fail "the header took control characters: $(head -c 40 CJ.SOP | od -c)"
+run "{Space}3130{Enter}{Esc}12{Enter}q~"
+is ThroatDiameter 27
+
 # --- Names: typed in Cyrillic in the Russian input mode, written as UTF-8; a name outside
 # the code page is listed with a stand-in and still opens.
 cd "$work" && mkdir names && cd names || exit 1

@@ -1,9 +1,8 @@
 #include "device/platform/headless_backend.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "base/codepage.h"
 #include "device/framebuffer.h"
 #include "device/platform/png_file.h"
 
@@ -13,21 +12,11 @@ namespace {
 
 constexpr long kMsPerDay = 24L * 60 * 60 * 1000;
 
-// Why a file cannot be written: the system's reason from opening it and writing a byte (a
-// missing directory, a directory, a full disk), or the encoder's failure.
-std::string WriteFailureReason(const std::string& file) {
-  std::FILE* f = std::fopen(file.c_str(), "ab");
-  if (f == nullptr) return std::strerror(errno);
-  const bool written = std::fputc(0, f) != EOF && std::fflush(f) == 0;
-  const int error = errno;
-  std::fclose(f);
-  return written ? "the PNG could not be encoded" : std::strerror(error);
-}
-
 void WriteScreen(const std::string& file) {
-  if (WritePng(Screen, file)) return;
+  std::string error;
+  if (WritePng(Screen, file, error)) return;
   std::fprintf(stderr, "nozzle: cannot write the screen to %s: %s\n", file.c_str(),
-               WriteFailureReason(file).c_str());
+               cp::Cp866ToUtf8(error).c_str());
   NoteFailure(kOutputNotWritten);
 }
 

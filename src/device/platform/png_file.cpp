@@ -3,8 +3,10 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
+#include <string>
 #include <vector>
+
+#include "device/text_file.h"
 
 namespace {
 
@@ -12,9 +14,16 @@ namespace {
 // which zlib's matches take whole, so filtering would cost time and gain little.
 constexpr int kCompressionLevel = 1;
 
+// The encoder appends its output to the string behind its io pointer.
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+void FlushNothing(png_structp) {}
+
 // libpng reports an error by a long jump out of the encoder; only plain values live in the
 // frame that sets the jump point.
-bool Encode(std::FILE* file, const Framebuffer& fb, png_bytep* rows) {
+bool Encode(std::string* out, const Framebuffer& fb, png_bytep* rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -22,7 +31,7 @@ bool Encode(std::FILE* file, const Framebuffer& fb, png_bytep* rows) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, out, AppendToString, FlushNothing);
   png_set_compression_level(png, kCompressionLevel);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
@@ -40,17 +49,24 @@ bool Encode(std::FILE* file, const Framebuffer& fb, png_bytep* rows) {
 
 }  // namespace
 
-bool WritePng(const Framebuffer& fb, const std::string& path) {
+bool WritePng(const Framebuffer& fb, const std::string& path, std::string& error) {
   std::vector<png_bytep> rows(static_cast<std::size_t>(fb.height));
   for (int y = 0; y < fb.height; ++y)
     rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(
         const_cast<std::uint32_t*>(&fb.pixels[static_cast<std::size_t>(y) * fb.width]));
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool encoded = Encode(file, fb, rows.data());
-  // A full disk may show only when the last buffer is written out.
-  const bool closed = std::fclose(file) == 0;
-  return encoded && closed;
+  // The image is encoded whole before the file is touched, then saved as a parameter file is:
+  // a full disk leaves the file that was there as it was.
+  std::string png;
+  if (!Encode(&png, fb, rows.data())) {
+    error = "the PNG could not be encoded";
+    return false;
+  }
+  return SaveFileBytes(path, png, error);
+}
+
+bool WritePng(const Framebuffer& fb, const std::string& path) {
+  std::string error;
+  return WritePng(fb, path, error);
 }
 
 bool ReadPng(const std::string& path, Framebuffer& fb) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "device/platform/png_file.h"
+#include "device/text_file.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string StoredZlib(const std::string& raw) {
 
 }  // namespace
 
-bool WritePng(const Framebuffer& fb, const std::string& path) {
+bool WritePng(const Framebuffer& fb, const std::string& path, std::string& error) {
   std::string raw;
   raw.reserve(static_cast<std::size_t>(fb.height) * (1 + 3 * fb.width));
   for (int y = 0; y < fb.height; ++y) {
@@ -83,8 +83,10 @@ bool WritePng(const Framebuffer& fb, const std::string& path) {
   Chunk(png, "IHDR", header);
   Chunk(png, "IDAT", StoredZlib(raw));
   Chunk(png, "IEND", "");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  return std::fclose(f) == 0 && written;
+  return SaveFileBytes(path, png, error);
+}
+
+bool WritePng(const Framebuffer& fb, const std::string& path) {
+  std::string error;
+  return WritePng(fb, path, error);
 }
