@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,52 @@ void AppendToString(png_structp png, png_bytep data, png_size_t length) {
 }
 void FlushNothing(png_structp) {}
 
+// The picture's pixels as palette indices, two to a byte (the left pixel in the high half), when
+// it holds at most 16 colours, as the device's palette does: the same decoded pixels as the
+// colour image from a sixth of the bytes to compress.
+struct IndexedImage {
+  png_color palette[16]{};
+  int colours = 0;
+  std::size_t rowBytes = 0;
+  std::vector<png_byte> packed;
+};
+
+constexpr int kMostPaletteColours = 16;
+
+bool IndexPixels(const Framebuffer& fb, IndexedImage& image) {
+  std::uint32_t seen[kMostPaletteColours];
+  image.colours = 0;
+  image.rowBytes = static_cast<std::size_t>(fb.width + 1) / 2;
+  image.packed.assign(image.rowBytes * static_cast<std::size_t>(fb.height), 0);
+  std::uint32_t last = 0xFFFFFFFF;  // no pixel has its top byte set once masked
+  int lastIndex = 0;
+  const std::uint32_t* pixel = fb.pixels.data();
+  for (int y = 0; y < fb.height; ++y) {
+    png_byte* row = image.packed.data() + static_cast<std::size_t>(y) * image.rowBytes;
+    for (int x = 0; x < fb.width; ++x) {
+      const std::uint32_t rgb = *pixel++ & 0xFFFFFF;
+      if (rgb != last) {
+        int i = 0;
+        while (i < image.colours && seen[i] != rgb) ++i;
+        if (i == image.colours) {
+          if (image.colours == kMostPaletteColours) return false;
+          seen[image.colours++] = rgb;
+          image.palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                              static_cast<png_byte>(rgb)};
+        }
+        last = rgb;
+        lastIndex = i;
+      }
+      row[x / 2] |= static_cast<png_byte>(x % 2 == 0 ? lastIndex << 4 : lastIndex);
+    }
+  }
+  return true;
+}
+
 // libpng reports an error by a long jump out of the encoder; only plain values live in the
-// frame that sets the jump point.
-bool Encode(std::string* out, const Framebuffer& fb, png_bytep* rows) {
+// frame that sets the jump point. With an indexed image the rows are its packed indices,
+// otherwise the framebuffer's own words.
+bool Encode(std::string* out, const Framebuffer& fb, png_bytep* rows, const IndexedImage* indexed) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -34,13 +78,20 @@ bool Encode(std::string* out, const Framebuffer& fb, png_bytep* rows) {
   png_set_write_fn(png, out, AppendToString, FlushNothing);
   png_set_compression_level(png, kCompressionLevel);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
-               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-               PNG_FILTER_TYPE_BASE);
-  png_write_info(png, info);
-  // Pixels are 0x00RRGGBB words: in memory B, G, R and an unused byte.
-  png_set_bgr(png);
-  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  const auto w = static_cast<png_uint_32>(fb.width), h = static_cast<png_uint_32>(fb.height);
+  if (indexed != nullptr) {
+    png_set_IHDR(png, info, w, h, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_PLTE(png, info, indexed->palette, indexed->colours);
+    png_write_info(png, info);
+  } else {
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    // Pixels are 0x00RRGGBB words: in memory B, G, R and an unused byte.
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+  }
   png_write_image(png, rows);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -50,14 +101,19 @@ bool Encode(std::string* out, const Framebuffer& fb, png_bytep* rows) {
 }  // namespace
 
 bool WritePng(const Framebuffer& fb, const std::string& path, std::string& error) {
+  IndexedImage image;
+  const bool indexed = IndexPixels(fb, image);
   std::vector<png_bytep> rows(static_cast<std::size_t>(fb.height));
-  for (int y = 0; y < fb.height; ++y)
-    rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(
-        const_cast<std::uint32_t*>(&fb.pixels[static_cast<std::size_t>(y) * fb.width]));
+  for (int y = 0; y < fb.height; ++y) {
+    const auto row = static_cast<std::size_t>(y);
+    rows[row] = indexed ? image.packed.data() + row * image.rowBytes
+                        : reinterpret_cast<png_bytep>(const_cast<std::uint32_t*>(
+                              &fb.pixels[row * static_cast<std::size_t>(fb.width)]));
+  }
   // The image is encoded whole before the file is touched, then saved as a parameter file is:
   // a full disk leaves the file that was there as it was.
   std::string png;
-  if (!Encode(&png, fb, rows.data())) {
+  if (!Encode(&png, fb, rows.data(), indexed ? &image : nullptr)) {
     error = "the PNG could not be encoded";
     return false;
   }

@@ -1,0 +1,48 @@
+#include "device/platform/png_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The IHDR's bit depth and colour type (bytes 24 and 25 of every PNG file).
+std::pair<int, int> DepthAndColourType(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(26, '\0');
+  in.read(head.data(), 26);
+  return {static_cast<unsigned char>(head[24]), static_cast<unsigned char>(head[25])};
+}
+
+// A picture of `colours` colours in runs, with odd width so that the last byte of a row holds
+// one pixel.
+Framebuffer Picture(int colours) {
+  Framebuffer fb;
+  fb.Resize(37, 11);
+  for (int y = 0; y < fb.height; ++y)
+    for (int x = 0; x < fb.width; ++x)
+      fb.At(x, y) = 0x0F0A05u * static_cast<std::uint32_t>((x / 3 + y) % colours);
+  return fb;
+}
+
+TEST(PngFile, APictureOfUpToSixteenColoursIsWrittenIndexedAndReadsBackTheSame) {
+  struct Case {
+    int colours;
+    std::pair<int, int> header;  // 4-bit palette, or 8-bit RGB
+  };
+  for (const Case& c : {Case{1, {4, 3}}, Case{16, {4, 3}}, Case{17, {8, 2}}}) {
+    const Framebuffer fb = Picture(c.colours);
+    const std::string path = ::testing::TempDir() + "png_file_test.png";
+    ASSERT_TRUE(WritePng(fb, path)) << c.colours;
+    EXPECT_EQ(DepthAndColourType(path), c.header) << c.colours << " colours";
+    Framebuffer read;
+    ASSERT_TRUE(ReadPng(path, read));
+    EXPECT_EQ(read.width, fb.width);
+    EXPECT_EQ(read.height, fb.height);
+    EXPECT_EQ(read.pixels, fb.pixels) << c.colours << " colours";
+  }
+}
+
+}  // namespace
