@@ -200,13 +200,18 @@ bool MoveToDisk(RecordFile& f, std::int64_t needed) {
     if (RecordDirectory.names.empty()) RemoveRecordFiles();
     return false;
   }
-  // The records keep their order and byte order: memory holds them as the file does.
-  for (std::int64_t r = 0; r * kRecordBytes < f.written; ++r) {
-    const std::uint32_t v = LittleEndian(f.held[static_cast<std::size_t>(r)]);
-    std::memcpy(f.bytes + r * kRecordBytes, &v, kRecordBytes);
-  }
+  // Memory holds the records byte for byte as the file does.
+  std::memcpy(f.bytes, f.held.data(), static_cast<std::size_t>(f.written));
   std::vector<std::uint32_t>().swap(f.held);
   return true;
+}
+
+// The records' bytes, in the file's layout (little-endian), wherever they are.
+unsigned char* RecordBytes(RecordFile& f) {
+  return IsRecordFileOnDisk(f) ? f.bytes : reinterpret_cast<unsigned char*>(f.held.data());
+}
+const unsigned char* RecordBytes(const RecordFile& f) {
+  return IsRecordFileOnDisk(f) ? f.bytes : reinterpret_cast<const unsigned char*>(f.held.data());
 }
 
 // Makes room for records up to `end` bytes: in memory while the limit allows, on disk beyond.
@@ -231,14 +236,10 @@ bool WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values
   if (first < 0) EndWithIoError(kWriteError);
   const std::int64_t end = (first + count) * kRecordBytes;
   if (!MakeRoom(f, end)) return false;
-  if (IsRecordFileOnDisk(f)) {
-    unsigned char* at = f.bytes + first * kRecordBytes;
-    for (int i = 0; i < count; ++i) {
-      const std::uint32_t v = LittleEndian(values[i]);
-      std::memcpy(at + i * kRecordBytes, &v, kRecordBytes);
-    }
-  } else {
-    std::copy(values, values + count, f.held.begin() + first);
+  unsigned char* at = RecordBytes(f) + first * kRecordBytes;
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t v = LittleEndian(values[i]);
+    std::memcpy(at + i * kRecordBytes, &v, kRecordBytes);
   }
   f.written = std::max(f.written, end);
   return true;
@@ -247,11 +248,7 @@ bool WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values
 void ReadRecords(const RecordFile& f, std::int64_t first, std::uint32_t* values, int count) {
   if (!IsRecordFileOpen(f)) EndWithIoError(kFileNotOpen);
   if (first < 0 || (first + count) * kRecordBytes > f.written) EndWithIoError(kReadError);
-  if (!IsRecordFileOnDisk(f)) {
-    std::copy(f.held.begin() + first, f.held.begin() + first + count, values);
-    return;
-  }
-  const unsigned char* at = f.bytes + first * kRecordBytes;
+  const unsigned char* at = RecordBytes(f) + first * kRecordBytes;
   for (int i = 0; i < count; ++i) {
     std::uint32_t v;
     std::memcpy(&v, at + i * kRecordBytes, kRecordBytes);

@@ -30,8 +30,8 @@ inline constexpr std::int64_t kRecordMemoryBytes = std::int64_t{256} << 20;
 
 // One open (or closed) record file.
 struct RecordFile {
-  bool open = false;                              // holds records, in memory or on disk
-  std::vector<std::uint32_t> held;                // the records while the file is in memory
+  bool open = false;                // holds records, in memory or on disk
+  std::vector<std::uint32_t> held;  // the records while in memory, little-endian as on disk
   std::int64_t memoryLimit = kRecordMemoryBytes;  // bytes `held` may grow to; beyond, disk
   std::string name;                               // the file's name inside the private directory
   int fd = -1;                     // descriptor once the records are on disk, else -1
