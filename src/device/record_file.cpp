@@ -201,7 +201,7 @@ bool MoveToDisk(RecordFile& f, std::int64_t needed) {
     return false;
   }
   // Memory holds the records byte for byte as the file does.
-  std::memcpy(f.bytes, f.held.data(), static_cast<std::size_t>(f.written));
+  if (f.written > 0) std::memcpy(f.bytes, f.held.data(), static_cast<std::size_t>(f.written));
   std::vector<std::uint32_t>().swap(f.held);
   return true;
 }
