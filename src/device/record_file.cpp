@@ -139,16 +139,14 @@ bool GrowOnDisk(RecordFile& f, std::int64_t needed) {
   return true;
 }
 
-// Extends the records held in memory to at least `needed` bytes, doubling but never beyond the
-// memory limit; false when the limit or the memory does not allow it.
+// Extends the records held in memory to at least `needed` bytes (within the memory limit),
+// doubling but never beyond the limit; false when the memory cannot be had.
 bool GrowInMemory(RecordFile& f, std::int64_t needed) {
   const std::int64_t now = static_cast<std::int64_t>(f.held.size()) * kRecordBytes;
-  if (needed > f.memoryLimit) return false;
   const std::int64_t size = std::min(GrownSize(now, needed), std::max(f.memoryLimit, needed));
   try {
     f.held.resize(static_cast<std::size_t>((size + kRecordBytes - 1) / kRecordBytes));
   } catch (const std::bad_alloc&) {
-    f.error = std::strerror(ENOMEM);
     return false;
   }
   return true;
@@ -218,7 +216,8 @@ const unsigned char* RecordBytes(const RecordFile& f) {
 bool MakeRoom(RecordFile& f, std::int64_t end) {
   if (IsRecordFileOnDisk(f)) return end <= f.mapped || GrowOnDisk(f, end);
   if (end <= static_cast<std::int64_t>(f.held.size()) * kRecordBytes) return true;
-  if (end <= f.memoryLimit) return GrowInMemory(f, end);
+  if (end <= f.memoryLimit && GrowInMemory(f, end)) return true;
+  // Beyond the limit, or without the memory for it: the records go to disk.
   return MoveToDisk(f, end);
 }
 

@@ -63,10 +63,11 @@ void CreateRecordFile(RecordFile& f, const std::string& name);
 
 // Writes `count` consecutive 32-bit records from record number `first` on (records are numbered
 // from 0); the file grows as needed and is never shortened. A file in memory that would grow
-// beyond f.memoryLimit first moves to disk (after f.BeforeDisk). False, with the reason in
-// f.error and nothing written, when it cannot grow: no memory, or the private directory or
-// the file cannot be made (a read-only or missing $TMPDIR, no free inodes) or cannot grow (a
-// full disk, a file size limit). What was written before stays readable.
+// beyond f.memoryLimit, or cannot get the memory, first moves to disk (after f.BeforeDisk).
+// False, with the reason in f.error and nothing written, when it cannot grow there: the
+// private directory or the file cannot be made (a read-only or missing $TMPDIR, no free
+// inodes) or cannot grow (a full disk, a file size limit). What was written before stays
+// readable.
 bool WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values, int count);
 
 // Reads `count` consecutive records. Reading beyond the end of what was ever written ends the
