@@ -5,6 +5,7 @@
 #include "app/nozzle_picture.h"
 #include "app/report.h"
 #include "device/device_table.h"
+#include "device/exit_cleanup.h"
 #include "device/framebuffer.h"
 #include "device/printer.h"
 #include "device/program_window.h"
@@ -33,6 +34,8 @@
 #include "view/zoom_window.h"
 
 void StartModules() {
+  // First, so that a signal during the start-up removes what the start-up made.
+  ExitCleanupStart();
   RegisterWindowClass();
   WorkerPoolStart();
   FramebufferStart();

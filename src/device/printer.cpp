@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "device/exit_cleanup.h"
+
 PrinterPlatformState PrinterPlatform;
 
 namespace {
@@ -25,6 +27,7 @@ struct SheetsPdfState {
   int fd = -1;
   std::string target;
   std::string temp;
+  int removalSlot = -1;  // the temporary file's registration for removal by a signal
   mode_t mode = 0;
   int failure = 0;
 };
@@ -75,6 +78,7 @@ void Discard() {
   SheetsPdfState& f = SheetsPdf;
   if (f.fd >= 0) close(f.fd);
   if (!f.temp.empty()) unlink(f.temp.c_str());
+  DropRemovalPath(f.removalSlot);
   f = SheetsPdfState{};
 }
 
@@ -93,7 +97,7 @@ bool OpenSheetsPdf(const std::string& path, std::string& problem) {
   const std::string dir = slash == std::string::npos ? "" : f.target.substr(0, slash + 1);
   const std::string last = f.target.substr(dir.size());
   f.temp = dir + "." + last + ".XXXXXX";
-  f.fd = mkstemp(f.temp.data());
+  f.fd = CreateRemovableFile(f.temp, f.removalSlot);
   if (f.fd < 0) {
     const int code = errno;
     f.temp.clear();

@@ -1,7 +1,6 @@
 #include "device/record_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <new>
+
+#include "device/exit_cleanup.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ namespace {
 struct RecordDirectoryState {
   std::string path;                // absolute path; empty while the directory does not exist
   pid_t owner = 0;                 // the process that made it: a forked child leaves it alone
+  int removalSlot = -1;            // its entry for removal on a terminating signal
   std::vector<std::string> names;  // record files created in it and not yet deleted
   bool exitHandlerSet = false;     // RemoveRecordFiles is registered with atexit
 };
@@ -31,8 +33,9 @@ RecordDirectoryState RecordDirectory;
 // room for.
 constexpr std::size_t kLongestFileName = 32;
 
-// Files grow by doubling from this size, so a store that spills maps a handful of times.
-constexpr std::int64_t kFirstMapBytes = 64 * 1024;
+// Files grow by doubling from this size, so a store that spills maps or allocates a handful of
+// times.
+constexpr std::int64_t kFirstGrowthBytes = 64 * 1024;
 
 // Run-time error numbers of the failures below.
 constexpr int kReadError = 100;
@@ -46,72 +49,20 @@ std::uint32_t LittleEndian(std::uint32_t v) {
 
 void RemoveAtExit() { RemoveRecordFiles(); }
 
-// [Removal on a terminating signal]
-//
-// SIGTERM, SIGINT and SIGHUP end the process without running exit handlers, so the files would
-// be left behind. The handler may only make async-signal-safe calls: it unlinks the paths kept
-// here, ready-made, and removes the directory, then ends the process as the signal would.
-
-constexpr int kRemovalSignals[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr int kMaxSignalPaths = 4;  // the store keeps two files
-
-struct SignalPaths {
-  char files[kMaxSignalPaths][PATH_MAX];
-  int fileCount;
-  char directory[PATH_MAX];
-  pid_t owner;  // a forked child that gets the signal leaves its parent's files alone
-  bool handlersSet;
-};
-
-SignalPaths Signaled{};
-
-void RemoveOnSignal(int sig) {
-  if (Signaled.owner == getpid()) {
-    for (int i = 0; i < Signaled.fileCount; ++i) unlink(Signaled.files[i]);
-    if (Signaled.directory[0] != '\0') rmdir(Signaled.directory);
+// Where the private directory goes: $TMPDIR when it is set, else /tmp; a relative $TMPDIR is
+// taken from the current directory, once, since the file dialog may change it later.
+bool TemporaryRoot(std::string& root, std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  root = tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
+  if (root[0] == '/') return true;
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) {
+    error = std::strerror(errno);
+    return false;
   }
-  raise(sig);  // the handler was reset: on return the signal ends the process
-}
-
-void CopyPath(char* to, const std::string& from) {
-  const std::size_t n = std::min(from.size(), static_cast<std::size_t>(PATH_MAX - 1));
-  std::memcpy(to, from.data(), n);
-  to[n] = '\0';
-}
-
-// Brings the handler's paths up to date with the directory state, with the signals held back so
-// that the handler never sees half a path.
-void UpdateSignalPaths() {
-  sigset_t block, old;
-  sigemptyset(&block);
-  for (int sig : kRemovalSignals) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  const RecordDirectoryState& d = RecordDirectory;
-  const bool mine = !d.path.empty() && d.owner == getpid();
-  CopyPath(Signaled.directory, mine ? d.path : std::string());
-  Signaled.owner = getpid();
-  Signaled.fileCount = 0;
-  for (const std::string& name : d.names)
-    if (mine && Signaled.fileCount < kMaxSignalPaths)
-      CopyPath(Signaled.files[Signaled.fileCount++], d.path + "/" + name);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
-// A signal that is ignored (nohup) or already handled by someone else (a window library that
-// turns it into a close request, which ends through exit()) is left as it is.
-void SetSignalHandlers() {
-  if (Signaled.handlersSet) return;
-  Signaled.handlersSet = true;
-  for (int sig : kRemovalSignals) {
-    struct sigaction current {};
-    if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction removal {};
-    removal.sa_handler = RemoveOnSignal;
-    sigemptyset(&removal.sa_mask);
-    for (int other : kRemovalSignals) sigaddset(&removal.sa_mask, other);
-    removal.sa_flags = SA_RESETHAND;
-    sigaction(sig, &removal, nullptr);
-  }
+  root = std::string(cwd) + "/" + root;
+  std::free(cwd);
+  return true;
 }
 
 // Makes the private directory on first use; false with the reason when it cannot be made.
@@ -120,33 +71,27 @@ void SetSignalHandlers() {
 bool MakePrivateDirectory(std::string& error) {
   RecordDirectoryState& d = RecordDirectory;
   if (!d.path.empty() && d.owner == getpid()) return true;
-  char name[] = "nozzle-store.XXXXXX";
-  if (mkdtemp(name) == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // Absolute, because the file dialog may change the current directory while files are open.
-  char* cwd = getcwd(nullptr, 0);
-  if (cwd == nullptr) {
-    error = std::strerror(errno);
-    rmdir(name);
-    return false;
-  }
-  const std::string path = std::string(cwd) + "/" + name;
-  std::free(cwd);
+  std::string root;
+  if (!TemporaryRoot(root, error)) return false;
+  std::string path = root + "/nozzle-store.XXXXXX";
   // The files are reached by their absolute names; a path the system cannot name would make
   // every one of them fail, and the directory could not be removed by its name either.
   if (path.size() + 1 + kLongestFileName >= PATH_MAX) {
     error = std::strerror(ENAMETOOLONG);
-    rmdir(name);
     return false;
+  }
+  {
+    const TerminatingSignalsHeld held;
+    if (mkdtemp(path.data()) == nullptr) {
+      error = std::strerror(errno);
+      return false;
+    }
+    d.removalSlot = AddRemovalPath(path.c_str());
   }
   d.path = path;
   d.owner = getpid();
   d.names.clear();
   if (!d.exitHandlerSet) d.exitHandlerSet = std::atexit(RemoveAtExit) == 0;
-  SetSignalHandlers();
-  UpdateSignalPaths();
   return true;
 }
 
@@ -160,15 +105,23 @@ void CloseRecordFile(RecordFile& f) {
   Unmap(f);
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
+  std::vector<std::uint32_t>().swap(f.held);
   f.written = 0;
+  f.open = false;
 }
 
-// Extends the file and its mapping to at least `needed` bytes; false with the reason when it
-// cannot. The space is allocated on disk first, so a full disk shows here instead of as a
-// fault on a later store.
-bool Grow(RecordFile& f, std::int64_t needed) {
-  std::int64_t size = std::max(f.mapped * 2, kFirstMapBytes);
+// The size a file or its memory grows to: doubling from kFirstGrowthBytes, at least `needed`.
+std::int64_t GrownSize(std::int64_t now, std::int64_t needed) {
+  std::int64_t size = std::max(now * 2, kFirstGrowthBytes);
   while (size < needed) size *= 2;
+  return size;
+}
+
+// Extends the disk file and its mapping to at least `needed` bytes; false with the reason when
+// it cannot. The space is allocated on disk first, so a full disk shows here instead of as a
+// fault on a later store.
+bool GrowOnDisk(RecordFile& f, std::int64_t needed) {
+  const std::int64_t size = GrownSize(f.mapped, needed);
   if (const int e = posix_fallocate(f.fd, f.mapped, size - f.mapped); e != 0) {
     f.error = std::strerror(e);
     return false;
@@ -186,33 +139,103 @@ bool Grow(RecordFile& f, std::int64_t needed) {
   return true;
 }
 
-}  // namespace
+// Extends the records held in memory to at least `needed` bytes (within the memory limit),
+// doubling but never beyond the limit; false when the memory cannot be had.
+bool GrowInMemory(RecordFile& f, std::int64_t needed) {
+  const std::int64_t now = static_cast<std::int64_t>(f.held.size()) * kRecordBytes;
+  const std::int64_t size = std::min(GrownSize(now, needed), std::max(f.memoryLimit, needed));
+  try {
+    f.held.resize(static_cast<std::size_t>((size + kRecordBytes - 1) / kRecordBytes));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
-bool CreateRecordFile(RecordFile& f, const std::string& name) {
-  CloseRecordFile(f);
-  f.error.clear();
+// Creates the disk file in the private directory and opens it; false with the reason.
+bool OpenOnDisk(RecordFile& f) {
   if (!MakePrivateDirectory(f.error)) return false;
-  f.path = RecordDirectory.path + "/" + name;
-  // O_NOFOLLOW as a second guard: the directory is ours alone, but a link is never followed.
-  f.fd = open(f.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const std::string path = RecordDirectory.path + "/" + f.name;
   std::vector<std::string>& names = RecordDirectory.names;
+  {
+    const TerminatingSignalsHeld held;
+    // O_NOFOLLOW as a second guard: the directory is ours alone, but a link is never followed.
+    f.fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (f.fd >= 0) f.removalSlot = AddRemovalPath(path.c_str());
+  }
   if (f.fd < 0) {
     f.error = std::strerror(errno);
     // An empty private directory would only be left behind.
     if (names.empty()) RemoveRecordFiles();
     return false;
   }
-  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  UpdateSignalPaths();
+  f.path = path;
+  if (std::find(names.begin(), names.end(), f.name) == names.end()) names.push_back(f.name);
   return true;
+}
+
+// Deletes the disk file (closed or not) and forgets its name.
+void UnlinkDiskFile(RecordFile& f) {
+  if (f.path.empty()) return;
+  unlink(f.path.c_str());
+  DropRemovalPath(f.removalSlot);
+  f.removalSlot = -1;
+  std::vector<std::string>& names = RecordDirectory.names;
+  names.erase(std::remove(names.begin(), names.end(), f.name), names.end());
+  f.path.clear();
+}
+
+// Moves the records held in memory into a new disk file of at least `needed` bytes. On failure
+// the records stay in memory, readable, and no file is left behind.
+bool MoveToDisk(RecordFile& f, std::int64_t needed) {
+  f.BeforeDisk(f);
+  if (!OpenOnDisk(f)) return false;
+  if (!GrowOnDisk(f, std::max(needed, f.written))) {
+    Unmap(f);
+    close(f.fd);
+    f.fd = -1;
+    UnlinkDiskFile(f);
+    if (RecordDirectory.names.empty()) RemoveRecordFiles();
+    return false;
+  }
+  // Memory holds the records byte for byte as the file does.
+  if (f.written > 0) std::memcpy(f.bytes, f.held.data(), static_cast<std::size_t>(f.written));
+  std::vector<std::uint32_t>().swap(f.held);
+  return true;
+}
+
+// The records' bytes, in the file's layout (little-endian), wherever they are.
+unsigned char* RecordBytes(RecordFile& f) {
+  return IsRecordFileOnDisk(f) ? f.bytes : reinterpret_cast<unsigned char*>(f.held.data());
+}
+const unsigned char* RecordBytes(const RecordFile& f) {
+  return IsRecordFileOnDisk(f) ? f.bytes : reinterpret_cast<const unsigned char*>(f.held.data());
+}
+
+// Makes room for records up to `end` bytes: in memory while the limit allows, on disk beyond.
+bool MakeRoom(RecordFile& f, std::int64_t end) {
+  if (IsRecordFileOnDisk(f)) return end <= f.mapped || GrowOnDisk(f, end);
+  if (end <= static_cast<std::int64_t>(f.held.size()) * kRecordBytes) return true;
+  if (end <= f.memoryLimit && GrowInMemory(f, end)) return true;
+  // Beyond the limit, or without the memory for it: the records go to disk.
+  return MoveToDisk(f, end);
+}
+
+}  // namespace
+
+void CreateRecordFile(RecordFile& f, const std::string& name) {
+  RemoveRecordFile(f);
+  f.error.clear();
+  f.name = name;
+  f.open = true;
 }
 
 bool WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values, int count) {
   if (!IsRecordFileOpen(f)) EndWithIoError(kFileNotOpen);
   if (first < 0) EndWithIoError(kWriteError);
   const std::int64_t end = (first + count) * kRecordBytes;
-  if (end > f.mapped && !Grow(f, end)) return false;
-  unsigned char* at = f.bytes + first * kRecordBytes;
+  if (!MakeRoom(f, end)) return false;
+  unsigned char* at = RecordBytes(f) + first * kRecordBytes;
   for (int i = 0; i < count; ++i) {
     const std::uint32_t v = LittleEndian(values[i]);
     std::memcpy(at + i * kRecordBytes, &v, kRecordBytes);
@@ -224,7 +247,7 @@ bool WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values
 void ReadRecords(const RecordFile& f, std::int64_t first, std::uint32_t* values, int count) {
   if (!IsRecordFileOpen(f)) EndWithIoError(kFileNotOpen);
   if (first < 0 || (first + count) * kRecordBytes > f.written) EndWithIoError(kReadError);
-  const unsigned char* at = f.bytes + first * kRecordBytes;
+  const unsigned char* at = RecordBytes(f) + first * kRecordBytes;
   for (int i = 0; i < count; ++i) {
     std::uint32_t v;
     std::memcpy(&v, at + i * kRecordBytes, kRecordBytes);
@@ -235,11 +258,7 @@ void ReadRecords(const RecordFile& f, std::int64_t first, std::uint32_t* values,
 void RemoveRecordFile(RecordFile& f) {
   if (!IsRecordFileOpen(f)) return;
   CloseRecordFile(f);
-  unlink(f.path.c_str());
-  std::vector<std::string>& names = RecordDirectory.names;
-  const std::string name = f.path.substr(f.path.rfind('/') + 1);
-  names.erase(std::remove(names.begin(), names.end(), name), names.end());
-  UpdateSignalPaths();
+  UnlinkDiskFile(f);
 }
 
 void RemoveRecordFiles() {
@@ -247,9 +266,10 @@ void RemoveRecordFiles() {
   if (d.path.empty() || d.owner != getpid()) return;
   for (const std::string& name : d.names) unlink((d.path + "/" + name).c_str());
   rmdir(d.path.c_str());
+  DropRemovalPath(d.removalSlot);
+  d.removalSlot = -1;
   d.path.clear();
   d.names.clear();
-  UpdateSignalPaths();
 }
 
 std::string RecordFileDirectory() {

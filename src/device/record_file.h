@@ -1,55 +1,81 @@
-// Files of fixed 4-byte records: what overflows the drawing store's memory goes here.
+// Files of fixed 4-byte records: what overflows the drawing store's arrays goes here.
 //
-// The files live in a private directory that the process creates in the current directory
-// (a fresh name per process, mode 0700), so two programs started in one directory never share
-// a file, and no file or link that already exists under a record file's name is ever opened.
-// Files are created with mode 0600. Each file is mapped into memory and grows in large steps,
-// so reading or writing a record is a copy into the mapping, not a system call; the records
-// are nevertheless in the file, at their offsets, all the time.
+// A record file is numbered records, and it lives in memory first: a store of a few hundred
+// thousand points is a few megabytes, and keeping it there costs neither a disk, nor a writable
+// directory, nor the time of a file. Only when a file would grow beyond its memory limit do
+// its records move to disk, and from then on they are in the file at their offsets (record r
+// at byte 4r) all the time.
+//
+// On disk the files live in a private directory that the process creates under $TMPDIR (else
+// /tmp), never in the current directory: a fresh name per process, mode 0700, so two programs
+// never share a file, no file or link that already exists under a record file's name is ever
+// opened, and nothing of the store shows in a listing of the user's directories. Files are
+// created with mode 0600. Each file is mapped into memory and grows in large steps, so reading
+// or writing a record is a copy into the mapping, not a system call.
 //
 // The private directory and every file in it are removed by RemoveRecordFiles, which is also
-// registered to run when the process exits (a confirmed window close ends through exit()), and
-// by SIGTERM, SIGINT and SIGHUP, which then end the process as they would have (a signal that
-// is ignored or handled by someone else when the directory is made is left alone).
+// registered to run when the process exits (a confirmed window close ends through exit()),
+// and by SIGTERM, SIGINT and SIGHUP (device/exit_cleanup.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Bytes per record.
 inline constexpr int kRecordBytes = 4;
 
+// Memory a record file may hold before its records move to disk, unless its owner sets less.
+inline constexpr std::int64_t kRecordMemoryBytes = std::int64_t{256} << 20;
+
 // One open (or closed) record file.
 struct RecordFile {
-  int fd = -1;                     // descriptor, -1 while the file is not open
+  bool open = false;                // holds records, in memory or on disk
+  std::vector<std::uint32_t> held;  // the records while in memory, little-endian as on disk
+  std::int64_t memoryLimit = kRecordMemoryBytes;  // bytes `held` may grow to; beyond, disk
+  std::string name;                               // the file's name inside the private directory
+  int fd = -1;                     // descriptor once the records are on disk, else -1
   unsigned char* bytes = nullptr;  // shared mapping of the file's first `mapped` bytes
   std::int64_t mapped = 0;         // bytes mapped; the file on disk is this long
   std::int64_t written = 0;        // end of the highest record ever written, in bytes
-  std::string path;                // full path inside the private directory
-  std::string error;               // why the last creation or growth failed (the system's text)
+  std::string path;                // full path inside the private directory, once on disk
+  int removalSlot = -1;            // the path's entry for removal on a terminating signal
+  std::string error;               // why the last move to disk or growth failed (system text)
+  // Called once just before the records move to disk (the store tells the user that a file is
+  // being opened); does nothing by default.
+  void (*BeforeDisk)(const RecordFile&) = [](const RecordFile&) {};
 };
 
-// Whether the file is open.
-inline bool IsRecordFileOpen(const RecordFile& f) { return f.fd >= 0; }
+// Whether the file holds records (in memory or on disk).
+inline bool IsRecordFileOpen(const RecordFile& f) { return f.open; }
 
-// Creates the record file `name` in the private directory (an earlier file of that name there
-// is truncated) and opens it for reading and writing. False, with the reason in f.error, when
-// the directory or the file cannot be made (a read-only or vanished directory, no free
-// inodes, a working directory whose path is too long); a private directory made for it alone
-// is removed again.
-bool CreateRecordFile(RecordFile& f, const std::string& name);
+// Whether the file's records are on disk.
+inline bool IsRecordFileOnDisk(const RecordFile& f) { return f.fd >= 0; }
 
-// Writes `count` consecutive 32-bit records (little-endian) from record number `first` on
-// (records are numbered from 0); the file grows as needed and is never shortened. False, with
-// the reason in f.error and nothing written, when the file cannot grow (a full disk, a file
-// size limit); what was written before stays readable.
+// Bytes of memory the file holds (0 once it is on disk).
+inline std::int64_t HeldBytes(const RecordFile& f) {
+  return static_cast<std::int64_t>(f.held.capacity()) * kRecordBytes;
+}
+
+// Opens the record file `name` in memory, empty (an earlier file of that name there is
+// emptied). Nothing is made on disk yet, so this cannot fail.
+void CreateRecordFile(RecordFile& f, const std::string& name);
+
+// Writes `count` consecutive 32-bit records from record number `first` on (records are numbered
+// from 0); the file grows as needed and is never shortened. A file in memory that would grow
+// beyond f.memoryLimit, or cannot get the memory, first moves to disk (after f.BeforeDisk).
+// False, with the reason in f.error and nothing written, when it cannot grow there: the
+// private directory or the file cannot be made (a read-only or missing $TMPDIR, no free
+// inodes) or cannot grow (a full disk, a file size limit). What was written before stays
+// readable.
 bool WriteRecords(RecordFile& f, std::int64_t first, const std::uint32_t* values, int count);
 
 // Reads `count` consecutive records. Reading beyond the end of what was ever written ends the
 // program with an input/output error, as reading past the end of a file does.
 void ReadRecords(const RecordFile& f, std::int64_t first, std::uint32_t* values, int count);
 
-// Closes the file and deletes it; nothing happens to a file that is not open.
+// Closes the file and deletes it from disk if it is there; nothing happens to a file that is
+// not open.
 void RemoveRecordFile(RecordFile& f);
 
 // Deletes every record file left in the private directory and the directory itself. Open

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/codepage.h"
+#include "device/exit_cleanup.h"
 
 namespace {
 
@@ -57,10 +58,23 @@ bool WriteAll(int fd, std::string_view bytes) {
 // The one place where the temporary file comes into being and where it goes again. Whoever
 // must remove it when the process is ended from outside (a signal) learns of it here.
 
+// A renamed temporary file is the target now: nothing is left to remove.
+void ForgetTemporary(StreamFile& f) {
+  DropRemovalPath(f.removalSlot);
+  f.removalSlot = -1;
+  f.tempPath.clear();
+}
+
+void RemoveTemporary(StreamFile& f) {
+  if (f.tempPath.empty()) return;
+  unlink(f.tempPath.c_str());
+  ForgetTemporary(f);
+}
+
 bool MakeTemporary(StreamFile& f) {
   const std::string last = f.target.substr(DirectoryOf(f.target).size());
   std::string path = DirectoryOf(f.target) + "." + last + ".XXXXXX";
-  const int fd = mkstemp(path.data());
+  const int fd = CreateRemovableFile(path, f.removalSlot);
   if (fd < 0) return false;
   f.fd = fd;
   f.tempPath = path;
@@ -68,20 +82,10 @@ bool MakeTemporary(StreamFile& f) {
   const int code = errno;
   close(f.fd);
   f.fd = -1;
-  unlink(f.tempPath.c_str());
-  f.tempPath.clear();
+  RemoveTemporary(f);
   errno = code;
   return false;
 }
-
-void RemoveTemporary(StreamFile& f) {
-  if (f.tempPath.empty()) return;
-  unlink(f.tempPath.c_str());
-  f.tempPath.clear();
-}
-
-// A renamed temporary file is the target now: nothing is left to remove.
-void ForgetTemporary(StreamFile& f) { f.tempPath.clear(); }
 
 // [Writing]
 

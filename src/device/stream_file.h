@@ -25,6 +25,7 @@ struct StreamFile {
 
   std::string target;           // the disk name being replaced (a link followed)
   std::string tempPath;         // the temporary file beside it; empty while there is none
+  int removalSlot = -1;         // its registration for removal by a terminating signal
   int fd = -1;                  // the file being written, -1 while none is open
   bool inPlace = false;         // the target is no regular file and is written where it is
   unsigned mode = 0;            // permissions the new file takes

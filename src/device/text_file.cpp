@@ -14,6 +14,7 @@
 
 #include "base/codepage.h"
 #include "device/directory.h"
+#include "device/exit_cleanup.h"
 
 namespace {
 
@@ -102,16 +103,18 @@ bool ReplaceFile(const std::string& target, const std::string& bytes, mode_t mod
   std::string dir, last;
   SplitDirectory(target, dir, last);
   std::string temp = dir + "." + last + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+  // A terminating signal while the file is written removes it; the target stays as it was.
+  int slot = -1;
+  const int fd = CreateRemovableFile(temp, slot);
   if (fd < 0) return Fail(error);
   int code = 0;
   if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) code = errno;
   if (close(fd) != 0 && code == 0) code = errno;
   if (code == 0 && rename(temp.c_str(), target.c_str()) != 0) code = errno;
-  if (code != 0) {
-    unlink(temp.c_str());
-    return Fail(error, code);
-  }
+  if (code != 0) unlink(temp.c_str());
+  // Only now: until the rename the temporary name must go with a signal.
+  DropRemovalPath(slot);
+  if (code != 0) return Fail(error, code);
   // The rename itself reaches the disk with the directory.
   const int dirFd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

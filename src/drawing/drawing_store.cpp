@@ -39,8 +39,8 @@ constexpr int kNoticeMs = 500;
 std::int64_t PointRecord(std::int32_t n) { return 3 * (std::int64_t{n} - kMemoryPoints) + 1; }
 std::int64_t ElementRecord(std::int32_t n) { return 3 * (std::int64_t{n} - kMemoryElements); }
 
-// Tells once a session that an overflow file failed, naming it and the system's reason, on the
-// screen and on standard error; the picture then shows what the store could hold.
+// Tells once a session that an overflow failed, naming its file and the system's reason, on
+// the screen and on standard error; the picture then shows what the store could hold.
 void OverflowFailed(const char* name, const std::string& reason, bool creating) {
   Store.Full = true;
   if (Store.OverflowNoticeShown) return;
@@ -56,18 +56,29 @@ void OverflowFailed(const char* name, const std::string& reason, bool creating) 
   Device.Delay(kNoticeMs);
 }
 
-// Opens an overflow file on its first use, after telling the user; false when it cannot be
-// made.
-bool OpenOverflow(RecordFile& f, const char* name, std::string_view notice) {
-  if (IsRecordFileOpen(f)) return true;
-  ShowMessage(0, notice);
+// The notices before an overflow's records move into a disk file.
+void PointFileOpening(const RecordFile&) {
+  ShowMessage(0, "BUF_PUT-Открытие файла"_866);
   Device.Delay(kNoticeMs);
-  if (CreateRecordFile(f, name)) return true;
-  OverflowFailed(name, f.error, true);
+}
+
+void ElementFileOpening(const RecordFile&) {
+  ShowMessage(0, "BUF_PUTNA-Открытие файла"_866);
+  Device.Delay(kNoticeMs);
+}
+
+// Writes three records of an overflow, opening it in memory on its first use; the memory left
+// to it is what the other overflow does not hold. False, after the notice, when it cannot grow.
+bool PutOverflow(RecordFile& f, const RecordFile& other, const char* name, std::int64_t record,
+                 const std::uint32_t (&r)[3]) {
+  if (!IsRecordFileOpen(f)) CreateRecordFile(f, name);
+  f.memoryLimit = Store.OverflowMemoryBytes - HeldBytes(other);
+  if (WriteRecords(f, record, r, 3)) return true;
+  OverflowFailed(name, f.error, !IsRecordFileOnDisk(f));
   return false;
 }
 
-// Point n into memory or the overflow file; false when it cannot be held.
+// Point n into memory or the overflow; false when it cannot be held.
 bool PutPoint(std::int32_t n, float x, float y, float z) {
   if (n <= kMemoryPoints) {
     Store.X[n] = x;
@@ -75,28 +86,32 @@ bool PutPoint(std::int32_t n, float x, float y, float z) {
     Store.Z[n] = z;
     return true;
   }
-  if (!OpenOverflow(Store.PointFile, kPointFileName, "BUF_PUT-Открытие файла"_866)) return false;
   const float v[3] = {x, y, z};
   std::uint32_t r[3];
   std::memcpy(r, v, sizeof r);
-  if (WriteRecords(Store.PointFile, PointRecord(n), r, 3)) return true;
-  OverflowFailed(kPointFileName, Store.PointFile.error, false);
-  return false;
+  return PutOverflow(Store.PointFile, Store.ElementFile, kPointFileName, PointRecord(n), r);
 }
 
-// Element entry n into memory or the overflow file; false when it cannot be held.
+// Element entry n into memory or the overflow; false when it cannot be held.
 bool PutElement(std::int32_t n, std::int32_t start, std::int32_t kind, std::int32_t pen) {
   if (n <= kMemoryElements) {
     Store.Elements[n] = {start, static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(pen)};
     return true;
   }
-  if (!OpenOverflow(Store.ElementFile, kElementFileName, "BUF_PUTNA-Открытие файла"_866))
-    return false;
   const std::uint32_t r[3] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(kind),
                               static_cast<std::uint32_t>(pen)};
-  if (WriteRecords(Store.ElementFile, ElementRecord(n), r, 3)) return true;
-  OverflowFailed(kElementFileName, Store.ElementFile.error, false);
-  return false;
+  return PutOverflow(Store.ElementFile, Store.PointFile, kElementFileName, ElementRecord(n), r);
+}
+
+// In a cut panel the last elements may have been begun with none of their points kept: they
+// go, as their drawing would read points the store never held.
+void DropElementsWithoutPoints() {
+  while (Store.ElementCount > 0) {
+    std::int32_t start = 0, kind = 0, pen = 0;
+    BUF_GETNA(Store.ElementCount, start, kind, pen);
+    if (std::abs(start) <= Store.PointCount) return;
+    --Store.ElementCount;
+  }
 }
 
 float ToFloat(long double v) { return static_cast<float>(v); }
@@ -244,6 +259,8 @@ void DrawingStoreStart() {
   Store.Y.assign(kMemoryPoints + 1, 0.0f);
   Store.Z.assign(kMemoryPoints + 1, 0.0f);
   Store.Texts.assign(kMaxTexts + 1, StoreText{});
+  Store.PointFile.BeforeDisk = PointFileOpening;
+  Store.ElementFile.BeforeDisk = ElementFileOpening;
   RedrawChain.BUF_EXTENT = MeasureExtent;
 }
 
@@ -285,6 +302,7 @@ void BUF_ADD(float x, float y, float z) {
 }
 
 void BUF_END() {
+  if (Store.Full) DropElementsWithoutPoints();
   Store.Elements[0].Start = Store.ElementCount;
   std::int32_t start = 0, kind = 0, pen = 0;
   BUF_GETNA(Store.ElementCount, start, kind, pen);

@@ -6,10 +6,17 @@
 // Sections: limits · DrawingStore (points, elements, texts, pens, output mode, slots) · filling
 // the store · reading and writing entries · output.
 //
-// Memory holds points 1..2000 and elements 1..200; the ones beyond go into two record files,
-// "BUF.TMP" (point n at records 3(n - 2000) + 1..3: X, Y, Z) and "BUFN.TMP" (element n at
-// records 3(n - 200)..+2: Start, Kind, Pen), so the store has no fixed upper limit. The files
-// are kept by the device layer in a private directory of the process (device/record_file.h).
+// Arrays hold points 1..2000 and elements 1..200; the ones beyond overflow into two record
+// files, "BUF.TMP" (point n at records 3(n - 2000) + 1..3: X, Y, Z) and "BUFN.TMP" (element n at
+// records 3(n - 200)..+2: Start, Kind, Pen), so the store has no fixed upper limit. The record
+// files stay in memory up to OverflowMemoryBytes together and only beyond that move to a
+// private directory under $TMPDIR (device/record_file.h), so neither a read-only nor a full
+// working directory can cut a picture.
+//
+// When an overflow cannot grow after all (no memory, and the disk refuses), the panel keeps
+// what the store holds and `Full` is set until the next BUF_NEW; every panel shown while it is
+// set counts in `CutPanels`, which an export or a print compares before and after its run
+// (RunPictureIn) to report a failure instead of a file that looks complete.
 #pragma once
 
 #include <array>
@@ -95,10 +102,13 @@ struct DrawingStore {
   // Overflow of points beyond 2000 ("BUF.TMP") and of elements beyond 200 ("BUFN.TMP").
   RecordFile PointFile;
   RecordFile ElementFile;
+  // Bytes the two overflows together may hold in memory before the one that grows moves to
+  // disk (tests set less to reach the disk with few points).
+  std::int64_t OverflowMemoryBytes = kRecordMemoryBytes;
   // Set while BUF_DUMP runs: a failed read inside it must not start another dump.
   bool Dumping = false;
-  // Set when an overflow file could not be created or grow: the panel keeps what the store
-  // holds, and further points and elements are left out until the next BUF_NEW.
+  // Set when an overflow could not grow: the current panel keeps what the store holds, and
+  // further points and elements are left out until the next BUF_NEW, which clears it.
   bool Full = false;
   // Panels shown while Full, that is with something left out. An output compares the count
   // before and after its run: a file must not pass a cut picture off as whole.
@@ -119,8 +129,8 @@ struct DrawingStore {
 extern DrawingStore Store;
 
 // Module start: deletes the overflow files of an earlier run of the module, allocates the
-// arrays, OutputMode 0, CurrentPen 15, ShowStore in BUF_SHOW and MeasureExtent in the redraw
-// chain's BUF_EXTENT.
+// arrays, gives the overflows their notices before they open a disk file, OutputMode 0, CurrentPen
+// 15, ShowStore in BUF_SHOW and MeasureExtent in the redraw chain's BUF_EXTENT.
 void DrawingStoreStart();
 // Program end: releases the arrays and deletes both overflow files.
 void BUF_DONE();
@@ -155,12 +165,12 @@ void BUF_MOVE(float dx, float dy, float dz);
 // Reads point n. A point above 2000 that was never spilled shows a notice, dumps the store to
 // "BUF.ZBF" and waits for a key; x, y, z then keep their values.
 void BUF_GET(std::int32_t n, float& x, float& y, float& z);
-// Writes point n, creating "BUF.TMP" on the first point above 2000.
+// Writes point n, opening "BUF.TMP" on the first point above 2000.
 void BUF_PUT(std::int32_t n, float x, float y, float z);
 // Reads element entry n. An entry above 200 that was never spilled shows a notice and waits
 // half a second; the outputs then keep their values.
 void BUF_GETNA(std::int32_t n, std::int32_t& start, std::int32_t& kind, std::int32_t& pen);
-// Writes element entry n, creating "BUFN.TMP" on the first entry above 200.
+// Writes element entry n, opening "BUFN.TMP" on the first entry above 200.
 void BUF_PUTNA(std::int32_t n, std::int32_t start, std::int32_t kind, std::int32_t pen);
 // Points of element i: First = Start(i) as stored, Last = |Start(i + 1)| - 1; Kind and Pen.
 void BUF_RANGE(std::int32_t i, std::int32_t& first, std::int32_t& last, std::int32_t& kind,

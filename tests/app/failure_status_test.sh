@@ -84,17 +84,17 @@ expect 5 "ended with 1 event of the key script unused, from position 18 on" \
   "keys after a confirmed close" -- "$bin" --headless --keys "{Esc}{Close}{Yes}{Snap x.png}"
 [ -e x.png ] && fail "the snapshot after the close was taken"
 
-# A drawing store whose overflow file cannot be made (the working directory is gone) names the
-# file and the reason, draws what it holds and goes on to the end of the script.
+# A working directory that is gone does not touch the drawing store: its overflow stays in
+# memory, so the picture is the whole one, without a notice, and the script runs to its end.
 mkdir gone
 (
   cd gone && rmdir ../gone &&
     "$bin" --headless --set GraphPoints=5000 --keys "{Esc}{Snap $work/gone.png}3~" 2>"$work/gone.err"
 )
 status=$?
-[ "$status" -eq 0 ] || fail "a store without its file: status $status ($(head -c 300 gone.err))"
-grep -qF "cannot create BUF.TMP: No such file or directory" gone.err ||
-  fail "a store without its file says nothing: $(head -c 300 gone.err)"
-[ -s gone.png ] || fail "a store without its file drew no picture"
+[ "$status" -eq 0 ] || fail "a vanished working directory: status $status ($(head -c 300 gone.err))"
+[ -s gone.err ] && fail "a vanished working directory gave a notice: $(head -c 300 gone.err)"
+"$bin" --headless --set GraphPoints=5000 --keys "{Esc}{Snap $work/here.png}3~" 2>/dev/null
+cmp -s gone.png here.png || fail "a vanished working directory cut the picture"
 
 finish failure_status_test

@@ -111,24 +111,29 @@ for parameter in .SOP somedir/ nodir/ ./; do
 done
 no_leftovers "the runs with the default picture"
 
-# A picture that spills the store to its files leaves nothing behind, whether the program ends
-# with "~" or because the window is closed (the key script runs out).
+# A picture far beyond the store's arrays keeps its overflow in memory: no file is opened for it,
+# here or in $TMPDIR, whether the program ends with "~" or because the window is closed (the key
+# script runs out), and nothing is left behind.
 tracer=()
-# When strace can run, it shows that the store did spill. The leak checker of a sanitizer build
-# cannot work under a tracer, so it is off for the traced runs only.
+# When strace can run, it shows that no overflow file was opened. The leak checker of a
+# sanitizer build cannot work under a tracer, so it is off for the traced runs only.
 if strace -f -o /dev/null true 2>/dev/null; then
   tracer=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-          strace -f -e trace=openat -o spill.trace)
+          strace -f -e trace=openat,mkdir -o spill.trace)
 fi
+mkdir spill-tmp
 for keys in '~' ''; do
-  "${tracer[@]}" "$bin" --headless --keys "$keys" --set GraphPoints=50000 NOZZLE >/dev/null \
-    2>spill.err || fail "spilling run ('$keys') failed: $(cat spill.err)"
-  if [ ${#tracer[@]} -gt 0 ] && ! grep -qE 'nozzle-store\.[^/"]*/BUF\.TMP' spill.trace; then
-    fail "GraphPoints=50000 did not spill the store into its private directory"
+  TMPDIR="$work/spill-tmp" "${tracer[@]}" "$bin" --headless --keys "$keys" \
+    --set GraphPoints=50000 NOZZLE >/dev/null 2>spill.err ||
+    fail "large picture run ('$keys') failed: $(cat spill.err)"
+  if [ ${#tracer[@]} -gt 0 ] && grep -qE 'nozzle-store|BUF\.TMP|BUFN\.TMP' spill.trace; then
+    fail "GraphPoints=50000 put the store on disk: $(grep -E 'nozzle-store|BUF' spill.trace | head -3)"
   fi
   rm -f spill.trace spill.err
-  no_leftovers "the spilling run ('$keys')"
+  no_leftovers "the large picture run ('$keys')"
+  [ -z "$(ls -A spill-tmp)" ] || fail "the large picture run ('$keys') left $(ls -A spill-tmp) in \$TMPDIR"
 done
+rmdir spill-tmp
 
 # Without results only the contour is drawn: nothing of the graphs is computed, and settings
 # that change only the graphs change neither the picture nor the fit.

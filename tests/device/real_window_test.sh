@@ -156,7 +156,7 @@ answer Escape active_is "САПР " ||
   fail "No did not return to the window (active: '$(xdotool getactivewindow getwindowname 2>&1)')"
 running || fail "No ended the program"
 codes_are "$expected" || fail "the refused close changed the keys: '$(log_codes)'"
-kill -TERM "$nozzle"  # SDL turns it into a close request
+wmctrl -i -c "$window"  # a close request through the window manager
 until_ok 20 active_is Exit || fail "the second close did not ask"
 answer Return stopped || fail "Yes did not end the program"
 wait "$nozzle"

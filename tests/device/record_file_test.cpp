@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,14 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every test runs in an empty directory of its own, which is the "current directory" where
-// the private directory of the record files appears.
+// Every test runs in an empty working directory of its own, with an empty $TMPDIR of its own
+// (where the private directory of the record files appears).
 class RecordFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char name[] = "/tmp/record_file_test.XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     scratch_ = name;
+    char tmp[] = "/tmp/record_file_tmp.XXXXXX";
+    ASSERT_NE(mkdtemp(tmp), nullptr);
+    tmp_ = tmp;
+    const char* old = std::getenv("TMPDIR");
+    oldTmp_ = old != nullptr ? old : "";
+    setenv("TMPDIR", tmp, 1);
     home_ = fs::current_path();
     fs::current_path(scratch_);
   }
@@ -32,15 +39,30 @@ class RecordFileTest : public ::testing::Test {
     RemoveRecordFiles();
     fs::current_path(home_);
     fs::remove_all(scratch_);
+    fs::remove_all(tmp_);
+    if (oldTmp_.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", oldTmp_.c_str(), 1);
+    }
   }
 
+  // What the working directory and $TMPDIR hold.
   std::vector<fs::path> Entries() const {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(scratch_)) out.push_back(e.path().filename());
+    for (const fs::path& dir : {scratch_, tmp_})
+      for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
     return out;
   }
 
-  fs::path scratch_, home_;
+  // Opens file_ as BUF.TMP with its records on disk from the first one.
+  void CreateOnDisk(RecordFile& f, const char* name = "BUF.TMP") {
+    CreateRecordFile(f, name);
+    f.memoryLimit = 0;
+  }
+
+  fs::path scratch_, tmp_, home_;
+  std::string oldTmp_;
   RecordFile file_;
 };
 
@@ -56,13 +78,14 @@ mode_t PermissionsOf(const std::string& path) {
 }
 
 TEST_F(RecordFileTest, RecordsLandLittleEndianAtTheirOffsetsInAPrivateFile) {
-  CreateRecordFile(file_, "BUF.TMP");
+  CreateOnDisk(file_);
   const std::uint32_t values[3] = {0x04030201u, 0xA0B0C0D0u, 7u};
   WriteRecords(file_, 4, values, 3);
 
   const std::string dir = RecordFileDirectory();
   ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(fs::path(dir).parent_path(), fs::current_path()) << "lives in the current directory";
+  EXPECT_EQ(fs::path(dir).parent_path(), tmp_) << "lives in $TMPDIR";
+  EXPECT_TRUE(fs::is_empty(scratch_)) << "nothing in the working directory";
   EXPECT_EQ(file_.path, dir + "/BUF.TMP");
   EXPECT_EQ(PermissionsOf(dir), 0700u);
   EXPECT_EQ(PermissionsOf(file_.path), 0600u);
@@ -79,18 +102,71 @@ TEST_F(RecordFileTest, RecordsLandLittleEndianAtTheirOffsetsInAPrivateFile) {
   EXPECT_EQ(back[2], values[2]);
 }
 
-TEST_F(RecordFileTest, GrowsFarBeyondOneMappingAndIsNeverShortened) {
-  CreateRecordFile(file_, "BUF.TMP");
-  for (std::uint32_t r = 1; r <= 300000; ++r) WriteRecords(file_, r, &r, 1);
-  const std::uint32_t early = 99;
-  WriteRecords(file_, 1, &early, 1);
+// In memory throughout, on disk from the start, and moving to disk on the way: the same
+// records come back.
+TEST_F(RecordFileTest, GrowsFarBeyondOneStepAndIsNeverShortened) {
+  struct Case {
+    std::int64_t limit;
+    bool onDisk;
+    int notices;
+  } cases[] = {{kRecordMemoryBytes, false, 0}, {0, true, 1}, {100000 * kRecordBytes, true, 1}};
+  static int notices = 0;
+  for (const Case& c : cases) {
+    notices = 0;
+    CreateRecordFile(file_, "BUF.TMP");
+    file_.memoryLimit = c.limit;
+    file_.BeforeDisk = [](const RecordFile&) { ++notices; };
+    for (std::uint32_t r = 1; r <= 300000; ++r) ASSERT_TRUE(WriteRecords(file_, r, &r, 1));
+    const std::uint32_t early = 99;
+    WriteRecords(file_, 1, &early, 1);
 
+    std::uint32_t v = 0;
+    ReadRecords(file_, 300000, &v, 1);
+    EXPECT_EQ(v, 300000u) << c.limit;
+    ReadRecords(file_, 1, &v, 1);
+    EXPECT_EQ(v, 99u) << c.limit;
+    ReadRecords(file_, 123456, &v, 1);
+    EXPECT_EQ(v, 123456u) << c.limit;
+    EXPECT_EQ(IsRecordFileOnDisk(file_), c.onDisk) << c.limit;
+    EXPECT_EQ(notices, c.notices) << c.limit;
+    if (c.onDisk) {
+      EXPECT_GE(fs::file_size(file_.path), 300001u * kRecordBytes);
+      EXPECT_EQ(HeldBytes(file_), 0) << "the memory is given back";
+      const std::vector<unsigned char> bytes = FileBytes(file_.path);
+      EXPECT_EQ(bytes[123456 * kRecordBytes], 123456 & 0xFF);
+    } else {
+      EXPECT_TRUE(Entries().empty()) << "nothing on disk";
+    }
+    RemoveRecordFile(file_);
+  }
+}
+
+// The records cannot move to disk ($TMPDIR is missing): the write fails with the reason, what
+// memory holds stays readable, and nothing is left behind.
+TEST_F(RecordFileTest, AFailedMoveToDiskKeepsTheRecordsInMemory) {
+  setenv("TMPDIR", (tmp_ / "missing").c_str(), 1);
+  CreateRecordFile(file_, "BUF.TMP");
+  file_.memoryLimit = 1000 * kRecordBytes;
+  for (std::uint32_t r = 0; r < 1000; ++r) ASSERT_TRUE(WriteRecords(file_, r, &r, 1));
+  const std::uint32_t more = 7;
+  EXPECT_FALSE(WriteRecords(file_, 1000, &more, 1));
+  EXPECT_EQ(file_.error, "No such file or directory");
+  EXPECT_FALSE(IsRecordFileOnDisk(file_));
   std::uint32_t v = 0;
-  ReadRecords(file_, 300000, &v, 1);
-  EXPECT_EQ(v, 300000u);
-  ReadRecords(file_, 1, &v, 1);
-  EXPECT_EQ(v, 99u);
-  EXPECT_GE(fs::file_size(file_.path), 300001u * kRecordBytes);
+  ReadRecords(file_, 999, &v, 1);
+  EXPECT_EQ(v, 999u);
+  EXPECT_TRUE(RecordFileDirectory().empty());
+  EXPECT_TRUE(Entries().empty());
+}
+
+// A relative $TMPDIR is taken from the working directory when the directory is made.
+TEST_F(RecordFileTest, ARelativeTmpdirIsTakenFromTheWorkingDirectory) {
+  fs::create_directory("spill");
+  setenv("TMPDIR", "spill", 1);
+  CreateOnDisk(file_);
+  const std::uint32_t v = 1;
+  ASSERT_TRUE(WriteRecords(file_, 0, &v, 1));
+  EXPECT_EQ(fs::path(RecordFileDirectory()).parent_path(), scratch_ / "spill");
 }
 
 TEST_F(RecordFileTest, ReadingBeyondWhatWasWrittenIsAnInputOutputError) {
@@ -106,7 +182,7 @@ TEST_F(RecordFileTest, ReadingBeyondWhatWasWrittenIsAnInputOutputError) {
 TEST_F(RecordFileTest, AnExistingLinkAtTheNameIsNotFollowed) {
   std::ofstream("victim") << "keep";
   fs::create_symlink("victim", "BUF.TMP");
-  CreateRecordFile(file_, "BUF.TMP");
+  CreateOnDisk(file_);
   const std::uint32_t v = 0xFFFFFFFFu;
   WriteRecords(file_, 0, &v, 1);
 
@@ -117,9 +193,9 @@ TEST_F(RecordFileTest, AnExistingLinkAtTheNameIsNotFollowed) {
 }
 
 TEST_F(RecordFileTest, RemovingDeletesTheFilesAndTheDirectory) {
-  CreateRecordFile(file_, "BUF.TMP");
+  CreateOnDisk(file_);
   RecordFile other;
-  CreateRecordFile(other, "BUFN.TMP");
+  CreateOnDisk(other, "BUFN.TMP");
   const std::uint32_t v = 5;
   WriteRecords(file_, 0, &v, 1);
   WriteRecords(other, 0, &v, 1);
@@ -140,7 +216,7 @@ TEST_F(RecordFileTest, RemovingDeletesTheFilesAndTheDirectory) {
 // Two programs in one directory: each gets its own files, and a process that ends through
 // exit() removes its own directory but not the other's.
 TEST_F(RecordFileTest, TwoProcessesNeverShareAFileAndExitRemovesTheirOwn) {
-  CreateRecordFile(file_, "BUF.TMP");
+  CreateOnDisk(file_);
   const std::uint32_t mine = 1;
   WriteRecords(file_, 1, &mine, 1);
 
@@ -150,7 +226,7 @@ TEST_F(RecordFileTest, TwoProcessesNeverShareAFileAndExitRemovesTheirOwn) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     RecordFile theirs;
-    CreateRecordFile(theirs, "BUF.TMP");
+    CreateOnDisk(theirs);
     const std::uint32_t value = 2;
     WriteRecords(theirs, 1, &value, 1);
     const std::string dir = RecordFileDirectory() + "\n";

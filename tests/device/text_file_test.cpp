@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "device/exit_cleanup.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +85,35 @@ TEST_F(TextFileTest, ASaveReplacesTheFileWholeAndKeepsItsPermissions) {
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(static_cast<mode_t>(fs::status("b.sop").permissions()), 0666 & ~mask);
+}
+
+// A terminating signal while the save writes its temporary file: the file goes, the target
+// stays as it was, the program ends as the signal ends it. The signal comes from inside the
+// write: a file size limit stops the write with SIGXFSZ, whose handler raises the signal.
+TEST_F(TextFileTest, ATerminatingSignalDuringASaveRemovesItsTemporaryFile) {
+  std::ofstream("a.dxf") << "old";
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          ExitCleanupStart();
+          static int raised = 0;
+          raised = sig;
+          std::signal(SIGXFSZ, [](int) { std::raise(raised); });
+          rlimit small{};
+          getrlimit(RLIMIT_FSIZE, &small);
+          small.rlim_cur = 4096;
+          setrlimit(RLIMIT_FSIZE, &small);
+          TextFile f;
+          WriteText(f, std::string(1 << 20, 'x'));
+          std::string error;
+          SaveTextFile("a.dxf", f, error);
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(sig), "")
+        << sig;
+    EXPECT_EQ(Contents("a.dxf"), "old") << sig;
+    EXPECT_EQ(Entries(), 1u) << "the temporary file is gone after signal " << sig;
+  }
 }
 
 TEST_F(TextFileTest, ALinkIsFollowedAndStaysALink) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -76,13 +77,20 @@ void InstallRecorder() {
   };
 }
 
-// A fresh system in an empty directory of its own (the current directory of the overflow).
+// A fresh system in an empty working directory of its own, with an empty $TMPDIR of its own
+// (where the overflow goes once it leaves memory).
 class StoreTest : public FreshSystem {
  protected:
   void SetUp() override {
     char name[] = "/tmp/drawing_store_test.XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     scratch_ = name;
+    char tmp[] = "/tmp/drawing_store_tmp.XXXXXX";
+    ASSERT_NE(mkdtemp(tmp), nullptr);
+    tmp_ = tmp;
+    const char* old = std::getenv("TMPDIR");
+    oldTmp_ = old != nullptr ? old : "";
+    setenv("TMPDIR", tmp, 1);
     home_ = fs::current_path();
     fs::current_path(scratch_);
     FreshSystem::SetUp();
@@ -92,8 +100,17 @@ class StoreTest : public FreshSystem {
     BUF_DONE();
     fs::current_path(home_);
     fs::remove_all(scratch_);
+    fs::remove_all(tmp_);
+    if (oldTmp_.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", oldTmp_.c_str(), 1);
+    }
   }
-  fs::path scratch_, home_;
+  // Whether neither the working directory nor $TMPDIR holds anything.
+  bool NothingLeft() const { return fs::is_empty(scratch_) && fs::is_empty(tmp_); }
+  fs::path scratch_, tmp_, home_;
+  std::string oldTmp_;
 };
 
 void Range(std::int32_t i, std::int32_t& first, std::int32_t& last, std::int32_t& kind,
@@ -277,7 +294,35 @@ TEST_F(StoreTest, MoveShiftsPointsAndTextsButNoStalePoints) {
 
 // [Overflow]
 
+TEST_F(StoreTest, PointsBeyond2000StayInMemoryUpToTheLimitWithoutANotice) {
+  BUF_NEW();
+  BUF_BEGIN();
+  for (int i = 1; i <= 100000; ++i) BUF_ADD(i, -i, 0.5f * i);
+  BUF_END();
+  for (int e = 2; e <= 300; ++e) {
+    BUF_BEGIN();
+    BUF_ADD(e, 0, 0);
+  }
+  BUF_END();
+  EXPECT_EQ(Store.PointCount, 100299);
+  EXPECT_EQ(Store.ElementCount, 300);
+  EXPECT_FALSE(Store.Full);
+  EXPECT_EQ(Rec.delays, 0) << "no file is opened, so no notice";
+  EXPECT_FALSE(IsRecordFileOnDisk(Store.PointFile));
+  EXPECT_FALSE(IsRecordFileOnDisk(Store.ElementFile));
+  EXPECT_TRUE(RecordFileDirectory().empty());
+  EXPECT_TRUE(NothingLeft());
+  EXPECT_EQ(Get(77777), (StorePoint{77777, -77777, 38888.5f}));
+  std::int32_t first = 0, last = 0;
+  BUF_RANGE(300, first, last);
+  EXPECT_EQ(first, 100299);
+  EXPECT_EQ(last, 100299);
+}
+
+// With the memory limit reached the records move to disk in their layout, the earlier ones
+// with them.
 TEST_F(StoreTest, PointsBeyond2000SpillIntoBufTmpAtTheirRecords) {
+  Store.OverflowMemoryBytes = 12 * 1000;  // points 2001 .. about 3000 in memory
   BUF_NEW();
   BUF_BEGIN();
   for (int i = 1; i <= 2000; ++i) BUF_ADD(i, 0, 0);
@@ -285,10 +330,12 @@ TEST_F(StoreTest, PointsBeyond2000SpillIntoBufTmpAtTheirRecords) {
   EXPECT_EQ(Rec.delays, 0);
   for (int i = 2001; i <= 5000; ++i) BUF_ADD(i, -i, 0.5f * i);
   BUF_END();
-  ASSERT_TRUE(IsRecordFileOpen(Store.PointFile));
+  ASSERT_TRUE(IsRecordFileOnDisk(Store.PointFile));
   EXPECT_EQ(Rec.delays, 1) << "one notice when the file is created";
 
   const std::string path = RecordFileDirectory() + "/BUF.TMP";
+  EXPECT_EQ(fs::path(RecordFileDirectory()).parent_path(), tmp_) << "under $TMPDIR";
+  EXPECT_TRUE(fs::is_empty(scratch_)) << "nothing in the working directory";
   struct stat st {};
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -311,6 +358,7 @@ TEST_F(StoreTest, PointsBeyond2000SpillIntoBufTmpAtTheirRecords) {
 }
 
 TEST_F(StoreTest, ElementsBeyond200SpillIntoBufnTmpAtTheirRecords) {
+  Store.OverflowMemoryBytes = 0;
   Rec.colour = 9;
   BUF_NEW();
   for (int e = 1; e <= 200; ++e) {
@@ -318,7 +366,7 @@ TEST_F(StoreTest, ElementsBeyond200SpillIntoBufnTmpAtTheirRecords) {
     BUF_ADD(e, 0, 0);
   }
   BUF_END();  // the closing entry is number 201
-  ASSERT_TRUE(IsRecordFileOpen(Store.ElementFile));
+  ASSERT_TRUE(IsRecordFileOnDisk(Store.ElementFile));
   const std::string path = RecordFileDirectory() + "/BUFN.TMP";
   std::vector<unsigned char> bytes = FileBytes(path);
   ASSERT_GE(bytes.size(), 24u);
@@ -342,12 +390,11 @@ TEST_F(StoreTest, ElementsBeyond200SpillIntoBufnTmpAtTheirRecords) {
   EXPECT_EQ(Rec.delays, 1);
 }
 
-// A working directory whose path is longer than the system can name: the private directory
-// can be made in it, but its absolute path cannot be known, so no overflow file can be made.
+// A working directory whose path is longer than the system can name.
 void EnterTooDeepDirectory() {
   const std::string step(200, 'd');
   for (int i = 0; i < 25; ++i) {
-    ASSERT_EQ(mkdir(step.c_str(), 0700), 0);
+    ASSERT_TRUE(mkdir(step.c_str(), 0700) == 0 || errno == EEXIST);
     ASSERT_EQ(chdir(step.c_str()), 0);
   }
 }
@@ -358,8 +405,42 @@ std::size_t CallsStartingWith(const std::string& what) {
   return n;
 }
 
+// The working directory plays no part: neither one the system cannot name nor one nobody may
+// write (/proc, even for root) keeps the store from spilling.
+TEST_F(StoreTest, TheWorkingDirectoryDoesNotMatterToTheOverflow) {
+  for (const bool onDisk : {false, true}) {
+    for (const char* where : {"deep", "/proc"}) {
+      Store.OverflowMemoryBytes = onDisk ? 0 : kRecordMemoryBytes;
+      if (std::string(where) == "deep") {
+        EnterTooDeepDirectory();
+      } else {
+        fs::current_path(where);
+      }
+      BUF_NEW();
+      BUF_BEGIN();
+      for (int i = 1; i <= 2500; ++i) BUF_ADD(i, 0, 0);
+      for (int e = 2; e <= 250; ++e) BUF_BEGIN();
+      BUF_END();
+      EXPECT_EQ(Store.PointCount, 2500) << where;
+      EXPECT_EQ(Store.ElementCount, 250) << where;
+      EXPECT_FALSE(Store.Full) << where;
+      EXPECT_EQ(IsRecordFileOnDisk(Store.PointFile), onDisk) << where;
+      EXPECT_EQ(Get(2500), (StorePoint{2500, 0, 0})) << where;
+      BUF_DONE();
+      DrawingStoreStart();
+      fs::current_path(scratch_);
+    }
+  }
+  EXPECT_EQ(Rec.keyReads, 0);
+  EXPECT_EQ(std::system(("rm -rf '" + scratch_.string() + "'/d*").c_str()), 0);
+  EXPECT_TRUE(NothingLeft());
+}
+
+// $TMPDIR names a directory that does not exist and the memory limit is reached: the picture
+// is kept as far as the store holds it, without a run-time error or a wait for a key.
 TEST_F(StoreTest, AnOverflowThatCannotBeMadeCutsThePictureShortAndTheProgramGoesOn) {
-  EnterTooDeepDirectory();
+  setenv("TMPDIR", (tmp_ / "missing").c_str(), 1);
+  Store.OverflowMemoryBytes = kRecordBytes * (3 * 400 + 1);  // records 0 .. 1200: 2001 .. 2399
   testing::internal::CaptureStderr();
   BUF_NEW();
   BUF_BEGIN();
@@ -367,22 +448,42 @@ TEST_F(StoreTest, AnOverflowThatCannotBeMadeCutsThePictureShortAndTheProgramGoes
   BUF_BEGIN();  // left out: its points must not join the element before
   BUF_ADD(-1, -1, -1);
   BUF_END();
-  EXPECT_EQ(Store.PointCount, 2000);
+  EXPECT_EQ(Store.PointCount, 2399);
   EXPECT_EQ(Store.ElementCount, 1);
+  EXPECT_TRUE(Store.Full);
   EXPECT_EQ(Rec.delays, 2) << "the opening notice, then the failure";
   EXPECT_TRUE(RecordFileDirectory().empty());
-  EXPECT_TRUE(fs::is_empty(".")) << "no empty private directory is left behind";
+  EXPECT_TRUE(NothingLeft()) << "no empty private directory is left behind";
 
   // The picture is drawn as far as the store holds it, without waiting for a key.
   Rec.calls.clear();
   BUF_DRAW();
   EXPECT_EQ(CallsStartingWith("wmove"), 1u);
-  EXPECT_EQ(CallsStartingWith("wline"), 1999u);
-  EXPECT_EQ(Rec.calls[1999], Point("wline", 2000, 0, 0));
+  EXPECT_EQ(CallsStartingWith("wline"), 2398u);
+  EXPECT_EQ(Rec.calls[2398], Point("wline", 2399, 0, 0));
   EXPECT_EQ(Rec.keyReads, 0);
 
-  // The next panel is cut short in silence; elements beyond 200 fail the same way, and the
-  // element whose closing entry finds no room is left out.
+  // An element begun just before the cut keeps none of its points: it goes, else drawing it
+  // would read a point the store never held (a notice, a dump and a wait for a key).
+  BUF_NEW();
+  EXPECT_FALSE(Store.Full);
+  BUF_BEGIN();
+  for (int i = 1; i <= 2399; ++i) BUF_ADD(i, 0, 0);
+  BUF_BEGIN();
+  BUF_ADD(1, 1, 1);  // point 2400: beyond what memory may hold
+  BUF_ADD(2, 2, 2);
+  BUF_END();
+  EXPECT_EQ(Store.PointCount, 2399);
+  EXPECT_EQ(Store.ElementCount, 1);
+  Rec.calls.clear();
+  BUF_DRAW();
+  EXPECT_EQ(CallsStartingWith("wmove"), 1u);
+  EXPECT_EQ(Rec.keyReads, 0);
+  EXPECT_FALSE(fs::exists("BUF.ZBF"));
+
+  // Elements beyond 200 fail the same way once their memory is used up, and the element whose
+  // closing entry finds no room is left out.
+  Store.OverflowMemoryBytes = 0;
   BUF_NEW();
   for (int e = 1; e <= 201; ++e) {
     BUF_BEGIN();
@@ -392,20 +493,19 @@ TEST_F(StoreTest, AnOverflowThatCannotBeMadeCutsThePictureShortAndTheProgramGoes
   BUF_END();
   EXPECT_EQ(Store.ElementCount, 199);
   EXPECT_EQ(Store.PointCount, 398);
+  EXPECT_TRUE(Store.Full);
   std::int32_t first = 0, last = 0;
   BUF_RANGE(199, first, last);
   EXPECT_EQ(first, 397);
   EXPECT_EQ(last, 398);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("cannot create BUF.TMP: File name too long"), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot create BUF.TMP: No such file or directory"), std::string::npos) << err;
   EXPECT_EQ(err.find("BUFN.TMP"), std::string::npos) << "one notice a session: " << err;
-  EXPECT_TRUE(fs::is_empty("."));
+  EXPECT_TRUE(NothingLeft());
   Rec.calls.clear();
   BUF_DRAW();
   EXPECT_EQ(CallsStartingWith("wmove"), 199u);
   EXPECT_EQ(Rec.keyReads, 0);
-  fs::current_path(scratch_);
-  EXPECT_EQ(std::system(("rm -rf '" + scratch_.string() + "'/d*").c_str()), 0);
 }
 
 TEST_F(StoreTest, AnOverflowThatCannotGrowKeepsWhatItHolds) {
@@ -415,6 +515,7 @@ TEST_F(StoreTest, AnOverflowThatCannotGrowKeepsWhatItHolds) {
   small.rlim_cur = 100000;  // the first 64 KiB of the file fit, its first doubling does not
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  Store.OverflowMemoryBytes = 0;
   testing::internal::CaptureStderr();
   BUF_NEW();
   BUF_BEGIN();
@@ -435,6 +536,7 @@ TEST_F(StoreTest, ExistingLinksAtTheOverflowNamesAreNotFollowed) {
   std::ofstream("victim") << "keep";
   fs::create_symlink("victim", "BUF.TMP");
   fs::create_symlink("victim", "BUFN.TMP");
+  Store.OverflowMemoryBytes = 0;
   BUF_NEW();
   for (int e = 1; e <= 300; ++e) {
     BUF_BEGIN();
@@ -449,6 +551,7 @@ TEST_F(StoreTest, ExistingLinksAtTheOverflowNamesAreNotFollowed) {
 }
 
 TEST_F(StoreTest, DoneRemovesBothOverflowFilesAndTheirDirectory) {
+  Store.OverflowMemoryBytes = 0;
   BUF_NEW();
   for (int e = 1; e <= 201; ++e) {
     BUF_BEGIN();
@@ -460,20 +563,48 @@ TEST_F(StoreTest, DoneRemovesBothOverflowFilesAndTheirDirectory) {
   ASSERT_TRUE(fs::exists(dir + "/BUFN.TMP"));
   BUF_DONE();
   EXPECT_FALSE(fs::exists(dir));
-  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+  EXPECT_TRUE(NothingLeft());
   EXPECT_TRUE(Store.X.empty());
   EXPECT_TRUE(Store.Texts.empty());
+}
+
+// Fills both overflows into their disk files.
+void SpillBothToDisk() {
+  Store.OverflowMemoryBytes = 0;
+  BUF_NEW();
+  for (int e = 1; e <= 201; ++e) {
+    BUF_BEGIN();
+    for (int i = 0; i < 10; ++i) BUF_ADD(e, i, 0);
+  }
+  BUF_END();
 }
 
 TEST_F(StoreTest, ExitRemovesTheOverflowFiles) {
   EXPECT_EXIT(
       {
-        BUF_NEW();
-        for (int i = 0; i <= 2001; ++i) BUF_ADD(1, 2, 3);
-        std::exit(IsRecordFileOpen(Store.PointFile) ? 0 : 1);
+        SpillBothToDisk();
+        std::exit(IsRecordFileOnDisk(Store.PointFile) && IsRecordFileOnDisk(Store.ElementFile) ? 0
+                                                                                               : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+  EXPECT_TRUE(NothingLeft());
+}
+
+// A terminating signal removes the files and their directory and ends the program as the
+// signal does.
+TEST_F(StoreTest, TerminatingSignalsRemoveTheOverflowFiles) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          SpillBothToDisk();
+          if (!fs::exists(RecordFileDirectory() + "/BUFN.TMP")) std::exit(1);
+          std::raise(sig);
+          std::exit(2);
+        },
+        ::testing::KilledBySignal(sig), "")
+        << sig;
+    EXPECT_TRUE(NothingLeft()) << sig;
+  }
 }
 
 // [Dump]

@@ -177,8 +177,8 @@ bool DroppedWhileAsking(const SDL_Event& e) {
 void Handle(const SDL_Event& e) {
   if (QuestionBoxTakes(e) || DroppedWhileAsking(e)) return;
   switch (e.type) {
-    // The close box (after its window event) and SIGTERM both arrive as SDL_QUIT; handling
-    // only this one asks once per request.
+    // The close box arrives as its window event and as SDL_QUIT; handling only this one asks
+    // once per request.
     case SDL_QUIT:
       CloseRequest();
       break;
@@ -304,6 +304,9 @@ bool InstallSdlBackend(std::string& error) {
   // The window surface must be the native one, not a texture of a renderer that SDL would
   // otherwise build on a (software) GL stack.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGTERM, SIGINT and SIGHUP stay with the program's own handler (device/exit_cleanup.h),
+  // which removes its temporary files and ends it, instead of becoming a close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
