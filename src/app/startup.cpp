@@ -3,6 +3,7 @@
 #include "app/nozzle_params.h"
 #include "app/nozzle_picture.h"
 #include "app/report.h"
+#include "app/unsaved_changes.h"
 #include "device/device_table.h"
 #include "device/framebuffer.h"
 #include "device/printer.h"
@@ -56,6 +57,7 @@ void StartModules() {
   UgfGeoStart();
   DxfWriterStart();
   NozzleParamsStart();
+  UnsavedChangesStart();
   NozzlePictureStart();
   ReportStart();
 }

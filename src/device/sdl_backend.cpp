@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
@@ -245,10 +246,8 @@ void Wait(int timeoutMs) {
 // on the main thread, until it is answered: the main window goes on painting and answering the
 // window manager (a blocking platform box would leave it silent, and a manager then marks it as
 // not responding). The events may also be read by a redraw that a paint starts meanwhile; the
-// box takes its own wherever they are read.
-bool AskYesNo(const std::string& text, const std::string& caption) {
-  // A box that cannot be shown counts as No: the program goes on as it was.
-  if (!OpenQuestionBox(Sdl.window, text, caption)) return false;
+// box takes its own wherever they are read. Returns the answer of the button pressed.
+int WaitForAnswer() {
   while (QuestionBox.answer < 0) {
     Wait(kAskWaitMs);
     if (Window.presentPending) {
@@ -256,10 +255,26 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
       Window.presentPending = false;
     }
   }
-  const bool yes = QuestionBox.answer == 1;
+  const int answer = QuestionBox.answer;
   CloseQuestionBox();
+  return answer;
+}
+
+bool AskYesNo(const std::string& text, const std::string& caption) {
+  // A box that cannot be shown counts as No: the program goes on as it was.
+  if (!OpenQuestionBox(Sdl.window, text, caption)) return false;
+  const bool yes = WaitForAnswer() == 1;
   if (!yes) SDL_RaiseWindow(Sdl.window);
   return yes;
+}
+
+CloseAnswer AskSave(const std::string& text, const std::string& caption) {
+  // A box that cannot be shown goes back: the program goes on as it was.
+  if (!OpenSaveQuestionBox(Sdl.window, text, caption)) return CloseAnswer::kBack;
+  const auto answer = static_cast<CloseAnswer>(WaitForAnswer());
+  // The save asks its name in the main window, and going back returns there too.
+  if (answer != CloseAnswer::kEnd) SDL_RaiseWindow(Sdl.window);
+  return answer;
 }
 
 void ClientOrigin(int& x, int& y) {
@@ -327,5 +342,6 @@ bool InstallSdlBackend(std::string& error) {
   b.MouseScreen = MouseScreen;
   b.ShowCursor = [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
   b.AskYesNo = AskYesNo;
+  b.AskSave = AskSave;
   return true;
 }
