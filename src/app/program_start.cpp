@@ -16,6 +16,7 @@
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/print_picture.h"
+#include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
 #include "view/view_transform.h"
@@ -80,6 +81,8 @@ void ReadCommandLine(const std::vector<std::string>& parameters) {
 int RunInteractive(const ProgramOptions& options) {
   InstallWindowDevice();
   Window.caption.resize(std::min(Window.caption.size(), kCaptionLength));
+  // A smaller window would put the title on the key panel and leave no picture.
+  SmallestClientSize(Window.minimumWidth, Window.minimumHeight);
   OpenWindow();
   FileMenuSlots.FileExt = kParamFileExt;
   ReadCommandLine(options.parameters);

@@ -30,6 +30,7 @@ bool Open(const std::string& caption1251) {
   const std::string title = cp::Cp1251ToUtf8(caption1251);
   Sdl.window = SDL_CreateWindow(title.c_str(), 0, 0, 639, 479, SDL_WINDOW_RESIZABLE);
   if (!Sdl.window) return false;
+  SDL_SetWindowMinimumSize(Sdl.window, Window.minimumWidth, Window.minimumHeight);
   SDL_MaximizeWindow(Sdl.window);
   SDL_StartTextInput();
   return true;
