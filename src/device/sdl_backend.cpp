@@ -159,25 +159,33 @@ void OnButton(const SDL_MouseButtonEvent& b) {
   }
 }
 
-// While the close question is open, the main window's keys, text, clicks and a second close
-// request are dropped, as a modal box keeps them from its parent; window events (its paints)
-// and the button and key releases that keep the state right still count.
-bool DroppedWhileAsking(const SDL_Event& e) {
+// While the close question is open the main window takes no input, as a modal box's parent:
+// its keys, text, clicks and a second close request are dropped. Whatever would give it the
+// keyboard (the window manager activating it, a key or a click that reaches it) brings the box
+// forward again, so that nothing is typed into a window that seems to ignore it. Window events
+// (its paints and sizes) and the releases that keep the state right still count.
+bool HeldBackWhileAsking(const SDL_Event& e) {
+  if (!QuestionBox.window) return false;
   switch (e.type) {
-    case SDL_QUIT:
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) BringQuestionBoxForward();
+      return false;
     case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+      BringQuestionBoxForward();
+      return true;
+    case SDL_QUIT:
     case SDL_TEXTINPUT:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEWHEEL:
-      return QuestionBox.window != nullptr;
+      return true;
     default:
       return false;
   }
 }
 
 void Handle(const SDL_Event& e) {
-  if (QuestionBoxTakes(e) || DroppedWhileAsking(e)) return;
+  if (QuestionBoxTakes(e) || HeldBackWhileAsking(e)) return;
   switch (e.type) {
     // The close box (after its window event) and SIGTERM both arrive as SDL_QUIT; handling
     // only this one asks once per request.

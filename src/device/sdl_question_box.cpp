@@ -295,6 +295,10 @@ void CloseQuestionBox() {
   QuestionBox = QuestionBoxState{};
 }
 
+void BringQuestionBoxForward() {
+  if (QuestionBox.window) SDL_RaiseWindow(QuestionBox.window);
+}
+
 void ShowPixels(SDL_Window* window, const Framebuffer& pixels) {
   SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
   if (!surface || SDL_LockSurface(surface) != 0) return;

@@ -56,6 +56,8 @@ bool OpenSaveQuestionBox(SDL_Window* parent, const std::string& text, const std:
 // Takes the events addressed to the open box (true) and leaves the others to the caller.
 bool QuestionBoxTakes(const SDL_Event& e);
 void CloseQuestionBox();
+// Raises the open box and gives it the keyboard (the main window was activated meanwhile).
+void BringQuestionBoxForward();
 
 // Where the button that gives answer lies in the canvas (1 Yes, 0 No); empty for none.
 SDL_Rect QuestionButtonRect(int answer);
