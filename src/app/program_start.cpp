@@ -5,6 +5,7 @@
 #include "app/param_file.h"
 #include "app/program.h"
 #include "app/splash.h"
+#include "app/unsaved_changes.h"
 #include "device/device_table.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
@@ -15,6 +16,7 @@
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
 #include "drawing/print_picture.h"
+#include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
 #include "view/view_transform.h"
@@ -82,6 +84,8 @@ void ReadCommandLine(const std::vector<std::string>& parameters) {
 int RunInteractive(const ProgramOptions& options) {
   InstallWindowDevice();
   Window.caption.resize(std::min(Window.caption.size(), kCaptionLength));
+  // A smaller window would put the title on the key panel and leave no picture.
+  SmallestClientSize(Window.minimumWidth, Window.minimumHeight);
   OpenWindow();
   FileMenuSlots.FileExt = kParamFileExt;
   ReadCommandLine(options.parameters);
@@ -90,6 +94,10 @@ int RunInteractive(const ProgramOptions& options) {
   ShowTitle();
   FileMenuSlots.FILE_READ = ReadParamFile;
   FileMenuSlots.FILE_WRITE = WriteParamFile;
+  // The set in effect now (the defaults, a loaded file, the settings of the command line) is
+  // what ending the program would keep: only what the user changes from here on is unsaved.
+  RememberSavedSet();
+  InstallUnsavedChangesSlots();
   Window.RepaintHook = RepaintScreen;
   // The picture is in its slot before the help waits for its key: a repaint served during that
   // wait redraws, and with the placeholder still there it would name the missing picture and

@@ -4,6 +4,7 @@
 #include "app/nozzle_params.h"
 #include "app/nozzle_picture.h"
 #include "app/report.h"
+#include "app/unsaved_changes.h"
 #include "device/device_table.h"
 #include "device/exit_cleanup.h"
 #include "device/framebuffer.h"
@@ -65,6 +66,7 @@ void StartModules() {
   DxfWriterStart();
   NozzleParamsStart();
   GasFlowStart();
+  UnsavedChangesStart();
   NozzlePictureStart();
   ReportStart();
 }

@@ -98,7 +98,7 @@ bool ParseKeyName(std::string_view name, ScriptEvent& ev) {
 }
 
 // The event of one braced item (its text without the braces); an error message otherwise.
-// isAnswer is set for {Yes} and {No}, which are valid only right after {Close}.
+// isAnswer is set for {Yes}, {No} and {Save}, which are valid only right after {Close}.
 std::string ParseBraced(std::string_view body, ScriptEvent& ev, bool& isAnswer) {
   const std::vector<std::string_view> words = Words(body);
   if (words.empty()) return "empty braces {}";
@@ -146,9 +146,11 @@ std::string ParseBraced(std::string_view body, ScriptEvent& ev, bool& isAnswer) 
     ev.kind = ScriptEventKind::kWheelDown;
   else if (SameName(name, "Close"))
     ev.kind = ScriptEventKind::kClose;
-  else if (SameName(name, "Yes") || SameName(name, "No")) {
+  else if (SameName(name, "Yes") || SameName(name, "No") || SameName(name, "Save")) {
     isAnswer = true;
-    ev.yes = SameName(name, "Yes");
+    ev.answer = SameName(name, "Yes")    ? CloseAnswer::kEnd
+                : SameName(name, "Save") ? CloseAnswer::kSaveAndEnd
+                                         : CloseAnswer::kBack;
   } else if (!ParseKeyName(name, ev))
     return "unknown name " + shown;
   return {};
@@ -174,7 +176,7 @@ class Parser {
     }
     if (awaitingAnswer_) {
       events_.clear();
-      return Fail(closePos_, "{Close} must be followed by {Yes} or {No}");
+      return Fail(closePos_, "{Close} must be followed by {Yes}, {No} or {Save}");
     }
     return true;
   }
@@ -235,7 +237,7 @@ class Parser {
   }
 
   bool Add(ScriptEvent ev, const Where& at) {
-    if (awaitingAnswer_) return Fail(at, "{Close} must be followed by {Yes} or {No}");
+    if (awaitingAnswer_) return Fail(at, "{Close} must be followed by {Yes}, {No} or {Save}");
     ev.position = at.position;
     events_.push_back(std::move(ev));
     return true;
@@ -273,7 +275,7 @@ bool Parser::Braced(const Where& at) {
                   "{" + std::string(body) + "} answers a close request and must follow {Close}");
     // The answer completes the close request that precedes it.
     awaitingAnswer_ = false;
-    events_.back().yes = ev.yes;
+    events_.back().answer = ev.answer;
     return true;
   }
   if (!Add(ev, at)) return false;

@@ -7,7 +7,8 @@
 //            {Home} {End} {Insert} {Delete} {F1}..{F12}, and with modifiers Ctrl+, Shift+,
 //            Alt+ in any order: {Ctrl+Left} {Shift+Up} {Ctrl+A}..{Ctrl+Z} {Alt+F} {Ctrl+Shift+Left}
 //   mouse    {Click X Y} {RightClick X Y} {MiddleClick X Y} {Move X Y} {WheelUp} {WheelDown}
-//   window   {Resize W H}, {Close} followed by {Yes} or {No}, {Snap FILE.png}
+//   window   {Resize W H}, {Close} followed by its answer {Yes} (end), {No} (back to the
+//            program) or {Save} (save the parameter set, then end), {Snap FILE.png}
 //   braces   {{ and }} are literal braces
 // Names are matched without regard to case. A key produces exactly the codes the real window
 // gives for it, so {F1} and {Ctrl+Shift+Left} are valid and produce nothing.
@@ -29,7 +30,7 @@ enum class ScriptEventKind {
   kWheelUp,    // rotation away from the user
   kWheelDown,  // rotation towards the user
   kResize,     // new client size x by y
-  kClose,      // a close request answered by yes
+  kClose,      // a close request and its answer
   kSnap,       // the screen written to file
 };
 
@@ -41,7 +42,10 @@ struct ScriptEvent {
   KeyModifiers mods;
   int x = 0;
   int y = 0;
-  bool yes = false;
+  // The close request's answer: the button a person would press. {Yes} and {No} answer the
+  // plain question as its buttons do; while the set is not saved {Yes} ends without saving,
+  // {No} goes back and {Save} saves first. With nothing to save {Save} ends.
+  CloseAnswer answer = CloseAnswer::kBack;
   std::string file;  // UTF-8 file name
   int position = 0;  // 1-based character position in the script where the event starts
 };

@@ -255,10 +255,36 @@ void MouseWheel(int steps) {
   if (steps < 0) EnqueueExtended(kExtPgUp);
 }
 
-void CloseRequest() {
+CloseAnswer AskSaveByYesNo(const std::string& text, const std::string& caption) {
+  return Window.backend.AskYesNo(text, caption) ? CloseAnswer::kEnd : CloseAnswer::kBack;
+}
+
+std::string CloseQuestionText(bool unsaved) {
   // Eighteen blanks centre the question in the platform's message box.
-  if (Window.backend.AskYesNo(std::string("                  Закончить работу?"_866), "Exit"))
-    CloseWindow();
+  std::string text("                  Закончить работу?"_866);
+  if (unsaved) text += "\nПараметры не сохранены"_866;
+  return text;
+}
+
+void CloseRequest() {
+  // A close request that comes while the save of an earlier one asks for its name is asked
+  // plainly: its Yes ends the program without the save the user is being asked for.
+  if (Window.savingToClose || !Window.WorkUnsaved()) {
+    if (Window.backend.AskYesNo(CloseQuestionText(false), "Exit")) CloseWindow();
+    return;
+  }
+  switch (Window.backend.AskSave(CloseQuestionText(true), "Exit")) {
+    case CloseAnswer::kBack:
+      return;
+    case CloseAnswer::kEnd:
+      CloseWindow();
+    case CloseAnswer::kSaveAndEnd:
+      break;
+  }
+  Window.savingToClose = true;
+  const bool saved = Window.SaveWork();
+  Window.savingToClose = false;
+  if (saved) CloseWindow();
 }
 
 void PaintRequest(int w, int h) {

@@ -46,6 +46,14 @@ struct MouseState {
 // so it says so and ends the program (status 3) instead of hanging.
 void NoKeySource(int timeoutMs);
 
+// What the user answers to the close question: back to the program, end it, or save the
+// parameter set first and then end (offered only while the set is not saved).
+enum class CloseAnswer { kBack, kEnd, kSaveAndEnd };
+
+// The close question with the save offered, on a backend that can only ask Yes or No: its
+// AskYesNo with the same text, Yes ending without saving and No going back.
+CloseAnswer AskSaveByYesNo(const std::string& text, const std::string& caption);
+
 // The real clock: the local time of day in milliseconds (0 .. 86 399 999).
 long RealTimeOfDayMs();
 // A real pause of ms milliseconds.
@@ -73,6 +81,9 @@ struct WindowBackend {
   // A modal Yes/No question (texts in code page 866); true for Yes.
   bool (*AskYesNo)(const std::string& text, const std::string& caption) =
       [](const std::string&, const std::string&) { return false; };
+  // The close question while the parameter set is not saved (text of two lines parted by
+  // '\n', code page 866): save then end, end without saving, or back, with back focused.
+  CloseAnswer (*AskSave)(const std::string& text, const std::string& caption) = AskSaveByYesNo;
   // Last work of the backend before the process ends (the headless screenshot).
   void (*Finish)() = [] {};
   // The clock that every delay watches (time of day in milliseconds) and the pause between its
@@ -100,6 +111,17 @@ struct WindowState {
   void (*PaintLabel)(Framebuffer& canvas, std::string_view text, int x, int y, int h, int w,
                      std::uint32_t rgb) = [](Framebuffer&, std::string_view, int, int, int, int,
                                              std::uint32_t) {};
+  // Whether the work would be lost by ending now (the parameter set differs from the one last
+  // loaded, saved or started with): the close question then offers to save it.
+  bool (*WorkUnsaved)() = [] { return false; };
+  // Saves the work as the user asks for it, before the program ends on a close request; true
+  // when it was saved. A save that is refused or fails leaves the program running.
+  bool (*SaveWork)() = [] { return false; };
+  bool savingToClose = false;  // SaveWork runs for a close request
+  // The smallest client size the window may be given, in pixels; the application sets it
+  // before the window opens, from its layout. A headless window takes any size.
+  int minimumWidth = 1;
+  int minimumHeight = 1;
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
   // The status a run that ends with 0 ends with instead, once part of it failed (the first
@@ -191,8 +213,13 @@ void MouseMove(int x, int y);
 void MouseButtonDown(MouseButton button, int x, int y, bool onlyButtonHeld);
 // steps > 0: rotation away from the user; < 0: towards the user.
 void MouseWheel(int steps);
-// The user asked to close the window: a Yes ends the program at once.
+// The user asked to close the window: a Yes ends the program at once. While the work is not
+// saved the question says so and offers to save first; a save that does not happen leaves the
+// program running.
 void CloseRequest();
+// The close question as it is asked: "Закончить работу?" after 18 blanks, and with the work
+// not saved a second line "Параметры не сохранены".
+std::string CloseQuestionText(bool unsaved);
 // The window must be painted at client size w x h: after a size change the framebuffer
 // follows and the repaint hook draws it anew; otherwise the picture is shown as it stands.
 void PaintRequest(int w, int h);

@@ -312,6 +312,8 @@ void FILE_IMPORT(KeyCode& key) {
   }
 }
 
+bool FILE_OUTPUT() { return OutputToFile(); }
+
 bool FILE_SAVE(const std::string& name, const std::string& comment) {
   const FileMenuSlotsState& f = FileMenuSlots;
   TextFile file;

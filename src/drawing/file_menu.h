@@ -16,6 +16,11 @@
 // coming in goes straight to the exit question. "~" on return ends the program.
 void FILE_MENU(KeyCode& key);
 
+// Item 1, "Вывод в файл", on its own: asks for the name (the current one offered, an existing
+// file replaced only when the user says so) and the header, then saves. True when the file was
+// written; an empty name or a failed save gives false.
+bool FILE_OUTPUT();
+
 // The Printer/Export submenu: the print procedure (HookSlots.PrintHook) and the UGF, GEO and
 // DXF writers (FileMenuSlots.UGF_WRITE, GEO_WRITE, DXF_WRITE). key returns the key that ended
 // the submenu.

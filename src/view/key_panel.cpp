@@ -37,8 +37,11 @@ void AddMenuItems(int r, int w3) {
   }
 }
 
+// The twelve letter buttons share the third menu column's width in whole pairs of pixels.
+int LetterButtonWidth(int w3) { return 2 * (w3 / 24); }
+
 void AddLetterButtons(int r, int w3) {
-  const int width = 2 * (w3 / 24);
+  const int width = LetterButtonWidth(w3);
   int x = 2 * w3;
   for (char letter : kLetterButtons) {
     AddButton(-1, r, x, x + width, static_cast<KeyCode>(letter), 0, std::string_view(&letter, 1));
@@ -77,6 +80,15 @@ void BuildKeyPanel() {
   AddMenuItems(r, w3);
   AddLetterButtons(r, w3);
   AddNavigationPad(w3, TextScreen.TextAreaH);
+}
+
+void SmallestClientSize(int& w, int& h) {
+  // The text screen's start values are the layout of the smallest window.
+  const TextScreenState smallest;
+  int w3 = 1;
+  while (LetterButtonWidth(w3) < 2 * smallest.CharW) ++w3;
+  w = 3 * w3 + smallest.TextAreaH;
+  h = 2 * smallest.TextAreaH;
 }
 
 void HitKeyPanel(KeyCode& key, KeyCode& ext) {

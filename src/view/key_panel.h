@@ -43,6 +43,11 @@ void AddButton(int y1, int y2, int x1, int x2, KeyCode key, KeyCode ext, std::st
 // Rebuilds the panel for the current screen layout.
 void BuildKeyPanel();
 
+// The smallest client size at which the text area's four lines and the whole panel fit: at the
+// character cell of the smallest window, every letter button of the title row is as wide as
+// the two characters a label may hold, and the picture keeps as many rows as the text area.
+void SmallestClientSize(int& w, int& h);
+
 // Turns a left click (key " " or 5) on a panel entry into that entry's key and extended code.
 // ext is 0 unless an entry supplied one. The title strip (entry 0) is never hit.
 void HitKeyPanel(KeyCode& key, KeyCode& ext);

@@ -99,13 +99,14 @@ TEST(KeyScript, EveryMouseAndWindowName) {
     EXPECT_EQ(e.x, c.x) << c.script;
     EXPECT_EQ(e.y, c.y) << c.script;
   }
-  const std::vector<ScriptEvent> closes = Parse("{Close}{No}x{Close}{Yes}");
-  ASSERT_EQ(closes.size(), 3u);
+  const std::vector<ScriptEvent> closes = Parse("{Close}{No}x{Close}{Yes}{Close}{save}");
+  ASSERT_EQ(closes.size(), 4u);
   EXPECT_EQ(closes[0].kind, ScriptEventKind::kClose);
-  EXPECT_FALSE(closes[0].yes);
+  EXPECT_EQ(closes[0].answer, CloseAnswer::kBack);
   EXPECT_EQ(closes[2].kind, ScriptEventKind::kClose);
-  EXPECT_TRUE(closes[2].yes);
+  EXPECT_EQ(closes[2].answer, CloseAnswer::kEnd);
   EXPECT_EQ(closes[2].position, 13);
+  EXPECT_EQ(closes[3].answer, CloseAnswer::kSaveAndEnd);
 
   const ScriptEvent snap = One("{Snap out/my screen.png }");
   EXPECT_EQ(snap.kind, ScriptEventKind::kSnap);
@@ -132,8 +133,9 @@ TEST(KeyScript, ErrorsNamePosition) {
       {"{Resize 0 10}", 1, 1, 1, "{Resize W H}"},
       {"{Snap}", 1, 1, 1, "file name"},
       {"a{Yes}", 2, 1, 2, "must follow {Close}"},
-      {"{Close}a", 8, 1, 8, "{Yes} or {No}"},
-      {"ab{Close}", 3, 1, 3, "{Yes} or {No}"},
+      {"{Close}{No}{Save}", 12, 1, 12, "must follow {Close}"},
+      {"{Close}a", 8, 1, 8, "{Yes}, {No} or {Save}"},
+      {"ab{Close}", 3, 1, 3, "{Yes}, {No} or {Save}"},
       {"a}b", 2, 1, 2, "unmatched }"},
       {"ab{Enter", 3, 1, 3, "not closed"},
       {"{Ent\ner}", 1, 1, 1, "not closed"},

@@ -183,6 +183,87 @@ TEST_F(ProgramWindowTest, CloseRequestAsksAndObeys) {
   EXPECT_EQ(atExitCalls, 1);
 }
 
+// The unsaved-work question: what was asked, and what each answer does.
+CloseAnswer scriptedAnswer = CloseAnswer::kBack;
+bool saveSucceeds = false;
+int saveCalls = 0, plainAsks = 0;
+
+TEST_F(ProgramWindowTest, UnsavedWorkIsOfferedASaveAndOnlyASavedOrRefusedOneEnds) {
+  Window.WorkUnsaved = [] { return true; };
+  Window.backend.AskSave = [](const std::string& text, const std::string& caption) {
+    askedText = text;
+    askedCaption = caption;
+    return scriptedAnswer;
+  };
+  Window.backend.AskYesNo = [](const std::string&, const std::string&) {
+    ++plainAsks;
+    return false;
+  };
+  // A close request during the save's own prompts is asked plainly, not offered a second save.
+  Window.SaveWork = [] {
+    ++saveCalls;
+    CloseRequest();
+    return saveSucceeds;
+  };
+  struct Case {
+    CloseAnswer answer;
+    bool saveSucceeds;
+    bool ends;
+    int saveCalls;
+  };
+  const Case cases[] = {
+      {CloseAnswer::kBack, false, false, 0},
+      {CloseAnswer::kEnd, false, true, 0},
+      {CloseAnswer::kSaveAndEnd, true, true, 1},
+      {CloseAnswer::kSaveAndEnd, false, false, 1},  // Esc at the name, or the write failed
+  };
+  for (const Case& c : cases) {
+    scriptedAnswer = c.answer;
+    saveSucceeds = c.saveSucceeds;
+    saveCalls = plainAsks = 0;
+    askedText.clear();
+    Enqueue('x');
+    bool ended = false;
+    try {
+      CloseRequest();
+    } catch (const ProgramEnded& end) {
+      ended = true;
+      EXPECT_EQ(end.code, 0);
+    }
+    const int answer = static_cast<int>(c.answer);
+    EXPECT_EQ(ended, c.ends) << answer;
+    EXPECT_EQ(saveCalls, c.saveCalls) << answer;
+    EXPECT_EQ(plainAsks, c.saveCalls) << answer;
+    EXPECT_EQ(askedText, std::string(18, ' ') + std::string("Закончить работу?"_866) + "\n" +
+                             std::string("Параметры не сохранены"_866));
+    EXPECT_EQ(askedCaption, "Exit");
+    EXPECT_FALSE(Window.savingToClose);
+    if (!c.ends) {
+      EXPECT_EQ(Drain(), Codes{'x'}) << answer;
+    }
+    Drain();
+  }
+}
+
+TEST_F(ProgramWindowTest, ABackendWithOnlyYesNoAsksTheUnsavedQuestionAndNeverSaves) {
+  Window.WorkUnsaved = [] { return true; };
+  Window.SaveWork = [] {
+    ++saveCalls;
+    return true;
+  };
+  saveCalls = 0;
+  Window.backend.AskYesNo = [](const std::string& text, const std::string&) {
+    askedText = text;
+    return answerYes;
+  };
+  answerYes = false;
+  CloseRequest();
+  EXPECT_NE(askedText.find("Параметры не сохранены"_866), std::string::npos);
+  answerYes = true;
+  EXPECT_THROW(CloseRequest(), ProgramEnded);
+  EXPECT_EQ(saveCalls, 0);
+}
+
 TEST_F(ProgramWindowTest, PaintAfterSizeChangeResizesAndRepaints) {
   repaints = 0;
   Window.RepaintHook = [] { ++repaints; };

@@ -65,7 +65,9 @@ ScriptEvent MakeEvent(Next next, const Size& size) {
     ev.y = 1 + next() * 6;
   } else {
     ev.kind = ScriptEventKind::kClose;
-    ev.yes = b == 255;
+    ev.answer = b == 255   ? CloseAnswer::kEnd
+                : b == 254 ? CloseAnswer::kSaveAndEnd
+                           : CloseAnswer::kBack;
   }
   return ev;
 }
@@ -209,7 +211,15 @@ std::string EventScript(const ScriptEvent& ev) {
     case ScriptEventKind::kResize:
       return "{Resize" + at;
     case ScriptEventKind::kClose:
-      return ev.yes ? "{Close}{Yes}" : "{Close}{No}";
+      switch (ev.answer) {
+        case CloseAnswer::kEnd:
+          return "{Close}{Yes}";
+        case CloseAnswer::kSaveAndEnd:
+          return "{Close}{Save}";
+        case CloseAnswer::kBack:
+          break;
+      }
+      return "{Close}{No}";
     case ScriptEventKind::kSnap:
       return "{Snap " + ev.file + "}";
   }
@@ -290,7 +300,7 @@ RandomSession SessionFromSeed(std::uint64_t seed, std::size_t count) {
     }
     const ScriptEvent ev = MakeEvent(next, window);
     const bool ends = (ev.kind == ScriptEventKind::kType && ev.byte == '~') ||
-                      (ev.kind == ScriptEventKind::kClose && ev.yes);
+                      (ev.kind == ScriptEventKind::kClose && ev.answer != CloseAnswer::kBack);
     if (!ends) session.events.push_back(ev);
   }
   session.events.resize(count);

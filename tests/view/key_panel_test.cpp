@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "device/framebuffer.h"
+#include "device/window_graphics.h"
 #include "dialog/text_screen.h"
 #include "support/fresh_system.h"
 
@@ -83,4 +85,47 @@ TEST_F(KeyPanelTest, AFullPanelIgnoresFurtherButtons) {
   AddButton(0, 10, 0, 10, 'k', 0, "a long label");
   EXPECT_EQ(KeyPanel.KeyPanelCount, kKeyPanelSize - 1);
   EXPECT_EQ(KeyPanel.entries[kKeyPanelSize - 1].label, "kk");
+}
+
+namespace {
+
+// The panel laid out by the real text screen at a client size of w x h.
+void LayOutAt(int w, int h) {
+  Screen.Resize(w, h);
+  PlacePictureArea();
+  BuildKeyPanel();
+}
+
+// Whether every button of the title row and the pad holds a two-character label, none reaches
+// the next, and the picture keeps as many rows as the text area.
+bool PanelFits() {
+  const TextScreenState& t = TextScreen;
+  const int label = 2 * t.CharW;
+  for (int i = 10; i <= 21; ++i) {
+    const KeyPanelEntry& e = KeyPanel.entries[i];
+    if (e.x2 - e.x1 < label || e.x2 > KeyPanel.entries[22].x1) return false;
+  }
+  for (int i = 22; i <= 30; ++i)
+    if (KeyPanel.entries[i].x2 - KeyPanel.entries[i].x1 < label) return false;
+  return KeyPanel.entries[30].x2 <= t.ScreenW && t.PictureH >= t.TextAreaH;
+}
+
+}  // namespace
+
+TEST_F(KeyPanelTest, TheSmallestClientSizeIsTheLeastAtWhichThePanelFits) {
+  InstallWindowDevice();
+  int w = 0, h = 0;
+  SmallestClientSize(w, h);
+  LayOutAt(w, h);
+  const TextScreenState smallest;
+  EXPECT_EQ(TextScreen.CharW, smallest.CharW);
+  EXPECT_EQ(TextScreen.TextAreaH, smallest.TextAreaH);
+  EXPECT_TRUE(PanelFits()) << w << " x " << h;
+  LayOutAt(w - 1, h);
+  EXPECT_FALSE(PanelFits()) << "one pixel narrower";
+  LayOutAt(w, h - 1);
+  EXPECT_FALSE(PanelFits()) << "one pixel lower";
+  // A window so small that the title row ran into the pad.
+  LayOutAt(120, 90);
+  EXPECT_FALSE(PanelFits());
 }

@@ -67,7 +67,7 @@ void Deliver(const ScriptEvent& ev) {
       PaintRequest(ev.x, ev.y);
       break;
     case ScriptEventKind::kClose:
-      Headless.answer = ev.yes;
+      Headless.answer = ev.answer;
       CloseRequest();
       break;
     case ScriptEventKind::kSnap:
@@ -98,7 +98,11 @@ void InstallHeadlessBackend(HeadlessConfig config) {
     x = Window.mouse.x;
     y = Window.mouse.y;
   };
-  b.AskYesNo = [](const std::string&, const std::string&) { return Headless.answer; };
+  // The plain question has no save button; with nothing to save, saving first ends as well.
+  b.AskYesNo = [](const std::string&, const std::string&) {
+    return Headless.answer != CloseAnswer::kBack;
+  };
+  b.AskSave = [](const std::string&, const std::string&) { return Headless.answer; };
   b.TimeOfDayMs = [] { return Headless.clockMs % kMsPerDay; };
   b.Sleep = [](int ms) { Headless.clockMs += ms > 0 ? ms : 0; };
   b.Finish = [] {

@@ -19,8 +19,8 @@ struct HeadlessConfig {
 
 struct HeadlessState {
   HeadlessConfig config;
-  std::size_t next = 0;  // index of the next event to deliver
-  bool answer = false;   // the scripted answer of the close request being delivered
+  std::size_t next = 0;                     // index of the next event to deliver
+  CloseAnswer answer = CloseAnswer::kBack;  // the scripted answer of the close being delivered
   // The virtual clock: milliseconds since the backend was installed, which stands for midnight.
   // Only pauses advance it.
   long clockMs = 0;

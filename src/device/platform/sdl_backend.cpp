@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
@@ -29,6 +30,7 @@ bool Open(const std::string& caption1251) {
   const std::string title = cp::Cp1251ToUtf8(caption1251);
   Sdl.window = SDL_CreateWindow(title.c_str(), 0, 0, 639, 479, SDL_WINDOW_RESIZABLE);
   if (!Sdl.window) return false;
+  SDL_SetWindowMinimumSize(Sdl.window, Window.minimumWidth, Window.minimumHeight);
   SDL_MaximizeWindow(Sdl.window);
   SDL_StartTextInput();
   return true;
@@ -157,25 +159,33 @@ void OnButton(const SDL_MouseButtonEvent& b) {
   }
 }
 
-// While the close question is open, the main window's keys, text, clicks and a second close
-// request are dropped, as a modal box keeps them from its parent; window events (its paints)
-// and the button and key releases that keep the state right still count.
-bool DroppedWhileAsking(const SDL_Event& e) {
+// While the close question is open the main window takes no input, as a modal box's parent:
+// its keys, text, clicks and a second close request are dropped. Whatever would give it the
+// keyboard (the window manager activating it, a key or a click that reaches it) brings the box
+// forward again, so that nothing is typed into a window that seems to ignore it. Window events
+// (its paints and sizes) and the releases that keep the state right still count.
+bool HeldBackWhileAsking(const SDL_Event& e) {
+  if (!QuestionBox.window) return false;
   switch (e.type) {
-    case SDL_QUIT:
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) BringQuestionBoxForward();
+      return false;
     case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+      BringQuestionBoxForward();
+      return true;
+    case SDL_QUIT:
     case SDL_TEXTINPUT:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEWHEEL:
-      return QuestionBox.window != nullptr;
+      return true;
     default:
       return false;
   }
 }
 
 void Handle(const SDL_Event& e) {
-  if (QuestionBoxTakes(e) || DroppedWhileAsking(e)) return;
+  if (QuestionBoxTakes(e) || HeldBackWhileAsking(e)) return;
   switch (e.type) {
     // The close box arrives as its window event and as SDL_QUIT; handling only this one asks
     // once per request.
@@ -245,10 +255,8 @@ void Wait(int timeoutMs) {
 // on the main thread, until it is answered: the main window goes on painting and answering the
 // window manager (a blocking platform box would leave it silent, and a manager then marks it as
 // not responding). The events may also be read by a redraw that a paint starts meanwhile; the
-// box takes its own wherever they are read.
-bool AskYesNo(const std::string& text, const std::string& caption) {
-  // A box that cannot be shown counts as No: the program goes on as it was.
-  if (!OpenQuestionBox(Sdl.window, text, caption)) return false;
+// box takes its own wherever they are read. Returns the answer of the button pressed.
+int WaitForAnswer() {
   while (QuestionBox.answer < 0) {
     Wait(kAskWaitMs);
     if (Window.presentPending) {
@@ -256,10 +264,26 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
       Window.presentPending = false;
     }
   }
-  const bool yes = QuestionBox.answer == 1;
+  const int answer = QuestionBox.answer;
   CloseQuestionBox();
+  return answer;
+}
+
+bool AskYesNo(const std::string& text, const std::string& caption) {
+  // A box that cannot be shown counts as No: the program goes on as it was.
+  if (!OpenQuestionBox(Sdl.window, text, caption)) return false;
+  const bool yes = WaitForAnswer() == 1;
   if (!yes) SDL_RaiseWindow(Sdl.window);
   return yes;
+}
+
+CloseAnswer AskSave(const std::string& text, const std::string& caption) {
+  // A box that cannot be shown goes back: the program goes on as it was.
+  if (!OpenSaveQuestionBox(Sdl.window, text, caption)) return CloseAnswer::kBack;
+  const auto answer = static_cast<CloseAnswer>(WaitForAnswer());
+  // The save asks its name in the main window, and going back returns there too.
+  if (answer != CloseAnswer::kEnd) SDL_RaiseWindow(Sdl.window);
+  return answer;
 }
 
 void ClientOrigin(int& x, int& y) {
@@ -330,5 +354,6 @@ bool InstallSdlBackend(std::string& error) {
   b.MouseScreen = MouseScreen;
   b.ShowCursor = [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
   b.AskYesNo = AskYesNo;
+  b.AskSave = AskSave;
   return true;
 }

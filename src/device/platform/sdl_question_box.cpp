@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/codepage.h"
 #include "device/program_window.h"
@@ -13,14 +14,14 @@ namespace {
 // Sizes in pixels: the letters' cell, the buttons and the margins.
 constexpr int kCellW = 10;
 constexpr int kCellH = 14;
-constexpr int kButtonW = 90;
+constexpr int kButtonW = 90;  // the least width of a button
 constexpr int kButtonH = 30;
 constexpr int kButtonGap = 20;
 constexpr int kMargin = 28;
 constexpr int kMinWidth = 300;
-constexpr int kTextBaseline = kMargin + kCellH;
-constexpr int kButtonTop = kTextBaseline + 26;
-constexpr int kHeight = kButtonTop + kButtonH + 16;
+constexpr int kTextBaseline = kMargin + kCellH;  // of the first line
+constexpr int kLineStep = kCellH + 8;
+constexpr int kButtonsBelowText = 26;  // from the last line's baseline to the buttons' top
 
 constexpr std::uint32_t kFace = 0xF0F0F0;
 constexpr std::uint32_t kInk = 0x000000;
@@ -35,7 +36,48 @@ std::string WithoutPadding(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(WithoutPadding(text.substr(from, end - from)));
+    if (end == std::string::npos) return lines;
+    from = end + 1;
+  }
+}
+
 int TextWidth(std::size_t length) { return static_cast<int>(length) * kCellW; }
+
+int ButtonWidth(const QuestionButton& b) {
+  return std::max(kButtonW, TextWidth(b.label.size()) + 2 * kCellW);
+}
+
+int ButtonRowWidth(const std::vector<QuestionButton>& buttons) {
+  int w = 0;
+  for (const QuestionButton& b : buttons) w += ButtonWidth(b);
+  return w + kButtonGap * (static_cast<int>(buttons.size()) - 1);
+}
+
+int ButtonTop(std::size_t lineCount) {
+  return kTextBaseline + kLineStep * (static_cast<int>(lineCount) - 1) + kButtonsBelowText;
+}
+
+// The box's size and its buttons' places, centred in a row under the text.
+void LayOut(int& w, int& h) {
+  QuestionBoxState& q = QuestionBox;
+  std::size_t longest = 0;
+  for (const std::string& line : q.lines) longest = std::max(longest, line.size());
+  const int row = ButtonRowWidth(q.buttons);
+  w = std::max({kMinWidth, TextWidth(longest) + 2 * kMargin, row + 2 * kMargin});
+  const int top = ButtonTop(q.lines.size());
+  h = top + kButtonH + 16;
+  int x = (w - row) / 2;
+  for (QuestionButton& b : q.buttons) {
+    b.place = {x, top, ButtonWidth(b), kButtonH};
+    x += b.place.w + kButtonGap;
+  }
+}
 
 void FillRect(const SDL_Rect& r, std::uint32_t rgb) {
   Framebuffer& c = QuestionBox.canvas;
@@ -52,44 +94,49 @@ void FrameRect(SDL_Rect r, std::uint32_t rgb, int thickness) {
   }
 }
 
-void DrawButton(int button, const char* label) {
-  const SDL_Rect r = QuestionButtonRect(button);
-  FillRect(r, QuestionBox.held == button ? kButtonHeld : kButtonFace);
-  const bool focused = QuestionBox.focus == button;
+void DrawButton(const QuestionButton& b) {
+  const SDL_Rect& r = b.place;
+  FillRect(r, QuestionBox.held == b.answer ? kButtonHeld : kButtonFace);
+  const bool focused = QuestionBox.focus == b.answer;
   FrameRect(r, focused ? kFocusEdge : kButtonEdge, focused ? 2 : 1);
-  const std::size_t n = std::strlen(label);
-  Window.PaintLabel(QuestionBox.canvas, label, r.x + (r.w - TextWidth(n)) / 2,
+  Window.PaintLabel(QuestionBox.canvas, b.label, r.x + (r.w - TextWidth(b.label.size())) / 2,
                     r.y + (r.h + kCellH) / 2, kCellH, kCellW, kInk);
 }
 
 void Paint() {
   Framebuffer& c = QuestionBox.canvas;
   FillPixels(c.pixels.data(), c.pixels.size(), kFace);
-  const std::string& text = QuestionBox.text;
-  Window.PaintLabel(c, text, (c.width - TextWidth(text.size())) / 2, kTextBaseline, kCellH, kCellW,
-                    kInk);
-  DrawButton(1, "Yes");
-  DrawButton(0, "No");
+  int baseline = kTextBaseline;
+  for (const std::string& line : QuestionBox.lines) {
+    Window.PaintLabel(c, line, (c.width - TextWidth(line.size())) / 2, baseline, kCellH, kCellW,
+                      kInk);
+    baseline += kLineStep;
+  }
+  for (const QuestionButton& b : QuestionBox.buttons) DrawButton(b);
   ShowPixels(QuestionBox.window, c);
 }
 
 int ButtonAt(int x, int y) {
   const SDL_Point p{x, y};
-  for (int button : {1, 0}) {
-    const SDL_Rect r = QuestionButtonRect(button);
-    if (SDL_PointInRect(&p, &r)) return button;
-  }
+  for (const QuestionButton& b : QuestionBox.buttons)
+    if (SDL_PointInRect(&p, &b.place)) return b.answer;
   return -1;
+}
+
+// The focus moves by step buttons along the row, round from one end to the other.
+void MoveFocus(int step) {
+  const std::vector<QuestionButton>& buttons = QuestionBox.buttons;
+  const int n = static_cast<int>(buttons.size());
+  int at = 0;
+  while (at < n && buttons[at].answer != QuestionBox.focus) ++at;
+  QuestionBox.focus = buttons[((at + step) % n + n) % n].answer;
+  Paint();
 }
 
 void OnKey(const SDL_Keysym& k) {
   switch (k.scancode) {
     case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_N:
-      QuestionBox.answer = 0;
-      return;
-    case SDL_SCANCODE_Y:
-      QuestionBox.answer = 1;
+      QuestionBox.answer = kQuestionRefused;
       return;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
@@ -97,16 +144,21 @@ void OnKey(const SDL_Keysym& k) {
       QuestionBox.answer = QuestionBox.focus;
       return;
     case SDL_SCANCODE_TAB:
-    case SDL_SCANCODE_LEFT:
+      MoveFocus((k.mod & KMOD_SHIFT) ? -1 : 1);
+      return;
     case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_UP:
     case SDL_SCANCODE_DOWN:
-      QuestionBox.focus = 1 - QuestionBox.focus;
-      Paint();
+      MoveFocus(1);
+      return;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_UP:
+      MoveFocus(-1);
       return;
     default:
-      return;
+      break;
   }
+  for (const QuestionButton& b : QuestionBox.buttons)
+    if (b.letter == k.scancode) QuestionBox.answer = b.answer;
 }
 
 void OnButton(const SDL_MouseButtonEvent& b) {
@@ -125,7 +177,7 @@ void OnButton(const SDL_MouseButtonEvent& b) {
 void OnWindowEvent(const SDL_WindowEvent& w) {
   switch (w.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      QuestionBox.answer = 0;
+      QuestionBox.answer = kQuestionRefused;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -134,6 +186,19 @@ void OnWindowEvent(const SDL_WindowEvent& w) {
     default:
       break;
   }
+}
+
+// Makes the box's window hidden, as a dialog of parent for the window manager: its type is
+// set while the window is made (X11 reads the hint only then), transient-for after.
+SDL_Window* MakeDialogWindow(SDL_Window* parent, const std::string& caption, SDL_Rect r) {
+  const char* before = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
+  const std::string kept = before ? before : "";
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+  const std::string title = cp::Cp866ToUtf8(caption);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), r.x, r.y, r.w, r.h, SDL_WINDOW_HIDDEN);
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, kept.c_str());
+  if (window && parent) SDL_SetWindowModalFor(window, parent);
+  return window;
 }
 
 // The window an event is addressed to; 0 for events of no window.
@@ -160,32 +225,50 @@ Uint32 WindowOf(const SDL_Event& e) {
 
 }  // namespace
 
-SDL_Rect QuestionButtonRect(int button) {
-  const int centre = QuestionBox.canvas.width / 2;
-  const int x = button == 1 ? centre - kButtonGap / 2 - kButtonW : centre + kButtonGap / 2;
-  return {x, kButtonTop, kButtonW, kButtonH};
+SDL_Rect QuestionButtonRect(int answer) {
+  for (const QuestionButton& b : QuestionBox.buttons)
+    if (b.answer == answer) return b.place;
+  return {};
 }
 
 bool OpenQuestionBox(SDL_Window* parent, const std::string& text, const std::string& caption) {
+  return OpenQuestionBox(parent, text, caption,
+                         {{"Yes", 1, SDL_SCANCODE_Y}, {"No", kQuestionRefused, SDL_SCANCODE_N}}, 1);
+}
+
+bool OpenQuestionBox(SDL_Window* parent, const std::string& text, const std::string& caption,
+                     std::vector<QuestionButton> buttons, int focus) {
   CloseQuestionBox();
-  QuestionBox.text = WithoutPadding(text);
-  const int w = std::max(kMinWidth, TextWidth(QuestionBox.text.size()) + 2 * kMargin);
-  int px = 0, py = 0, pw = w, ph = kHeight;
+  QuestionBox.lines = LinesOf(text);
+  QuestionBox.buttons = std::move(buttons);
+  QuestionBox.focus = focus;
+  int w = 0, h = 0;
+  LayOut(w, h);
+  int px = 0, py = 0, pw = w, ph = h;
   if (parent) {
     SDL_GetWindowPosition(parent, &px, &py);
     SDL_GetWindowSize(parent, &pw, &ph);
   }
-  const std::string title = cp::Cp866ToUtf8(caption);
-  QuestionBox.window = SDL_CreateWindow(title.c_str(), px + (pw - w) / 2, py + (ph - kHeight) / 2,
-                                        w, kHeight, SDL_WINDOW_HIDDEN);
+  QuestionBox.window =
+      MakeDialogWindow(parent, caption, {px + (pw - w) / 2, py + (ph - h) / 2, w, h});
   if (!QuestionBox.window) return false;
   QuestionBox.windowId = SDL_GetWindowID(QuestionBox.window);
-  QuestionBox.canvas.Resize(w, kHeight);
-  if (parent) SDL_SetWindowModalFor(QuestionBox.window, parent);
+  QuestionBox.canvas.Resize(w, h);
   SDL_ShowWindow(QuestionBox.window);
   SDL_RaiseWindow(QuestionBox.window);
   Paint();
   return true;
+}
+
+bool OpenSaveQuestionBox(SDL_Window* parent, const std::string& text, const std::string& caption) {
+  static_assert(static_cast<int>(CloseAnswer::kBack) == kQuestionRefused);
+  const auto answer = [](CloseAnswer a) { return static_cast<int>(a); };
+  return OpenQuestionBox(
+      parent, text, caption,
+      {{std::string("Сохранить"_866), answer(CloseAnswer::kSaveAndEnd), SDL_SCANCODE_S},
+       {std::string("Не сохранять"_866), answer(CloseAnswer::kEnd), SDL_SCANCODE_Y},
+       {std::string("Отмена"_866), answer(CloseAnswer::kBack), SDL_SCANCODE_N}},
+      answer(CloseAnswer::kBack));
 }
 
 bool QuestionBoxTakes(const SDL_Event& e) {
@@ -210,6 +293,10 @@ bool QuestionBoxTakes(const SDL_Event& e) {
 void CloseQuestionBox() {
   if (QuestionBox.window) SDL_DestroyWindow(QuestionBox.window);
   QuestionBox = QuestionBoxState{};
+}
+
+void BringQuestionBoxForward() {
+  if (QuestionBox.window) SDL_RaiseWindow(QuestionBox.window);
 }
 
 void ShowPixels(SDL_Window* window, const Framebuffer& pixels) {

@@ -132,6 +132,29 @@ TEST_F(HeadlessTest, CloseAnsweredNoChangesNothingYesEnds) {
   }
 }
 
+int saves = 0;
+
+// With the work unsaved {Save} runs the save (here refused, so the program goes on), {No} goes
+// back and {Yes} ends; with nothing unsaved {Save} ends at once.
+TEST_F(HeadlessTest, TheThreeAnswersOfAnUnsavedCloseAndSaveOnAPlainOne) {
+  saves = 0;
+  Window.WorkUnsaved = [] { return true; };
+  Window.SaveWork = [] {
+    ++saves;
+    return false;
+  };
+  Keys("{Close}{Save}a{Close}{No}b{Close}{Yes}c");
+  EXPECT_EQ(NextKey(), 'a');
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(NextKey(), 'b');
+  EXPECT_THROW(NextKey(), ProgramEnded);
+  EXPECT_EQ(saves, 1);
+  Window.WorkUnsaved = [] { return false; };
+  Keys("{Close}{Save}x");
+  EXPECT_THROW(NextKey(), ProgramEnded);
+  EXPECT_EQ(saves, 1);
+}
+
 std::string TempPng(const char* name) { return testing::TempDir() + name; }
 
 TEST_F(HeadlessTest, SnapshotsShowTheScreenWhenTheProgramWaits) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "device/program_window.h"
 #include "dialog/stroke_font.h"
 #include "support/fresh_system.h"
 
@@ -132,6 +133,78 @@ TEST_F(QuestionBoxTest, TheQuestionIsLetteredCentredWithoutItsPaddingAndFocusIsS
   EXPECT_TRUE(edge(0));
   for (int button : {0, 1})
     EXPECT_TRUE(ColoursIn(QuestionButtonRect(button)).count(0x000000)) << "unlabelled " << button;
+}
+
+// The close question of unsaved work: two lines, three buttons in a row that do not overlap,
+// back focused, and the keys of the key scripts' answers.
+TEST_F(QuestionBoxTest, UnsavedWorkHasTwoLinesAndThreeButtonsWithBackFocused) {
+  const std::string text = std::string("                  Закончить работу?"_866) + "\n" +
+                           std::string("Параметры не сохранены"_866);
+  ASSERT_TRUE(OpenSaveQuestionBox(nullptr, text, "Exit"));
+  const int save = static_cast<int>(CloseAnswer::kSaveAndEnd);
+  const int end = static_cast<int>(CloseAnswer::kEnd);
+  const int back = static_cast<int>(CloseAnswer::kBack);
+  const Framebuffer& c = QuestionBox.canvas;
+  const SDL_Rect s = QuestionButtonRect(save), e = QuestionButtonRect(end),
+                 b = QuestionButtonRect(back);
+  EXPECT_LT(s.x + s.w, e.x);
+  EXPECT_LT(e.x + e.w, b.x);
+  EXPECT_EQ(s.y, b.y);
+  EXPECT_GT(s.x, 0);
+  EXPECT_LT(b.x + b.w, c.width);
+  EXPECT_LT(b.y + b.h, c.height);
+  EXPECT_NEAR(s.x + (b.x + b.w), c.width, 1) << "the row is centred";
+  // Ink on two text lines above the buttons (bands of rows), each centred without its padding.
+  struct Band {
+    int bottom, left, right;
+  };
+  std::vector<Band> bands;
+  for (int y = 0; y < s.y; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      if (c.At(x, y) != 0x000000) continue;
+      if (bands.empty() || bands.back().bottom < y - 1) bands.push_back({y, x, x});
+      Band& band = bands.back();
+      band = {y, std::min(band.left, x), std::max(band.right, x)};
+    }
+  }
+  ASSERT_EQ(bands.size(), 2u) << "two lines of text";
+  for (const Band& band : bands) EXPECT_NEAR(band.left + band.right, c.width, 12);
+  EXPECT_NEAR(bands[1].right - bands[1].left, 21 * 10, 12);
+  for (int answer : {save, end, back})
+    EXPECT_TRUE(ColoursIn(QuestionButtonRect(answer)).count(0x000000)) << "unlabelled " << answer;
+  const auto focused = [](int answer) {
+    const SDL_Rect r = QuestionButtonRect(answer);
+    return ColoursIn({r.x, r.y, r.w, 1}).count(0x0078D7) > 0;
+  };
+  EXPECT_TRUE(focused(back));
+  EXPECT_FALSE(focused(save));
+  EXPECT_FALSE(focused(end));
+
+  struct Case {
+    std::vector<SDL_Scancode> keys;
+    int answer;
+  };
+  const Case cases[] = {
+      {{SDL_SCANCODE_RETURN}, back},
+      {{SDL_SCANCODE_ESCAPE}, back},
+      {{SDL_SCANCODE_N}, back},
+      {{SDL_SCANCODE_Y}, end},
+      {{SDL_SCANCODE_S}, save},
+      {{SDL_SCANCODE_TAB, SDL_SCANCODE_SPACE}, save},  // round from the last to the first
+      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN}, end},
+      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN}, save},
+      {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN}, end},
+      {{SDL_SCANCODE_A, SDL_SCANCODE_F4}, -1},
+  };
+  for (const Case& k : cases) {
+    ASSERT_TRUE(OpenSaveQuestionBox(nullptr, text, "Exit"));
+    for (SDL_Scancode key : k.keys) EXPECT_TRUE(QuestionBoxTakes(Key(key)));
+    EXPECT_EQ(QuestionBox.answer, k.answer) << "first key " << k.keys[0];
+  }
+  ASSERT_TRUE(OpenSaveQuestionBox(nullptr, text, "Exit"));
+  QuestionBoxTakes(Button(SDL_MOUSEBUTTONDOWN, CentreOf(save)));
+  QuestionBoxTakes(Button(SDL_MOUSEBUTTONUP, CentreOf(save)));
+  EXPECT_EQ(QuestionBox.answer, save);
 }
 
 TEST_F(QuestionBoxTest, LetteringTheBoxLeavesTheScreensTextSinkAlone) {
