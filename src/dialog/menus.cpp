@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "base/number_format.h"
+#include "dialog/key_panel.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
-#include "view/key_panel.h"
-#include "view/view_commands.h"
 
 MenuTableState MenuTable;
 
@@ -101,6 +100,11 @@ bool EditItemValue(int d) {
 
 void MenusStart() { MenuTable = MenuTableState{}; }
 
+void ReadPlainMenuKey(KeyCode& key) {
+  key = Device.ReadKey();
+  if (key == 0) Device.ReadKeyRaw();
+}
+
 void SetMenuLine(int n, std::string_view text) {
   if (!IsLine(n)) return;
   MenuTable.MenuText[n] = ChooseMenuText(text);
@@ -175,7 +179,7 @@ void Menu(int n, KeyCode& key) {
     DrawMenuScreen();
     MenuTable.Waiting = 1;
     for (;;) {
-      ReadViewKey(key);
+      MenuTable.ReadMenuKey(key);
       if (key != 0) break;  // an extended key was carried out and redrawn already
     }
     MenuTable.Waiting = 0;

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "dialog/key_panel.h"
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
 #include "view/cursor.h"
-#include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
 
@@ -21,7 +21,11 @@ void FitAll() {
   Redraw();
 }
 
-void ViewCommandsStart() { ViewCommands = ViewCommandsState{}; }
+void ViewCommandsStart() {
+  ViewCommands = ViewCommandsState{};
+  // Every menu waits through the view's key reader, so that the view commands work in any menu.
+  MenuTable.ReadMenuKey = ReadViewKey;
+}
 
 void ZoomWindowPlaceholder(float&, float&, float&, float&, KeyCode&) { NotDefined("ZoomWindow"); }
 

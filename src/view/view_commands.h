@@ -62,7 +62,7 @@ struct ViewCommandsState {
 // The one set of command slots.
 extern ViewCommandsState ViewCommands;
 
-// Module start: every slot to its default.
+// Module start: every slot to its default, and the view's key reader into the menus' key slot.
 void ViewCommandsStart();
 
 // Waits for one key of a menu: turns a click on the key panel into its key, carries out the

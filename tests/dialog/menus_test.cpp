@@ -8,11 +8,12 @@
 
 #include "base/codepage.h"
 #include "device/device_table.h"
+#include "dialog/key_panel.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
-#include "view/key_panel.h"
+#include "view/view_commands.h"
 
 namespace {
 
@@ -197,6 +198,17 @@ TEST_F(MenuTest, AnExtendedKeyNeverReachesTheCaller) {
   SetMenuLine(1, "item");
   ScriptedKeys = {0, 71, 'q', '1'};  // the redraw after Home: the picture placeholder takes the 'q'
   EXPECT_EQ(RunMenu(1), '1');
+}
+
+// The menu waits through its key slot: the view's reader once the view has started, and
+// without it a reader that carries out no command ("B" comes back) and swallows extended keys.
+TEST_F(MenuTest, TheMenuReadsThroughItsKeySlot) {
+  EXPECT_EQ(MenuTable.ReadMenuKey, &ReadViewKey);
+  SetMenuLine(1, "item");
+  MenusStart();
+  EXPECT_EQ(MenuTable.ReadMenuKey, &ReadPlainMenuKey);
+  ScriptedKeys = {0, 71, 'B'};
+  EXPECT_EQ(RunMenu(1), 'B');
 }
 
 TEST_F(MenuTest, ValueItemsAboveTheCountAreIgnored) {

@@ -9,6 +9,7 @@
 
 #include "device/device_table.h"
 #include "device/window_graphics.h"
+#include "dialog/key_panel.h"
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
@@ -16,7 +17,6 @@
 #include "support/scripted_keys.h"
 #include "view/cursor.h"
 #include "view/hook_slots.h"
-#include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
 
