@@ -5,7 +5,6 @@
 #include "base/codepage.h"
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
-#include "view/view_transform.h"
 
 TextScreenState TextScreen;
 
@@ -58,12 +57,6 @@ int CellWidthFor(int screenW) {
   return 7;
 }
 
-// The centre of the whole picture area is the pixel origin of the view.
-void CentreViewInPicture() {
-  View.OriginX = TextScreen.PictureW / 2 - 1;
-  View.OriginY = TextScreen.PictureH / 2 - 1;
-}
-
 // Frame of the empty picture, one pixel inside the edges of the picture area.
 void DrawPictureFrame() {
   DrawFrameOutline(0, 0, TextScreen.PictureW - 2, TextScreen.PictureH - 3);
@@ -111,7 +104,6 @@ void PlacePictureArea() {
 
 void RedrawScreenFrame() {
   PlacePictureArea();
-  CentreViewInPicture();
 
   SetPictureViewPort();
   Device.SetBackground(TextScreen.ColorScheme);

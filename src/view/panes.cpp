@@ -66,8 +66,7 @@ void SelectPane(int n) {
     s.PictureW = r.w;
     s.PictureH = r.h;
   }
-  View.OriginX = s.PictureW / 2 - 1;
-  View.OriginY = s.PictureH / 2 - 1;
+  CentreOriginInPicture();
   View.PanStepX = s.PictureW / 4;
   View.PanStepY = s.PictureH / 4;
   SetInnerViewPort();

@@ -130,6 +130,7 @@ void InitView() {
   if (RedrawChain.ViewInitialised != 0) return;
   RedrawChain.ViewInitialised = 1;
   ScreenInit();
+  CentreOriginInPicture();
   SetViewStartValues();
   TextEntry.InputMode = kLatinInput;
   ResetViewSlots();

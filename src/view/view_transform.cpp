@@ -9,6 +9,11 @@ ViewState View;
 
 void ViewTransformStart() { View = ViewState{}; }
 
+void CentreOriginInPicture() {
+  View.OriginX = TextScreen.PictureW / 2 - 1;
+  View.OriginY = TextScreen.PictureH / 2 - 1;
+}
+
 namespace {
 
 using Real = long double;

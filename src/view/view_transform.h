@@ -44,7 +44,7 @@ struct ViewState {
   float YCentre = 0.0f;
   float ZCentre = 0.0f;
   // Pixel origin relative to the current pane's interior: (PictureW div 2) - 1,
-  // (PictureH div 2) - 1 and 0; set by the text screen's start and by every pane selection.
+  // (PictureH div 2) - 1 and 0; set by the view's start and by every pane selection.
   int OriginX = 0;
   int OriginY = 0;
   int OriginZ = 0;
@@ -78,6 +78,9 @@ extern ViewState View;
 
 // Resets the view to its start values and puts the projecting pen into the pen slots.
 void ViewTransformStart();
+
+// The pixel origin to the centre of the current picture (or pane) rectangle.
+void CentreOriginInPicture();
 
 // View-plane coordinates (r1.P, r2.P) of a world point.
 void ViewCoords(float x, float y, float z, float& xv, float& yv);
