@@ -7,7 +7,6 @@
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
-#include "drawing/pen_plot.h"
 #include "view/cursor.h"
 #include "view/grid.h"
 #include "view/panes.h"
@@ -151,6 +150,5 @@ void InitView() {
   RedrawChain.ShowWorldAxes = 1;
   Grid.GridShown = 1;
   Grid.GridDensityLimit = kGridDensityLimit;
-  Plot.PlotPen = 15;
   Device.SetBackground(TextScreen.ColorScheme);
 }
