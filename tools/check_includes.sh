@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Keeps the direction of includes between the source folders: each folder may include only the
-# folders listed for it, and platform headers (SDL, libpng, CUPS, cairo, Emscripten, POSIX) appear only in
+# Keeps the direction of includes between the source folders: app -> drawing -> view -> dialog ->
+# device -> base, each folder including only itself and the folders below it, and platform headers (SDL, libpng, CUPS, cairo, Emscripten, POSIX) appear only in
 # src/device.
 # src/main.cpp, tests, benchmarks and tools may include any folder. Prints every violation
 # and exits 1 when there is one.
@@ -12,9 +12,9 @@ cd "$root" || exit 2
 declare -A allowed=(
   [base]="base"
   [device]="base device"
-  [drawing]="base device drawing view dialog"
-  [view]="base device drawing view dialog"
-  [dialog]="base device drawing view dialog"
+  [dialog]="base device dialog"
+  [view]="base device dialog view"
+  [drawing]="base device dialog view drawing"
   [app]="base device drawing view dialog app"
 )
 platform='^(SDL|cups/|cairo|png\.h|emscripten|unistd\.h|fcntl\.h|dirent\.h|sys/|poll\.h|pwd\.h|dlfcn\.h)'
