@@ -171,6 +171,10 @@ void RepaintMenu() {
   if (MenuTable.Waiting == 1) DrawMenuScreen();
 }
 
+MenuRepaintHeld::MenuRepaintHeld() : waiting_(MenuTable.Waiting) { MenuTable.Waiting = 0; }
+
+MenuRepaintHeld::~MenuRepaintHeld() { MenuTable.Waiting = waiting_; }
+
 void Menu(int n, KeyCode& key) {
   n = std::clamp(n, 0, kMenuLines - 1);
   MenuTable.MenuCount = n;

@@ -70,5 +70,20 @@ void DrawMenuScreen();
 // for its key; nothing otherwise. A window that changed size calls it after the redraw.
 void RepaintMenu();
 
+// While one lives, a repaint leaves the waiting menu undrawn: a view command run from the menu's
+// key reader writes the text area itself (its prompt, an entry, the cursor's coordinates), and a
+// repaint must show that, not the menu, which is drawn again afterwards. The menu's waiting
+// state comes back when it ends.
+class MenuRepaintHeld {
+ public:
+  MenuRepaintHeld();
+  ~MenuRepaintHeld();
+  MenuRepaintHeld(const MenuRepaintHeld&) = delete;
+  MenuRepaintHeld& operator=(const MenuRepaintHeld&) = delete;
+
+ private:
+  std::int32_t waiting_;
+};
+
 // Draws entry r of the key panel as a bevelled box with its label.
 void DrawButton(int r);

@@ -55,6 +55,13 @@ void SetCursorStep(float step) {
   c.CursorStep = c.CursorStepX = c.CursorStepY = c.CursorStepZ = step;
 }
 
+void PlaceCursor(float x, float y, float z) { Cursor.CursorPos = {x, y, z}; }
+
+void DropCursorOnWorkPlane() {
+  std::array<float, 3>& p = Cursor.CursorPos;
+  DropOnWorkPlane(p[0], p[1], p[2], p[0], p[1], p[2]);
+}
+
 void ShowCoordinates(float xr, float yr, float zr) {
   const TextScreenState& s = TextScreen;
   float x, y, z;

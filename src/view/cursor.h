@@ -52,6 +52,12 @@ void GetCursorPoint(float& x, float& y, float& z, KeyCode& key);
 // The four cursor steps become step when it is above 0; otherwise nothing changes.
 void SetCursorStep(float step);
 
+// The cursor to world point (x, y, z), where the next input starts.
+void PlaceCursor(float x, float y, float z);
+
+// The cursor dropped onto the working plane as it now lies (after the frame has moved).
+void DropCursorOnWorkPlane();
+
 // Writes "Xr … X …", "Yr … Y …", "Zr … Z …" at the right end of the text area and goes back to
 // the pane's interior.
 void ShowCoordinates(float xr, float yr, float zr);

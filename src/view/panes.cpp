@@ -67,8 +67,7 @@ void SelectPane(int n) {
     s.PictureH = r.h;
   }
   CentreOriginInPicture();
-  View.PanStepX = s.PictureW / 4;
-  View.PanStepY = s.PictureH / 4;
+  SetPanSteps(4);
   SetInnerViewPort();
   if (n != 1) LoadView(kPaneView, n);
   RedrawChain.CurrentPane = n;

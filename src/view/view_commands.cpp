@@ -56,8 +56,7 @@ void FrameOnScreenPlane() {
   View.FrameAxes = View.ViewMatrix;
   View.FrameOrigin = {0.0f, 0.0f, 0.0f};
   View.FrameDepth = 0.0f;
-  std::array<float, 3>& p = Cursor.CursorPos;
-  DropOnWorkPlane(p[0], p[1], p[2], p[0], p[1], p[2]);
+  DropCursorOnWorkPlane();
   Redraw();
 }
 
@@ -80,8 +79,7 @@ void SetRotationStep(double s, double c) {
 
 void SetPanStep(int divisor) {
   View.ArrowMode = 0;
-  View.PanStepX = TextScreen.PictureW / divisor;
-  View.PanStepY = TextScreen.PictureH / divisor;
+  SetPanSteps(divisor);
 }
 
 // The four arrow directions of a pan or rotation group: Up, Down, Left, Right.
@@ -280,10 +278,7 @@ void ReadViewKey(KeyCode& key) {
   HitKeyPanel(key, ext);
   Device.HideMouse();
   if (key != 0) {
-    // A command may write the text area (its prompt, an entry, the cursor's coordinates): a
-    // repaint while it runs must show that, not the menu, which is drawn again afterwards.
-    const std::int32_t waiting = MenuTable.Waiting;
-    MenuTable.Waiting = 0;
+    const MenuRepaintHeld held;
     if (IsCommandKey(key)) {
       ViewCommand(key);
       if (key != kCtrlZ) key = '0';
@@ -291,7 +286,6 @@ void ReadViewKey(KeyCode& key) {
       ViewCommands.GridStepCommand();
       key = '0';
     }
-    MenuTable.Waiting = waiting;
     return;
   }
   if (ext == 0) ext = Device.ReadKeyRaw();

@@ -14,6 +14,33 @@ void CentreOriginInPicture() {
   View.OriginY = TextScreen.PictureH / 2 - 1;
 }
 
+void StartScreenWindow() {
+  CentreOriginInPicture();
+  const long double w = TextScreen.ScreenW;
+  const long double h = TextScreen.ScreenH;
+  View.OriginZ = 0;
+  View.Aspect = static_cast<float>((172.0L / w) / (130.0L / h));
+  View.XCentre = View.YCentre = View.ZCentre = 0.0f;
+  View.XScale = View.YScale = View.ZScale = 1.0f;
+}
+
+void LookAlongWorldZ() {
+  View.ViewMatrix = kIdentity3;
+  View.FrameAxes = kIdentity3;
+  View.FrameOrigin = {0.0f, 0.0f, 0.0f};
+  View.FrameDepth = 0.0f;
+}
+
+void SetPanSteps(int divisor) {
+  View.PanStepX = TextScreen.PictureW / divisor;
+  View.PanStepY = TextScreen.PictureH / divisor;
+}
+
+void StartViewKeys() {
+  View.ArrowMode = 1;
+  SetPanSteps(4);
+}
+
 namespace {
 
 using Real = long double;

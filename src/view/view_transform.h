@@ -82,6 +82,22 @@ void ViewTransformStart();
 // The pixel origin to the centre of the current picture (or pane) rectangle.
 void CentreOriginInPicture();
 
+// The screen window of a view that starts on the screen just set up: the origin at the
+// picture's centre and depth 0, the scale ratio of a nominal screen of 172 x 130, centres 0 and
+// scales 1.
+void StartScreenWindow();
+
+// The view looking along the world's Z axis (X to the right, Y up), the working frame equal to
+// the world's and through its origin.
+void LookAlongWorldZ();
+
+// One pan key moves the picture by the current picture's width and height divided by divisor.
+void SetPanSteps(int divisor);
+
+// The command keys as the view starts them: the arrows rotate, a pan key moves a quarter of the
+// picture.
+void StartViewKeys();
+
 // View-plane coordinates (r1.P, r2.P) of a world point.
 void ViewCoords(float x, float y, float z, float& xv, float& yv);
 // World point of view coordinates (a, b, c): the transposed matrix times the vector.

@@ -200,6 +200,20 @@ TEST_F(MenuTest, AnExtendedKeyNeverReachesTheCaller) {
   EXPECT_EQ(RunMenu(1), '1');
 }
 
+// A view command run from a waiting menu holds the menu's repaint off while it runs.
+TEST_F(MenuTest, AHeldMenuIsNotRepainted) {
+  MenuTable.Waiting = 1;
+  {
+    const MenuRepaintHeld held;
+    EXPECT_EQ(MenuTable.Waiting, 0);
+    RepaintMenu();
+    EXPECT_EQ(gClears, 0);
+  }
+  EXPECT_EQ(MenuTable.Waiting, 1);
+  RepaintMenu();
+  EXPECT_EQ(gClears, 1);
+}
+
 // The menu waits through its key slot: the view's reader once the view has started, and
 // without it a reader that carries out no command ("B" comes back) and swallows extended keys.
 TEST_F(MenuTest, TheMenuReadsThroughItsKeySlot) {
