@@ -82,9 +82,6 @@ void ShowCoordinates(float xr, float yr, float zr) {
 
 namespace {
 
-// The keys that the cursor hands to ViewCommand; "E", "G", ";" and Ctrl-Z end the input.
-constexpr std::string_view kCursorCommandKeys = "\x02\x04\x05\x09\x0B\x0E\x11\x12\x16!$@BRVZbrvz";
-
 // A point of the working frame, the cursor's own coordinates.
 struct FramePoint {
   float xr = 0.0f, yr = 0.0f, zr = 0.0f;
@@ -289,7 +286,7 @@ bool HandleKey(KeyCode key, FramePoint& p) {
     default:
       break;
   }
-  if (kCursorCommandKeys.find(static_cast<char>(key)) != kCursorCommandKeys.npos) {
+  if (IsCursorCommandKey(key)) {
     RunViewCommand(key, p);
     return true;
   }

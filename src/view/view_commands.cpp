@@ -1,7 +1,5 @@
 #include "view/view_commands.h"
 
-#include <string_view>
-
 #include "dialog/key_panel.h"
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
@@ -41,15 +39,6 @@ void NextColourScheme() {
 
 namespace {
 
-// The keys that ReadViewKey carries out through ViewCommand. Ctrl-E is not among them: only
-// the cursor passes it on as a command.
-constexpr std::string_view kCommandKeys =
-    "\x02\x04\x09\x0B\x0E\x11\x12\x16\x1A!$,.;<>@BEGRVZbegrvz";
-
-bool IsCommandKey(KeyCode key) {
-  return kCommandKeys.find(static_cast<char>(key)) != kCommandKeys.npos;
-}
-
 // The working frame becomes the screen plane through the world origin. The projection reads
 // the view matrix itself, so nothing needs refreshing first.
 void FrameOnScreenPlane() {
@@ -68,6 +57,13 @@ void ZoomCommand() {
   if (key == kEnter || key == kEsc || key == '[' || key == ']') return;
   SetWindow(x1, y1, x2, y2);
   ViewCommands.StorePaneView();
+  Redraw();
+}
+
+// "V": a view called back, then the pane cleared and redrawn.
+void CallViewCommand() {
+  ViewCommands.CallView();
+  ClearPane();
   Redraw();
 }
 
@@ -170,6 +166,67 @@ void ApplyExtendedKey(KeyCode ext) {
     RotateView(3, -View.RotStepSin, View.RotStepCos);
 }
 
+// [Command keys]
+
+// What a menu's key reader does with a command key: carries it out and gives the menu "0" (which
+// shows the menu again), carries it out and gives the menu the key itself, or leaves it to the
+// menu untouched.
+enum class InMenu { kCommand, kCommandKeyKept, kHandedOn };
+
+struct CommandKey {
+  KeyCode key;
+  void (*action)();
+  InMenu menu;
+  bool cursor;  // the cursor carries it out too; otherwise the key ends the cursor's input
+};
+
+void RedrawAfter(void (*step)()) {
+  step();
+  Redraw();
+}
+
+// Every command key of the view, the one source of ViewCommand, ReadViewKey and the cursor.
+constexpr CommandKey kCommandKeys[] = {
+    {kCtrlB, [] { ViewCommands.FitAllPanes(); }, InMenu::kCommand, true},
+    {kCtrlD, [] { HookSlots.DeleteLastHook(); }, InMenu::kCommand, true},
+    {kCtrlE, FrameOnScreenPlane, InMenu::kHandedOn, true},
+    {kTab, [] { ViewCommands.NextPane(); }, InMenu::kCommand, true},
+    {kCtrlK, [] { RedrawAfter(NextLanguage); }, InMenu::kCommand, true},
+    {kCtrlN, [] { RedrawAfter(RedrawChain.DecorationsHook); }, InMenu::kCommand, true},
+    {kCtrlQ, [] { RedrawAfter(RedrawChain.DecorationsHook); }, InMenu::kCommand, true},
+    {kCtrlR, [] { ViewCommands.RedrawAllPanes(); }, InMenu::kCommand, true},
+    {kCtrlV, [] { ViewCommands.SaveView(); }, InMenu::kCommand, true},
+    {kCtrlZ, [] { HookSlots.CtrlZHook(); }, InMenu::kCommandKeyKept, false},
+    {'!', [] { ViewCommands.OnePaneLayout(); }, InMenu::kCommand, true},
+    {'@', [] { ViewCommands.TwoPaneLayout(); }, InMenu::kCommand, true},
+    {'$', [] { ViewCommands.FourPaneLayout(); }, InMenu::kCommand, true},
+    {',', [] { SetRotationStep(kRotStep15Sin, kRotStep15Cos); }, InMenu::kCommand, false},
+    {'<', [] { SetRotationStep(kRotStep5Sin, kRotStep5Cos); }, InMenu::kCommand, false},
+    {'.', [] { SetPanStep(4); }, InMenu::kCommand, false},
+    {'>', [] { SetPanStep(8); }, InMenu::kCommand, false},
+    {';', [] { RedrawAfter(NextColourScheme); }, InMenu::kCommand, false},
+    {'B', FitAll, InMenu::kCommand, true},
+    {'b', FitAll, InMenu::kCommand, true},
+    {'E', FrameOnScreenPlane, InMenu::kCommand, false},
+    {'e', FrameOnScreenPlane, InMenu::kCommand, false},
+    {'G', [] { ViewCommands.SetDepth(); }, InMenu::kCommand, false},
+    {'g', [] { ViewCommands.SetDepth(); }, InMenu::kCommand, false},
+    {'R', Redraw, InMenu::kCommand, true},
+    {'r', Redraw, InMenu::kCommand, true},
+    {'V', CallViewCommand, InMenu::kCommand, true},
+    {'v', CallViewCommand, InMenu::kCommand, true},
+    {'X', [] { ViewCommands.GridStepCommand(); }, InMenu::kCommand, false},
+    {'x', [] { ViewCommands.GridStepCommand(); }, InMenu::kCommand, false},
+    {'Z', ZoomCommand, InMenu::kCommand, true},
+    {'z', ZoomCommand, InMenu::kCommand, true},
+};
+
+const CommandKey* FindCommandKey(KeyCode key) {
+  for (const CommandKey& c : kCommandKeys)
+    if (c.key == key) return &c;
+  return nullptr;
+}
+
 }  // namespace
 
 void ScaleView(long double factor) {
@@ -185,90 +242,18 @@ void Pan(int dx, int dy) {
       static_cast<float>(View.YCentre - static_cast<long double>(dy) * View.PanStepY * View.YScale);
 }
 
+bool IsCommandKey(KeyCode key) {
+  const CommandKey* c = FindCommandKey(key);
+  return c != nullptr && c->menu != InMenu::kHandedOn;
+}
+
+bool IsCursorCommandKey(KeyCode key) {
+  const CommandKey* c = FindCommandKey(key);
+  return c != nullptr && c->cursor;
+}
+
 void ViewCommand(KeyCode key) {
-  switch (key) {
-    case kCtrlB:
-      ViewCommands.FitAllPanes();
-      break;
-    case kCtrlD:
-      HookSlots.DeleteLastHook();
-      break;
-    case kCtrlE:
-    case 'E':
-    case 'e':
-      FrameOnScreenPlane();
-      break;
-    case kTab:
-      ViewCommands.NextPane();
-      break;
-    case kCtrlK:
-      NextLanguage();
-      Redraw();
-      break;
-    case kCtrlN:
-    case kCtrlQ:
-      RedrawChain.DecorationsHook();
-      Redraw();
-      break;
-    case kCtrlR:
-      ViewCommands.RedrawAllPanes();
-      break;
-    case kCtrlV:
-      ViewCommands.SaveView();
-      break;
-    case kCtrlZ:
-      HookSlots.CtrlZHook();
-      break;
-    case '!':
-      ViewCommands.OnePaneLayout();
-      break;
-    case '@':
-      ViewCommands.TwoPaneLayout();
-      break;
-    case '$':
-      ViewCommands.FourPaneLayout();
-      break;
-    case ',':
-      SetRotationStep(kRotStep15Sin, kRotStep15Cos);
-      break;
-    case '<':
-      SetRotationStep(kRotStep5Sin, kRotStep5Cos);
-      break;
-    case '.':
-      SetPanStep(4);
-      break;
-    case '>':
-      SetPanStep(8);
-      break;
-    case ';':
-      NextColourScheme();
-      Redraw();
-      break;
-    case 'B':
-    case 'b':
-      FitAll();
-      break;
-    case 'G':
-    case 'g':
-      ViewCommands.SetDepth();
-      break;
-    case 'R':
-    case 'r':
-      Redraw();
-      break;
-    case 'V':
-    case 'v':
-      ViewCommands.CallView();
-      ClearPane();
-      Redraw();
-      break;
-    case 'Z':
-    case 'z':
-      ZoomCommand();
-      break;
-    default:
-      break;
-  }
+  if (const CommandKey* c = FindCommandKey(key)) c->action();
 }
 
 void ReadViewKey(KeyCode& key) {
@@ -278,14 +263,11 @@ void ReadViewKey(KeyCode& key) {
   HitKeyPanel(key, ext);
   Device.HideMouse();
   if (key != 0) {
+    const CommandKey* c = FindCommandKey(key);
+    if (c == nullptr || c->menu == InMenu::kHandedOn) return;
     const MenuRepaintHeld held;
-    if (IsCommandKey(key)) {
-      ViewCommand(key);
-      if (key != kCtrlZ) key = '0';
-    } else if (key == 'X' || key == 'x') {
-      ViewCommands.GridStepCommand();
-      key = '0';
-    }
+    c->action();
+    if (c->menu == InMenu::kCommand) key = '0';
     return;
   }
   if (ext == 0) ext = Device.ReadKeyRaw();

@@ -70,8 +70,16 @@ void ViewCommandsStart();
 // as itself, after its hook); an extended key is carried out, redrawn and comes back as 0.
 void ReadViewKey(KeyCode& key);
 
-// Carries out one command key of the table (Ctrl-B ... "z"; "X" is ReadViewKey's).
+// Carries out one key of the command table; any other key does nothing.
 void ViewCommand(KeyCode key);
+
+// A key that a menu's key reader carries out (every command key but Ctrl-E, which only the
+// cursor runs).
+bool IsCommandKey(KeyCode key);
+
+// A key that the cursor carries out as a view command; the other command keys ("E", "G", ";",
+// Ctrl-Z and the step keys) are the cursor's own or end its input.
+bool IsCursorCommandKey(KeyCode key);
 
 // LanguageIndex one step on: 0, 1, 2, 3, then 1 again.
 void NextLanguage();

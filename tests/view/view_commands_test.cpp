@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/device_table.h"
@@ -480,6 +481,17 @@ TEST_F(CommandKeysTest, EveryOtherCommandKeyReachesItsCommandAndComesBackAsZero)
     EXPECT_EQ(Next(), '0') << c.key;
     EXPECT_EQ(Calls, c.calls) << c.key;
     EXPECT_EQ(Redraws, c.redraws) << c.key;
+  }
+}
+
+// The keys that a menu and the cursor carry out, read off the one command table for every code.
+TEST(CommandKeyTable, MenuAndCursorCarryOutTheirKeysAndNoOthers) {
+  const std::string_view menu = "\x02\x04\x09\x0B\x0E\x11\x12\x16\x1A!$,.;<>@BEGRVXZbegrvxz";
+  const std::string_view cursor = "\x02\x04\x05\x09\x0B\x0E\x11\x12\x16!$@BRVZbrvz";
+  for (int k = 0; k < 256; ++k) {
+    const char c = static_cast<char>(k);
+    EXPECT_EQ(IsCommandKey(KeyCode(k)), menu.find(c) != menu.npos) << k;
+    EXPECT_EQ(IsCursorCommandKey(KeyCode(k)), cursor.find(c) != cursor.npos) << k;
   }
 }
 
