@@ -10,9 +10,9 @@ TextScreenState TextScreen;
 
 void TextScreenStart() { TextScreen = TextScreenState{}; }
 
-void SetColorScheme(int scheme) {
+void SetColourScheme(int scheme) {
   const int m = std::clamp(scheme, 0, 4);
-  const ColorSchemeRow& row = kColorSchemes[static_cast<std::size_t>(m)];
+  const ColourSchemeRow& row = kColourSchemes[static_cast<std::size_t>(m)];
   TextScreen.ColorScheme = static_cast<std::int16_t>(m);
   TextScreen.TextColor = row.textColor;
   TextScreen.TextBackColor = row.textBackColor;

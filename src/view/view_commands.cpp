@@ -34,7 +34,7 @@ void NextLanguage() {
 
 void NextColourScheme() {
   const int m = TextScreen.ColorScheme;
-  SetColorScheme(m >= 0 && m < 4 ? m + 1 : 0);
+  SetColourScheme(m >= 0 && m < 4 ? m + 1 : 0);
 }
 
 namespace {

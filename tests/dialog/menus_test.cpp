@@ -252,7 +252,7 @@ TEST_F(MenuTest, ButtonsAreBevelledBoxes) {
   EXPECT_TRUE(Drawn(Polyline(9, 306, 77, 306, 51, 612, 51)));
   EXPECT_TRUE(Drawn(Polyline(9, 612, 51, 612, 77, 306, 77)));
   PenMoves.clear();
-  SetColorScheme(2);  // from scheme 2 on the bevel moves one pixel inwards
+  SetColourScheme(2);  // from scheme 2 on the bevel moves one pixel inwards
   DrawButton(5);
   EXPECT_TRUE(Drawn(Polyline(0, 307, 76, 307, 52, 611, 52)));
   EXPECT_TRUE(Drawn(Polyline(15, 611, 52, 611, 76, 307, 76)));
