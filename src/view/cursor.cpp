@@ -50,16 +50,21 @@ void HideCursorShape() {
 }
 
 void SetCursorStep(float step) {
-  if (!(step > 0.0f)) return;
+  if (!(step > 0.0f) || !std::isfinite(step)) return;
   CursorState& c = Cursor;
   c.CursorStep = c.CursorStepX = c.CursorStepY = c.CursorStepZ = step;
 }
 
-void PlaceCursor(float x, float y, float z) { Cursor.CursorPos = {x, y, z}; }
+void PlaceCursor(float x, float y, float z) {
+  // A position that is not finite would stay with the cursor into every later input.
+  if (AllFinite({x, y, z})) Cursor.CursorPos = {x, y, z};
+}
 
 void DropCursorOnWorkPlane() {
-  std::array<float, 3>& p = Cursor.CursorPos;
-  DropOnWorkPlane(p[0], p[1], p[2], p[0], p[1], p[2]);
+  const std::array<float, 3>& p = Cursor.CursorPos;
+  float x, y, z;
+  DropOnWorkPlane(p[0], p[1], p[2], x, y, z);
+  PlaceCursor(x, y, z);
 }
 
 void ShowCoordinates(float xr, float yr, float zr) {
@@ -85,6 +90,7 @@ namespace {
 // A point of the working frame, the cursor's own coordinates.
 struct FramePoint {
   float xr = 0.0f, yr = 0.0f, zr = 0.0f;
+  bool Finite() const { return AllFinite({xr, yr, zr}); }
 };
 
 // A mouse position in screen pixels.
@@ -138,7 +144,9 @@ void FollowMouse(FramePoint& p) {
   const MousePoint o = InteriorOrigin();
   const int px = std::clamp(m.x - o.x, 1, std::max(TextScreen.PictureW, 1));
   const int py = std::clamp(m.y - o.y, 1, std::max(TextScreen.PictureH, 1));
-  PixelToFrame(px, py, p.xr, p.yr, p.zr);
+  FramePoint q = p;
+  PixelToFrame(px, py, q.xr, q.yr, q.zr);
+  if (q.Finite()) p = q;  // a pixel the floats cannot place keeps the cursor where it was
   Show(p);
 }
 
@@ -204,7 +212,7 @@ void MoveByKey(KeyCode ext, FramePoint& p) {
       break;
   }
   HideCursorShape();
-  if (InPane(q)) p = q;
+  if (q.Finite() && InPane(q)) p = q;
   Show(p);
 }
 
@@ -213,12 +221,19 @@ bool IsMoveKey(KeyCode ext) {
          ext == kExtShiftUp || ext == kExtShiftDown || ext == kExtEnd;
 }
 
+// Steps that would not be finite, or 0, are not taken: a move by them would put the cursor at a
+// position that is not a number.
 void ScaleCursorSteps(long double factor) {
   CursorState& c = Cursor;
-  c.CursorStep = static_cast<float>(c.CursorStep * factor);
-  c.CursorStepX = static_cast<float>(c.CursorStepX * factor);
-  c.CursorStepY = static_cast<float>(c.CursorStepY * factor);
-  c.CursorStepZ = static_cast<float>(c.CursorStepZ * factor);
+  const std::array<float, 4> steps = {
+      static_cast<float>(c.CursorStep * factor), static_cast<float>(c.CursorStepX * factor),
+      static_cast<float>(c.CursorStepY * factor), static_cast<float>(c.CursorStepZ * factor)};
+  for (float s : steps)
+    if (!std::isfinite(s) || s == 0.0f) return;
+  c.CursorStep = steps[0];
+  c.CursorStepX = steps[1];
+  c.CursorStepY = steps[2];
+  c.CursorStepZ = steps[3];
 }
 
 // Inside the cursor the plain arrows move it and Ctrl+arrows pan, whatever ArrowMode is; PgUp
@@ -239,10 +254,14 @@ void ApplyCursorViewKey(KeyCode ext) {
 // and takes it up in the frame the command leaves.
 void RunViewCommand(KeyCode key, FramePoint& p) {
   HideCursorShape();
-  std::array<float, 3>& w = Cursor.CursorPos;
-  FrameToWorld(p.xr, p.yr, p.zr, w[0], w[1], w[2]);
+  float x, y, z;
+  FrameToWorld(p.xr, p.yr, p.zr, x, y, z);
+  PlaceCursor(x, y, z);
   ViewCommand(key);
-  WorldToFrame(w[0], w[1], w[2], p.xr, p.yr, p.zr);
+  const std::array<float, 3>& w = Cursor.CursorPos;
+  FramePoint q;
+  WorldToFrame(w[0], w[1], w[2], q.xr, q.yr, q.zr);
+  if (q.Finite()) p = q;
   Show(p);
 }
 
@@ -293,13 +312,16 @@ bool HandleKey(KeyCode key, FramePoint& p) {
   return false;
 }
 
-// A cursor that is not visible where the input starts goes to the point under the pane centre.
+// A cursor that is not visible where the input starts goes to the point under the pane centre
+// (to the frame's origin when the floats cannot place that point).
 FramePoint StartPoint() {
   FramePoint p;
   const std::array<float, 3>& w = Cursor.CursorPos;
   WorldToFrame(w[0], w[1], w[2], p.xr, p.yr, p.zr);
-  if (!InPane(p)) PixelToFrame(TextScreen.PictureW / 2, TextScreen.PictureH / 2, p.xr, p.yr, p.zr);
-  return p;
+  if (p.Finite() && InPane(p)) return p;
+  FramePoint q = p.Finite() ? p : FramePoint{};
+  PixelToFrame(TextScreen.PictureW / 2, TextScreen.PictureH / 2, q.xr, q.yr, q.zr);
+  return q.Finite() ? q : FramePoint{};
 }
 
 }  // namespace
@@ -317,8 +339,10 @@ void GetCursorPoint(float& x, float& y, float& z, KeyCode& key) {
     if (!HandleKey(key, p)) break;
   }
   HideCursorShape();
-  std::array<float, 3>& w = Cursor.CursorPos;
-  FrameToWorld(p.xr, p.yr, p.zr, w[0], w[1], w[2]);
+  float px, py, pz;
+  FrameToWorld(p.xr, p.yr, p.zr, px, py, pz);
+  PlaceCursor(px, py, pz);
+  const std::array<float, 3>& w = Cursor.CursorPos;
   x = w[0];
   y = w[1];
   z = w[2];

@@ -230,16 +230,24 @@ const CommandKey* FindCommandKey(KeyCode key) {
 }  // namespace
 
 void ScaleView(long double factor) {
-  View.XScale = static_cast<float>(View.XScale * factor);
-  View.YScale = static_cast<float>(View.YScale * factor);
-  View.ZScale = static_cast<float>(View.ZScale * factor);
+  const float x = static_cast<float>(View.XScale * factor);
+  const float y = static_cast<float>(View.YScale * factor);
+  const float z = static_cast<float>(View.ZScale * factor);
+  // Zooming out of the floats' range, or in to a scale of 0, would lose the picture for good.
+  if (!AllFinite({x, y, z}) || x == 0.0f || y == 0.0f || z == 0.0f) return;
+  View.XScale = x;
+  View.YScale = y;
+  View.ZScale = z;
 }
 
 void Pan(int dx, int dy) {
-  View.XCentre =
+  const float x =
       static_cast<float>(View.XCentre - static_cast<long double>(dx) * View.PanStepX * View.XScale);
-  View.YCentre =
+  const float y =
       static_cast<float>(View.YCentre - static_cast<long double>(dy) * View.PanStepY * View.YScale);
+  if (!AllFinite({x, y})) return;  // a pan past the floats' range would lose the picture
+  View.XCentre = x;
+  View.YCentre = y;
 }
 
 bool IsCommandKey(KeyCode key) {

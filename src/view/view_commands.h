@@ -23,10 +23,11 @@ inline constexpr double kMinXScale = 0.00001;
 // with SetWindow and redraws.
 void FitAll();
 
-// Multiplies the view's three scales by factor (below 1 enlarges the picture).
+// Multiplies the view's three scales by factor (below 1 enlarges the picture); scales that would
+// not be finite, or 0, are not taken.
 void ScaleView(long double factor);
 // Moves the picture by one pan step in the direction (dx, dy), in screen terms (dy > 0 is up);
-// the centre moves the other way.
+// the centre moves the other way. A centre that would not be finite is not taken.
 void Pan(int dx, int dy);
 
 // The zoom window's slot until the zoom window exists: names the missing procedure and leaves

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 
 // A 3 x 3 matrix stored by rows.
 using Matrix3 = std::array<std::array<double, 3>, 3>;
@@ -79,6 +80,10 @@ extern ViewState View;
 // Resets the view to its start values and puts the projecting pen into the pen slots.
 void ViewTransformStart();
 
+// Every value is a finite number. The view keeps its scales, centres and the cursor finite: a
+// value that is not would make every pixel of the picture the same or undefined.
+bool AllFinite(std::initializer_list<float> values);
+
 // The pixel origin to the centre of the current picture (or pane) rectangle.
 void CentreOriginInPicture();
 
@@ -127,7 +132,8 @@ void DropOnWorkPlane(float x, float y, float z, float& xd, float& yd, float& zd)
 void RotateView(int axis, double s, double c);
 
 // Fits the view-plane rectangle (x1, y1)-(x2, y2) into the current pane, lower-left corner
-// first; the larger ratio wins and the rectangle is centred.
+// first; the larger ratio wins and the rectangle is centred. A rectangle whose scales or centre
+// would not be finite (or whose scale is 0 although its height is not) leaves the view as it is.
 void SetWindow(float x1, float y1, float x2, float y2);
 
 // Starts a view-plane bounding box at a world point.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,31 @@ TEST_F(CursorTest, PlusAndMinusScaleTheFourStepsByFour) {
   Cursor.CursorPos = {0, 0, 0};
   Pick("{Right}{Enter}", picked);
   EXPECT_EQ(picked[0], 2.5f);
+}
+
+// The steps stay finite and above 0 however often they are scaled, so that a key move always
+// lands on a number.
+TEST_F(CursorTest, ScaledStepsStayFiniteAndAboveZero) {
+  Point picked{};
+  Pick(std::string(80, '+') + "{Enter}", picked);
+  for (float s : {Cursor.CursorStep, Cursor.CursorStepX, Cursor.CursorStepY, Cursor.CursorStepZ})
+    EXPECT_TRUE(std::isfinite(s)) << s;
+  Pick(std::string(160, '-') + "{Right}{Enter}", picked);
+  for (float s : {Cursor.CursorStep, Cursor.CursorStepX, Cursor.CursorStepY, Cursor.CursorStepZ})
+    EXPECT_GT(s, 0.0f);
+  for (float v : picked) EXPECT_TRUE(std::isfinite(v)) << v;
+}
+
+// In a view that cannot place the pane's pixels (a centre out of the floats' range, as a fit
+// to an infinite picture once left), the cursor keeps a finite position: it starts at the frame's
+// origin and stays there when the mouse moves.
+TEST_F(CursorTest, AViewWithoutFinitePixelsLeavesTheCursorFinite) {
+  Cursor.CursorPos = {1.0e30f, 0.0f, 0.0f};
+  View.YCentre = std::numeric_limits<float>::infinity();
+  Point picked{};
+  Pick("{Move 300 200}{Right}{Enter}", picked);
+  EXPECT_EQ(picked, (Point{0, 0, 0}));
+  EXPECT_EQ(Cursor.CursorPos, (Point{0, 0, 0}));
 }
 
 TEST_F(CursorTest, TheStepEntryTakesOnlyStepsAboveZero) {

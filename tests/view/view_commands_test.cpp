@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -75,6 +77,37 @@ TEST_F(FitAllTest, MeasuresWhatThePictureShows) {
   EXPECT_FLOAT_EQ(View.XCentre, (-81.56f + 60.0f) / 2);
   EXPECT_FLOAT_EQ(View.YCentre, 10.0f);
   EXPECT_FLOAT_EQ(View.XScale, (60.0f + 81.56f) / 800);
+}
+
+// A picture whose extent a float cannot hold (a graph scale of 4e36) leaves the view it had,
+// which still shows the rest of the picture, and is redrawn.
+TEST_F(FitAllTest, AnExtentThatIsNotFiniteKeepsTheView) {
+  static std::array<float, 4> box;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::array<float, 4> boxes[] = {
+      {-10.0f, -150.0f, 430.0f, inf},
+      {-inf, -150.0f, 430.0f, 150.0f},
+      {-10.0f, nan, 430.0f, 150.0f},
+  };
+  RedrawChain.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
+    xmin = box[0];
+    ymin = box[1];
+    xmax = box[2];
+    ymax = box[3];
+  };
+  View.XCentre = 5.0f;
+  View.YCentre = 6.0f;
+  for (const auto& b : boxes) {
+    box = b;
+    FitAll();
+    EXPECT_EQ(View.XScale, 9.0f) << b[0] << " " << b[1] << " " << b[2] << " " << b[3];
+    EXPECT_EQ(View.YScale, 9.0f);
+    EXPECT_EQ(View.ZScale, 9.0f);
+    EXPECT_EQ(View.XCentre, 5.0f);
+    EXPECT_EQ(View.YCentre, 6.0f);
+  }
+  EXPECT_EQ(Pictures, 3);
 }
 
 TEST_F(FitAllTest, WithoutAStoreTheMissingProcedureIsNamed) {
@@ -180,6 +213,7 @@ TEST_F(ViewKeysTest, ZoomInStopsAtTheLimitAndZoomOutHasNone) {
       {3.0f, "{WheelUp}", 4.5f},       {0.000015f, "{PgUp}", 0.00001f},
       {0.00001f, "{PgUp}", 0.00001f},  {0.000009f, "{PgUp}", 0.000009f},
       {0.00001f, "{PgDn}", 0.000015f}, {1.0e6f, "{PgDn}", 1.5e6f},
+      {3.0e38f, "{PgDn}", 3.0e38f},  // out of the floats' range: the scale stays
   };
   for (const Case& c : cases) {
     View.XScale = View.YScale = c.scale;
@@ -192,6 +226,22 @@ TEST_F(ViewKeysTest, ZoomInStopsAtTheLimitAndZoomOutHasNone) {
     EXPECT_FLOAT_EQ(View.ZScale, 2 * c.expected);
     EXPECT_EQ(Redraws, 1);  // redrawn whether the scale changed or not
   }
+}
+
+// A pan that would take the centre out of the floats' range leaves it where it was, in both
+// arrow modes.
+TEST_F(ViewKeysTest, APanPastTheFloatsRangeKeepsTheCentre) {
+  View.XScale = View.YScale = View.ZScale = 1.0e38f;
+  View.XCentre = 3.0e38f;
+  View.YCentre = -3.0e38f;
+  Keys("{Left}{Down}{Ctrl+Left}{Ctrl+Down}", 800, 600);
+  for (int arrowMode : {0, 1}) {
+    View.ArrowMode = arrowMode;
+    EXPECT_EQ(Next(), 0);
+    EXPECT_EQ(Next(), 0);
+  }
+  EXPECT_EQ(View.XCentre, 3.0e38f);
+  EXPECT_EQ(View.YCentre, -3.0e38f);
 }
 
 TEST_F(ViewKeysTest, CtrlKStepsTheLanguageAndNeverReturnsToTheFirst) {

@@ -112,6 +112,22 @@ is grid CursorStep 20
 run grid_no "X20{Esc}"
 is grid_no GridStep 10
 
+# A picture whose extent a float cannot hold (a velocity scale of 4e36): fit-all (the middle
+# button) keeps the view it had, the cursor's input keeps a finite position, PgDn far beyond
+# the floats' range leaves a finite scale, and with the scale put right B fits the picture again.
+huge='43{RightClick 6 2}634028235010000000000000000000000000001{Enter}6'
+run huge "$huge{MiddleClick 943 359}Z{Esc}"
+is huge VelocityScale 4028235496230748563150599968029409280
+same start huge XScale
+same start huge YCentre
+is huge CursorPos "0 0 0"
+run huge_out "$huge$(for i in $(seq 230); do printf '{PgDn}'; done)Z{Esc}"
+grep -Eiq '^(XScale|YScale|XCentre|YCentre|CursorPos) .*(inf|nan)' huge_out.out &&
+  fail "the view left the floats' range: $(grep -E '^(XScale|YCentre|CursorPos) ' huge_out.out)"
+run huge_back "${huge}30.05{Enter}B"
+same start huge_back XScale
+same start huge_back YCentre
+
 # A resize keeps the layout and every pane's view: the four panes resized are the four panes
 # drawn at the new size.
 snap four_resized "\${Resize 900 700}"
