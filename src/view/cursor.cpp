@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/codepage.h"
+#include "base/float_text.h"
 #include "base/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
@@ -67,21 +68,52 @@ void DropCursorOnWorkPlane() {
   PlaceCursor(x, y, z);
 }
 
-void ShowCoordinates(float xr, float yr, float zr) {
-  const TextScreenState& s = TextScreen;
+namespace {
+
+// Longest value written with four decimals; beyond it (a magnitude of a billion and more) the
+// shortest text that reads back as the same float, scientific from 1e16 on, keeps it short.
+constexpr std::size_t kFixedValueMax = 14;
+
+// A label and its value, right-aligned in nine characters and always parted from the label by
+// a blank, so that no value runs into its label, however long.
+std::string LabelledValue(std::string_view label, float v) {
+  std::string value = FormatReal(v, 9, 4);
+  if (value.size() > kFixedValueMax) value = ShortestDecimal(v);
+  if (value.front() != ' ') value.insert(0, 1, ' ');
+  return std::string(label) + value;
+}
+
+}  // namespace
+
+std::array<std::string, 3> CoordinateLines(float xr, float yr, float zr) {
   float x, y, z;
   FrameToWorld(xr, yr, zr, x, y, z);
-  // Twenty cells and a blank, widened where a line of 22 characters would not fit.
-  const int w = std::max((s.CharW + 1) * 20, 22 * s.CharW + 2);
+  return {
+      LabelledValue("Xr", xr) + LabelledValue(" X", x),
+      LabelledValue("Yr", yr) + LabelledValue(" Y", y),
+      LabelledValue("Zr", zr) + LabelledValue(" Z", z),
+  };
+}
+
+void ShowCoordinates(float xr, float yr, float zr) {
+  const TextScreenState& s = TextScreen;
+  const std::array<std::string, 3> lines = CoordinateLines(xr, yr, zr);
+  std::size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  // Twenty cells and a blank, room for lines of 22 characters. A longer line widens the box so
+  // that every value shows whole, with a blank cell in front that parts it from what the text
+  // area holds on its left. A box that was wider during this input is filled whole, so that no
+  // remains of a longer line stay beside a shorter one.
+  const int usual = std::max((s.CharW + 1) * 20, 22 * s.CharW + 2);
+  const int needed = static_cast<int>(longest) * s.CharW + 2;
+  const int fits = needed <= usual ? usual : needed + s.CharW;
+  const int w = std::min(std::max(fits, Cursor.coordinateBoxW), std::max(s.ScreenW, 0));
+  const int left = w == usual ? 1 : 1 + s.CharW;
+  Cursor.coordinateBoxW = w;
   Device.SetViewPort(s.ScreenW - w, s.TextTop, s.ScreenW, s.ScreenH);
   FillBox(0, 0, w, s.ScreenH - s.TextTop);
-  const std::string lines[3] = {
-      "Xr" + FormatReal(xr, 9, 4) + " X" + FormatReal(x, 9, 4),
-      "Yr" + FormatReal(yr, 9, 4) + " Y" + FormatReal(y, 9, 4),
-      "Zr" + FormatReal(zr, 9, 4) + " Z" + FormatReal(z, 9, 4),
-  };
   for (int k = 0; k < 3; ++k)
-    DrawText(lines[k], 1, k * (s.TextBaseline + 1) + s.TextBaseline, s.CharH, s.CharW);
+    DrawText(lines[k], left, k * (s.TextBaseline + 1) + s.TextBaseline, s.CharH, s.CharW);
   SetInnerViewPort();
 }
 
@@ -156,6 +188,7 @@ void FollowMouse(FramePoint& p) {
 bool RestoreAfterRepaint(const FramePoint& p) {
   if (Cursor.shown && Cursor.shownAfterClear == RedrawChain.PaneClears) return false;
   Show(p);
+  Cursor.coordinateBoxW = 0;  // the text area was drawn anew, at the new layout
   return true;
 }
 
@@ -328,6 +361,7 @@ FramePoint StartPoint() {
 
 void GetCursorPoint(float& x, float& y, float& z, KeyCode& key) {
   if (Cursor.CursorStep == 0.0f) SetCursorStep(10.0f);
+  Cursor.coordinateBoxW = 0;
   FramePoint p = StartPoint();
   MousePoint last = Device.MousePresent() ? ReadMouse() : MousePoint{};
   Show(p);

@@ -115,6 +115,37 @@ TEST_F(CursorTest, AViewWithoutFinitePixelsLeavesTheCursorFinite) {
   EXPECT_EQ(Cursor.CursorPos, (Point{0, 0, 0}));
 }
 
+// Every value of the coordinate box is shown whole, with a blank after its label, and the box
+// is wide enough for its longest line.
+TEST_F(CursorTest, TheCoordinateBoxShowsEveryValueWhole) {
+  View.FrameOrigin = {0.0f, 0.0f, 0.0f};
+  struct Case {
+    Point frame;
+    std::array<std::string, 3> lines;
+  };
+  const Case cases[] = {
+      {{12.5f, -3.0f, 0.0f},
+       {"Xr  12.5000 X  12.5000", "Yr  -3.0000 Y  -3.0000", "Zr   0.0000 Z   0.0000"}},
+      {{-3000.0f, 123456.0f, -9999999.0f},
+       {"Xr -3000.0000 X -3000.0000", "Yr 123456.0000 Y 123456.0000",
+        "Zr -9999999.0000 Z -9999999.0000"}},
+      {{1.0e20f, -2.5e9f, 0.0f},
+       {"Xr 1e+20 X 1e+20", "Yr -2500000000 Y -2500000000", "Zr   0.0000 Z   0.0000"}},
+  };
+  static int boxW = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(CoordinateLines(c.frame[0], c.frame[1], c.frame[2]), c.lines);
+    Cursor.coordinateBoxW = 0;
+    boxW = 0;
+    Device.SetViewPort = [](int x1, int, int x2, int) {
+      if (boxW == 0) boxW = x2 - x1;
+    };
+    ShowCoordinates(c.frame[0], c.frame[1], c.frame[2]);
+    for (const std::string& line : c.lines)
+      EXPECT_GE(boxW, static_cast<int>(line.size()) * TextScreen.CharW + 2) << line;
+  }
+}
+
 TEST_F(CursorTest, TheStepEntryTakesOnlyStepsAboveZero) {
   Point picked{};
   Pick("x3{Enter}{Enter}", picked);
