@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Keeps the direction of includes between the source folders: each folder may include only the
-# folders listed for it; the platform libraries' headers (SDL, libpng, CUPS, cairo, Emscripten)
-# appear only in src/device/platform, and POSIX headers only in src/device and its platform
-# folder.
+# Keeps the direction of includes between the source folders: app -> drawing -> view -> dialog ->
+# device -> base, each folder including only itself and the folders below it; the platform
+# libraries' headers (SDL, libpng, CUPS, cairo, Emscripten) appear only in src/device/platform,
+# and POSIX headers only in src/device and its platform folder.
 # src/main.cpp, tests, benchmarks and tools may include any folder. Prints every violation
 # and exits 1 when there is one.
 #   tools/check_includes.sh [SOURCE_ROOT]
@@ -13,9 +13,9 @@ cd "$root" || exit 2
 declare -A allowed=(
   [base]="base"
   [device]="base device"
-  [drawing]="base device drawing view dialog"
-  [view]="base device drawing view dialog"
-  [dialog]="base device drawing view dialog"
+  [dialog]="base device dialog"
+  [view]="base device dialog view"
+  [drawing]="base device dialog view drawing"
   [app]="base device drawing view dialog app"
 )
 library='^(SDL|cups/|cairo|png\.h|emscripten)'

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "base/number_format.h"
+#include "dialog/key_panel.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
-#include "view/key_panel.h"
-#include "view/view_commands.h"
 
 MenuTableState MenuTable;
 
@@ -104,6 +103,11 @@ bool EditItemValue(int d) {
 
 void MenusStart() { MenuTable = MenuTableState{}; }
 
+void ReadPlainMenuKey(KeyCode& key) {
+  key = Device.ReadKey();
+  if (key == 0) Device.ReadKeyRaw();
+}
+
 void SetMenuLine(int n, std::string_view text) {
   if (!IsLine(n)) return;
   MenuTable.MenuText[n] = ChooseMenuText(text);
@@ -174,6 +178,10 @@ void RepaintMenu() {
   if (MenuTable.Waiting == 1) DrawMenuScreen();
 }
 
+MenuRepaintHeld::MenuRepaintHeld() : waiting_(MenuTable.Waiting) { MenuTable.Waiting = 0; }
+
+MenuRepaintHeld::~MenuRepaintHeld() { MenuTable.Waiting = waiting_; }
+
 void Menu(int n, KeyCode& key) {
   n = std::clamp(n, 0, kMenuLines - 1);
   MenuTable.MenuCount = n;
@@ -182,7 +190,7 @@ void Menu(int n, KeyCode& key) {
     DrawMenuScreen();
     MenuTable.Waiting = 1;
     for (;;) {
-      ReadViewKey(key);
+      MenuTable.ReadMenuKey(key);
       if (key != 0) break;  // an extended key was carried out and redrawn already
     }
     MenuTable.Waiting = 0;

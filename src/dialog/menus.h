@@ -19,6 +19,10 @@ inline constexpr std::size_t kMenuTextMax = 50;
 inline constexpr std::size_t kMenuValueMax = 16;  // longest value field, unless the number
                                                   // itself needs more
 
+// The menu's key reader until the view layer puts its own in: the key as it comes, an extended
+// key read in full and reported as 0 (the menu then waits again).
+void ReadPlainMenuKey(KeyCode& key);
+
 struct MenuTableState {
   std::array<std::string, kMenuLines> MenuText;       // the line's text in the current language
   std::array<std::string, kMenuLines> MenuValueText;  // padding and value; empty without value
@@ -26,6 +30,9 @@ struct MenuTableState {
   std::array<std::int32_t, kMenuLines> HasValue{};    // 1: choosing the item edits MenuValue
   std::int32_t MenuCount = 0;                         // items shown by the current Menu call
   std::int32_t Waiting = 0;  // 1 while Menu waits for its key with the menu screen shown
+  // Reads the key a waiting menu acts on. The view layer's start puts its key reader here, which
+  // carries out the view commands and turns clicks on the key panel into keys.
+  void (*ReadMenuKey)(KeyCode& key) = ReadPlainMenuKey;
 };
 
 // The one menu table of the program. Lines keep their contents until they are set again.
@@ -66,6 +73,21 @@ void DrawMenuScreen();
 // Draws the menu screen again (and so the key panel at the current layout) when a menu waits
 // for its key; nothing otherwise. A window that changed size calls it after the redraw.
 void RepaintMenu();
+
+// While one lives, a repaint leaves the waiting menu undrawn: a view command run from the menu's
+// key reader writes the text area itself (its prompt, an entry, the cursor's coordinates), and a
+// repaint must show that, not the menu, which is drawn again afterwards. The menu's waiting
+// state comes back when it ends.
+class MenuRepaintHeld {
+ public:
+  MenuRepaintHeld();
+  ~MenuRepaintHeld();
+  MenuRepaintHeld(const MenuRepaintHeld&) = delete;
+  MenuRepaintHeld& operator=(const MenuRepaintHeld&) = delete;
+
+ private:
+  std::int32_t waiting_;
+};
 
 // Draws entry r of the key panel as a bevelled box with its label.
 void DrawButton(int r);

@@ -5,15 +5,14 @@
 #include "base/codepage.h"
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
-#include "view/view_transform.h"
 
 TextScreenState TextScreen;
 
 void TextScreenStart() { TextScreen = TextScreenState{}; }
 
-void SetColorScheme(int scheme) {
+void SetColourScheme(int scheme) {
   const int m = std::clamp(scheme, 0, 4);
-  const ColorSchemeRow& row = kColorSchemes[static_cast<std::size_t>(m)];
+  const ColourSchemeRow& row = kColourSchemes[static_cast<std::size_t>(m)];
   TextScreen.ColorScheme = static_cast<std::int16_t>(m);
   TextScreen.TextColor = row.textColor;
   TextScreen.TextBackColor = row.textBackColor;
@@ -56,12 +55,6 @@ int CellWidthFor(int screenW) {
   if (screenW > 1000) return 12;
   if (screenW > 800) return 10;
   return 7;
-}
-
-// The centre of the whole picture area is the pixel origin of the view.
-void CentreViewInPicture() {
-  View.OriginX = TextScreen.PictureW / 2 - 1;
-  View.OriginY = TextScreen.PictureH / 2 - 1;
 }
 
 // Frame of the empty picture, one pixel inside the edges of the picture area.
@@ -111,7 +104,6 @@ void PlacePictureArea() {
 
 void RedrawScreenFrame() {
   PlacePictureArea();
-  CentreViewInPicture();
 
   SetPictureViewPort();
   Device.SetBackground(TextScreen.ColorScheme);

@@ -34,7 +34,7 @@ struct TextScreenState {
   std::int32_t FrameWidth = 1;   // width of the frame around the picture
   std::int32_t RowDivisor = 50;  // the client height divided by this gives CharH + 2
 
-  // Colours (palette indices), one row of kColorSchemes.
+  // Colours (palette indices), one row of kColourSchemes.
   std::int16_t ColorScheme = 0;      // equal to the device's BackgroundMode
   std::int16_t TextColor = 15;       // text in the text area
   std::int16_t TextBackColor = 0;    // fill of text-area boxes
@@ -60,7 +60,7 @@ extern TextScreenState TextScreen;
 void TextScreenStart();
 
 // One colour scheme: its colours for the text area and the picture frame.
-struct ColorSchemeRow {
+struct ColourSchemeRow {
   std::int16_t textColor;
   std::int16_t textBackColor;
   std::int16_t frameColor;
@@ -70,7 +70,7 @@ struct ColorSchemeRow {
 
 // Schemes 0..4, indexed by the background mode they go with (black, dark grey, grey, light
 // grey, white). The device draws 15 black and 0 in the background shade under schemes 2..4.
-inline constexpr std::array<ColorSchemeRow, 5> kColorSchemes = {{
+inline constexpr std::array<ColourSchemeRow, 5> kColourSchemes = {{
     {15, 0, 9, 9, 9},
     {15, 0, 9, 9, 9},
     {15, 8, 8, 0, 15},
@@ -80,7 +80,7 @@ inline constexpr std::array<ColorSchemeRow, 5> kColorSchemes = {{
 
 // Makes scheme (0..4) current: ColorScheme, the five colours of its row and the device's
 // background mode. The picture shows the new colours at its next redraw.
-void SetColorScheme(int scheme);
+void SetColourScheme(int scheme);
 
 // The alternative of a ";"-separated bilingual text for LanguageIndex; an empty or missing
 // alternative falls back to the first. Alternatives are cut at 120 characters.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/codepage.h"
+#include "base/float_text.h"
 #include "base/number_format.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_entry.h"
@@ -50,37 +51,78 @@ void HideCursorShape() {
 }
 
 void SetCursorStep(float step) {
-  if (!(step > 0.0f)) return;
+  if (!(step > 0.0f) || !std::isfinite(step)) return;
   CursorState& c = Cursor;
   c.CursorStep = c.CursorStepX = c.CursorStepY = c.CursorStepZ = step;
 }
 
-void ShowCoordinates(float xr, float yr, float zr) {
-  const TextScreenState& s = TextScreen;
+void PlaceCursor(float x, float y, float z) {
+  // A position that is not finite would stay with the cursor into every later input.
+  if (AllFinite({x, y, z})) Cursor.CursorPos = {x, y, z};
+}
+
+void DropCursorOnWorkPlane() {
+  const std::array<float, 3>& p = Cursor.CursorPos;
+  float x, y, z;
+  DropOnWorkPlane(p[0], p[1], p[2], x, y, z);
+  PlaceCursor(x, y, z);
+}
+
+namespace {
+
+// Longest value written with four decimals; beyond it (a magnitude of a billion and more) the
+// shortest text that reads back as the same float, scientific from 1e16 on, keeps it short.
+constexpr std::size_t kFixedValueMax = 14;
+
+// A label and its value, right-aligned in nine characters and always parted from the label by
+// a blank, so that no value runs into its label, however long.
+std::string LabelledValue(std::string_view label, float v) {
+  std::string value = FormatReal(v, 9, 4);
+  if (value.size() > kFixedValueMax) value = ShortestDecimal(v);
+  if (value.front() != ' ') value.insert(0, 1, ' ');
+  return std::string(label) + value;
+}
+
+}  // namespace
+
+std::array<std::string, 3> CoordinateLines(float xr, float yr, float zr) {
   float x, y, z;
   FrameToWorld(xr, yr, zr, x, y, z);
-  // Twenty cells and a blank, widened where a line of 22 characters would not fit.
-  const int w = std::max((s.CharW + 1) * 20, 22 * s.CharW + 2);
+  return {
+      LabelledValue("Xr", xr) + LabelledValue(" X", x),
+      LabelledValue("Yr", yr) + LabelledValue(" Y", y),
+      LabelledValue("Zr", zr) + LabelledValue(" Z", z),
+  };
+}
+
+void ShowCoordinates(float xr, float yr, float zr) {
+  const TextScreenState& s = TextScreen;
+  const std::array<std::string, 3> lines = CoordinateLines(xr, yr, zr);
+  std::size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  // Twenty cells and a blank, room for lines of 22 characters. A longer line widens the box so
+  // that every value shows whole, with a blank cell in front that parts it from what the text
+  // area holds on its left. A box that was wider during this input is filled whole, so that no
+  // remains of a longer line stay beside a shorter one.
+  const int usual = std::max((s.CharW + 1) * 20, 22 * s.CharW + 2);
+  const int needed = static_cast<int>(longest) * s.CharW + 2;
+  const int fits = needed <= usual ? usual : needed + s.CharW;
+  const int w = std::min(std::max(fits, Cursor.coordinateBoxW), std::max(s.ScreenW, 0));
+  const int left = w == usual ? 1 : 1 + s.CharW;
+  Cursor.coordinateBoxW = w;
   Device.SetViewPort(s.ScreenW - w, s.TextTop, s.ScreenW, s.ScreenH);
   FillBox(0, 0, w, s.ScreenH - s.TextTop);
-  const std::string lines[3] = {
-      "Xr" + FormatReal(xr, 9, 4) + " X" + FormatReal(x, 9, 4),
-      "Yr" + FormatReal(yr, 9, 4) + " Y" + FormatReal(y, 9, 4),
-      "Zr" + FormatReal(zr, 9, 4) + " Z" + FormatReal(z, 9, 4),
-  };
   for (int k = 0; k < 3; ++k)
-    DrawText(lines[k], 1, k * (s.TextBaseline + 1) + s.TextBaseline, s.CharH, s.CharW);
+    DrawText(lines[k], left, k * (s.TextBaseline + 1) + s.TextBaseline, s.CharH, s.CharW);
   SetInnerViewPort();
 }
 
 namespace {
 
-// The keys that the cursor hands to ViewCommand; "E", "G", ";" and Ctrl-Z end the input.
-constexpr std::string_view kCursorCommandKeys = "\x02\x04\x05\x09\x0B\x0E\x11\x12\x16!$@BRVZbrvz";
-
 // A point of the working frame, the cursor's own coordinates.
 struct FramePoint {
   float xr = 0.0f, yr = 0.0f, zr = 0.0f;
+  bool Finite() const { return AllFinite({xr, yr, zr}); }
 };
 
 // A mouse position in screen pixels.
@@ -134,7 +176,9 @@ void FollowMouse(FramePoint& p) {
   const MousePoint o = InteriorOrigin();
   const int px = std::clamp(m.x - o.x, 1, std::max(TextScreen.PictureW, 1));
   const int py = std::clamp(m.y - o.y, 1, std::max(TextScreen.PictureH, 1));
-  PixelToFrame(px, py, p.xr, p.yr, p.zr);
+  FramePoint q = p;
+  PixelToFrame(px, py, q.xr, q.yr, q.zr);
+  if (q.Finite()) p = q;  // a pixel the floats cannot place keeps the cursor where it was
   Show(p);
 }
 
@@ -144,6 +188,7 @@ void FollowMouse(FramePoint& p) {
 bool RestoreAfterRepaint(const FramePoint& p) {
   if (Cursor.shown && Cursor.shownAfterClear == RedrawChain.PaneClears) return false;
   Show(p);
+  Cursor.coordinateBoxW = 0;  // the text area was drawn anew, at the new layout
   return true;
 }
 
@@ -200,7 +245,7 @@ void MoveByKey(KeyCode ext, FramePoint& p) {
       break;
   }
   HideCursorShape();
-  if (InPane(q)) p = q;
+  if (q.Finite() && InPane(q)) p = q;
   Show(p);
 }
 
@@ -209,12 +254,19 @@ bool IsMoveKey(KeyCode ext) {
          ext == kExtShiftUp || ext == kExtShiftDown || ext == kExtEnd;
 }
 
+// Steps that would not be finite, or 0, are not taken: a move by them would put the cursor at a
+// position that is not a number.
 void ScaleCursorSteps(long double factor) {
   CursorState& c = Cursor;
-  c.CursorStep = static_cast<float>(c.CursorStep * factor);
-  c.CursorStepX = static_cast<float>(c.CursorStepX * factor);
-  c.CursorStepY = static_cast<float>(c.CursorStepY * factor);
-  c.CursorStepZ = static_cast<float>(c.CursorStepZ * factor);
+  const std::array<float, 4> steps = {
+      static_cast<float>(c.CursorStep * factor), static_cast<float>(c.CursorStepX * factor),
+      static_cast<float>(c.CursorStepY * factor), static_cast<float>(c.CursorStepZ * factor)};
+  for (float s : steps)
+    if (!std::isfinite(s) || s == 0.0f) return;
+  c.CursorStep = steps[0];
+  c.CursorStepX = steps[1];
+  c.CursorStepY = steps[2];
+  c.CursorStepZ = steps[3];
 }
 
 // Inside the cursor the plain arrows move it and Ctrl+arrows pan, whatever ArrowMode is; PgUp
@@ -235,10 +287,14 @@ void ApplyCursorViewKey(KeyCode ext) {
 // and takes it up in the frame the command leaves.
 void RunViewCommand(KeyCode key, FramePoint& p) {
   HideCursorShape();
-  std::array<float, 3>& w = Cursor.CursorPos;
-  FrameToWorld(p.xr, p.yr, p.zr, w[0], w[1], w[2]);
+  float x, y, z;
+  FrameToWorld(p.xr, p.yr, p.zr, x, y, z);
+  PlaceCursor(x, y, z);
   ViewCommand(key);
-  WorldToFrame(w[0], w[1], w[2], p.xr, p.yr, p.zr);
+  const std::array<float, 3>& w = Cursor.CursorPos;
+  FramePoint q;
+  WorldToFrame(w[0], w[1], w[2], q.xr, q.yr, q.zr);
+  if (q.Finite()) p = q;
   Show(p);
 }
 
@@ -282,26 +338,30 @@ bool HandleKey(KeyCode key, FramePoint& p) {
     default:
       break;
   }
-  if (kCursorCommandKeys.find(static_cast<char>(key)) != kCursorCommandKeys.npos) {
+  if (IsCursorCommandKey(key)) {
     RunViewCommand(key, p);
     return true;
   }
   return false;
 }
 
-// A cursor that is not visible where the input starts goes to the point under the pane centre.
+// A cursor that is not visible where the input starts goes to the point under the pane centre
+// (to the frame's origin when the floats cannot place that point).
 FramePoint StartPoint() {
   FramePoint p;
   const std::array<float, 3>& w = Cursor.CursorPos;
   WorldToFrame(w[0], w[1], w[2], p.xr, p.yr, p.zr);
-  if (!InPane(p)) PixelToFrame(TextScreen.PictureW / 2, TextScreen.PictureH / 2, p.xr, p.yr, p.zr);
-  return p;
+  if (p.Finite() && InPane(p)) return p;
+  FramePoint q = p.Finite() ? p : FramePoint{};
+  PixelToFrame(TextScreen.PictureW / 2, TextScreen.PictureH / 2, q.xr, q.yr, q.zr);
+  return q.Finite() ? q : FramePoint{};
 }
 
 }  // namespace
 
 void GetCursorPoint(float& x, float& y, float& z, KeyCode& key) {
   if (Cursor.CursorStep == 0.0f) SetCursorStep(10.0f);
+  Cursor.coordinateBoxW = 0;
   FramePoint p = StartPoint();
   MousePoint last = Device.MousePresent() ? ReadMouse() : MousePoint{};
   Show(p);
@@ -313,8 +373,10 @@ void GetCursorPoint(float& x, float& y, float& z, KeyCode& key) {
     if (!HandleKey(key, p)) break;
   }
   HideCursorShape();
-  std::array<float, 3>& w = Cursor.CursorPos;
-  FrameToWorld(p.xr, p.yr, p.zr, w[0], w[1], w[2]);
+  float px, py, pz;
+  FrameToWorld(p.xr, p.yr, p.zr, px, py, pz);
+  PlaceCursor(px, py, pz);
+  const std::array<float, 3>& w = Cursor.CursorPos;
   x = w[0];
   y = w[1];
   z = w[2];

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "device/device_table.h"
 
@@ -35,6 +36,8 @@ struct CursorState {
   CursorShapeFn shownShape = CrossCursorShape;
   std::array<float, 3> shownAt = {0.0f, 0.0f, 0.0f};
   unsigned shownAfterClear = 0;
+  // Width of the widest coordinate box drawn since the input started.
+  int coordinateBoxW = 0;
 };
 
 // The one cursor.
@@ -52,9 +55,21 @@ void GetCursorPoint(float& x, float& y, float& z, KeyCode& key);
 // The four cursor steps become step when it is above 0; otherwise nothing changes.
 void SetCursorStep(float step);
 
-// Writes "Xr … X …", "Yr … Y …", "Zr … Z …" at the right end of the text area and goes back to
-// the pane's interior.
+// The cursor to world point (x, y, z), where the next input starts.
+void PlaceCursor(float x, float y, float z);
+
+// The cursor dropped onto the working plane as it now lies (after the frame has moved).
+void DropCursorOnWorkPlane();
+
+// Writes "Xr … X …", "Yr … Y …", "Zr … Z …" at the right end of the text area, in a box wide
+// enough for the longest line, and goes back to the pane's interior. Every value is shown whole,
+// with a blank after its label.
 void ShowCoordinates(float xr, float yr, float zr);
+
+// The three lines of the coordinate box for a point of the working frame: each frame coordinate
+// and its world coordinate, right-aligned in nine characters with four decimals (beyond a
+// billion the shortest text that reads back as the same float), a blank after every label.
+std::array<std::string, 3> CoordinateLines(float xr, float yr, float zr);
 
 // The shape slot drawn at (xr, yr, zr) unless it is already on the screen there.
 void ShowCursorShape(float xr, float yr, float zr);

@@ -193,6 +193,12 @@ void SetGridStep(float step) {
   SetCursorStep(step);
 }
 
+void ResetGrid() {
+  SetGridStep(10.0f);
+  Grid.GridShown = 1;
+  Grid.GridDensityLimit = kGridDensityLimit;
+}
+
 void GridStepCommand() {
   float v = Grid.GridStep;
   std::int32_t result = 0;

@@ -35,6 +35,9 @@ void DrawGridDotByDot(int colour);
 // GridStep = step; a step above 0 becomes the four cursor steps too.
 void SetGridStep(float step);
 
+// The grid of the view's start: step 10 (the cursor steps with it), shown, at the density limit.
+void ResetGrid();
+
 // The "X" command: asks for the grid step and draws the grid of the new step in place of the
 // old one.
 void GridStepCommand();

@@ -66,10 +66,8 @@ void SelectPane(int n) {
     s.PictureW = r.w;
     s.PictureH = r.h;
   }
-  View.OriginX = s.PictureW / 2 - 1;
-  View.OriginY = s.PictureH / 2 - 1;
-  View.PanStepX = s.PictureW / 4;
-  View.PanStepY = s.PictureH / 4;
+  CentreOriginInPicture();
+  SetPanSteps(4);
   SetInnerViewPort();
   if (n != 1) LoadView(kPaneView, n);
   RedrawChain.CurrentPane = n;

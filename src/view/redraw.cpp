@@ -5,9 +5,7 @@
 
 #include "device/device_table.h"
 #include "dialog/stroke_font.h"
-#include "dialog/text_entry.h"
 #include "dialog/text_screen.h"
-#include "drawing/pen_plot.h"
 #include "view/cursor.h"
 #include "view/grid.h"
 #include "view/panes.h"
@@ -112,44 +110,20 @@ void ClearPane() {
   DrawViewBadge();
 }
 
-namespace {
-
-// A nominal screen of 172 x 130 units sets the ratio of the two view scales.
-void SetViewStartValues() {
-  const long double w = TextScreen.ScreenW;
-  const long double h = TextScreen.ScreenH;
-  View.OriginZ = 0;
-  View.Aspect = static_cast<float>((172.0L / w) / (130.0L / h));
-  View.XCentre = View.YCentre = View.ZCentre = 0.0f;
-  View.XScale = View.YScale = View.ZScale = 1.0f;
-}
-
-}  // namespace
-
 void InitView() {
   if (RedrawChain.ViewInitialised != 0) return;
   RedrawChain.ViewInitialised = 1;
   ScreenInit();
-  SetViewStartValues();
-  TextEntry.InputMode = kLatinInput;
+  StartScreenWindow();
   ResetViewSlots();
   // The fourth pane of the four-pane layout starts with the axonometric standard view 4.
   LoadView(kStandardView, 4);
   StoreView(kPaneView, 7);
 
-  View.ViewMatrix = kIdentity3;
-  View.FrameAxes = kIdentity3;
-  View.PanStepX = TextScreen.PictureW / 4;
-  View.PanStepY = TextScreen.PictureH / 4;
-  View.FrameOrigin = {0.0f, 0.0f, 0.0f};
-  View.FrameDepth = 0.0f;
-  Cursor.CursorPos = {0.0f, 0.0f, 0.0f};
-  SetGridStep(10.0f);
-
-  View.ArrowMode = 1;
+  LookAlongWorldZ();
+  StartViewKeys();
+  PlaceCursor(0.0f, 0.0f, 0.0f);
+  ResetGrid();
   RedrawChain.ShowWorldAxes = 1;
-  Grid.GridShown = 1;
-  Grid.GridDensityLimit = kGridDensityLimit;
-  Plot.PlotPen = 15;
   Device.SetBackground(TextScreen.ColorScheme);
 }

@@ -163,7 +163,6 @@ void SetDepth() {
   const auto& e3 = View.FrameAxes[2];
   for (std::size_t k = 0; k < 3; ++k)
     View.FrameOrigin[k] = static_cast<float>(static_cast<long double>(v) * e3[k]);
-  std::array<float, 3>& p = Cursor.CursorPos;
-  DropOnWorkPlane(p[0], p[1], p[2], p[0], p[1], p[2]);
+  DropCursorOnWorkPlane();
   DrawGrid(15);
 }

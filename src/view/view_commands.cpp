@@ -1,11 +1,9 @@
 #include "view/view_commands.h"
 
-#include <string_view>
-
+#include "dialog/key_panel.h"
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
 #include "view/cursor.h"
-#include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
 
@@ -25,7 +23,11 @@ void FitAll() {
   Redraw();
 }
 
-void ViewCommandsStart() { ViewCommands = ViewCommandsState{}; }
+void ViewCommandsStart() {
+  ViewCommands = ViewCommandsState{};
+  // Every menu waits through the view's key reader, so that the view commands work in any menu.
+  MenuTable.ReadMenuKey = ReadViewKey;
+}
 
 void ZoomWindowPlaceholder(float&, float&, float&, float&, KeyCode&) { NotDefined("ZoomWindow"); }
 
@@ -36,19 +38,10 @@ void NextLanguage() {
 
 void NextColourScheme() {
   const int m = TextScreen.ColorScheme;
-  SetColorScheme(m >= 0 && m < 4 ? m + 1 : 0);
+  SetColourScheme(m >= 0 && m < 4 ? m + 1 : 0);
 }
 
 namespace {
-
-// The keys that ReadViewKey carries out through ViewCommand. Ctrl-E is not among them: only
-// the cursor passes it on as a command.
-constexpr std::string_view kCommandKeys =
-    "\x02\x04\x09\x0B\x0E\x11\x12\x16\x1A!$,.;<>@BEGRVZbegrvz";
-
-bool IsCommandKey(KeyCode key) {
-  return kCommandKeys.find(static_cast<char>(key)) != kCommandKeys.npos;
-}
 
 // The working frame becomes the screen plane through the world origin. The projection reads
 // the view matrix itself, so nothing needs refreshing first.
@@ -56,8 +49,7 @@ void FrameOnScreenPlane() {
   View.FrameAxes = View.ViewMatrix;
   View.FrameOrigin = {0.0f, 0.0f, 0.0f};
   View.FrameDepth = 0.0f;
-  std::array<float, 3>& p = Cursor.CursorPos;
-  DropOnWorkPlane(p[0], p[1], p[2], p[0], p[1], p[2]);
+  DropCursorOnWorkPlane();
   Redraw();
 }
 
@@ -72,6 +64,13 @@ void ZoomCommand() {
   Redraw();
 }
 
+// "V": a view called back, then the pane cleared and redrawn.
+void CallViewCommand() {
+  ViewCommands.CallView();
+  ClearPane();
+  Redraw();
+}
+
 void SetRotationStep(double s, double c) {
   View.RotStepSin = s;
   View.RotStepCos = c;
@@ -80,8 +79,7 @@ void SetRotationStep(double s, double c) {
 
 void SetPanStep(int divisor) {
   View.ArrowMode = 0;
-  View.PanStepX = TextScreen.PictureW / divisor;
-  View.PanStepY = TextScreen.PictureH / divisor;
+  SetPanSteps(divisor);
 }
 
 // The four arrow directions of a pan or rotation group: Up, Down, Left, Right.
@@ -172,105 +170,102 @@ void ApplyExtendedKey(KeyCode ext) {
     RotateView(3, -View.RotStepSin, View.RotStepCos);
 }
 
+// [Command keys]
+
+// What a menu's key reader does with a command key: carries it out and gives the menu "0" (which
+// shows the menu again), carries it out and gives the menu the key itself, or leaves it to the
+// menu untouched.
+enum class InMenu { kCommand, kCommandKeyKept, kHandedOn };
+
+struct CommandKey {
+  KeyCode key;
+  void (*action)();
+  InMenu menu;
+  bool cursor;  // the cursor carries it out too; otherwise the key ends the cursor's input
+};
+
+void RedrawAfter(void (*step)()) {
+  step();
+  Redraw();
+}
+
+// Every command key of the view, the one source of ViewCommand, ReadViewKey and the cursor.
+constexpr CommandKey kCommandKeys[] = {
+    {kCtrlB, [] { ViewCommands.FitAllPanes(); }, InMenu::kCommand, true},
+    {kCtrlD, [] { HookSlots.DeleteLastHook(); }, InMenu::kCommand, true},
+    {kCtrlE, FrameOnScreenPlane, InMenu::kHandedOn, true},
+    {kTab, [] { ViewCommands.NextPane(); }, InMenu::kCommand, true},
+    {kCtrlK, [] { RedrawAfter(NextLanguage); }, InMenu::kCommand, true},
+    {kCtrlN, [] { RedrawAfter(RedrawChain.DecorationsHook); }, InMenu::kCommand, true},
+    {kCtrlQ, [] { RedrawAfter(RedrawChain.DecorationsHook); }, InMenu::kCommand, true},
+    {kCtrlR, [] { ViewCommands.RedrawAllPanes(); }, InMenu::kCommand, true},
+    {kCtrlV, [] { ViewCommands.SaveView(); }, InMenu::kCommand, true},
+    {kCtrlZ, [] { HookSlots.CtrlZHook(); }, InMenu::kCommandKeyKept, false},
+    {'!', [] { ViewCommands.OnePaneLayout(); }, InMenu::kCommand, true},
+    {'@', [] { ViewCommands.TwoPaneLayout(); }, InMenu::kCommand, true},
+    {'$', [] { ViewCommands.FourPaneLayout(); }, InMenu::kCommand, true},
+    {',', [] { SetRotationStep(kRotStep15Sin, kRotStep15Cos); }, InMenu::kCommand, false},
+    {'<', [] { SetRotationStep(kRotStep5Sin, kRotStep5Cos); }, InMenu::kCommand, false},
+    {'.', [] { SetPanStep(4); }, InMenu::kCommand, false},
+    {'>', [] { SetPanStep(8); }, InMenu::kCommand, false},
+    {';', [] { RedrawAfter(NextColourScheme); }, InMenu::kCommand, false},
+    {'B', FitAll, InMenu::kCommand, true},
+    {'b', FitAll, InMenu::kCommand, true},
+    {'E', FrameOnScreenPlane, InMenu::kCommand, false},
+    {'e', FrameOnScreenPlane, InMenu::kCommand, false},
+    {'G', [] { ViewCommands.SetDepth(); }, InMenu::kCommand, false},
+    {'g', [] { ViewCommands.SetDepth(); }, InMenu::kCommand, false},
+    {'R', Redraw, InMenu::kCommand, true},
+    {'r', Redraw, InMenu::kCommand, true},
+    {'V', CallViewCommand, InMenu::kCommand, true},
+    {'v', CallViewCommand, InMenu::kCommand, true},
+    {'X', [] { ViewCommands.GridStepCommand(); }, InMenu::kCommand, false},
+    {'x', [] { ViewCommands.GridStepCommand(); }, InMenu::kCommand, false},
+    {'Z', ZoomCommand, InMenu::kCommand, true},
+    {'z', ZoomCommand, InMenu::kCommand, true},
+};
+
+const CommandKey* FindCommandKey(KeyCode key) {
+  for (const CommandKey& c : kCommandKeys)
+    if (c.key == key) return &c;
+  return nullptr;
+}
+
 }  // namespace
 
 void ScaleView(long double factor) {
-  View.XScale = static_cast<float>(View.XScale * factor);
-  View.YScale = static_cast<float>(View.YScale * factor);
-  View.ZScale = static_cast<float>(View.ZScale * factor);
+  const float x = static_cast<float>(View.XScale * factor);
+  const float y = static_cast<float>(View.YScale * factor);
+  const float z = static_cast<float>(View.ZScale * factor);
+  // Zooming out of the floats' range, or in to a scale of 0, would lose the picture for good.
+  if (!AllFinite({x, y, z}) || x == 0.0f || y == 0.0f || z == 0.0f) return;
+  View.XScale = x;
+  View.YScale = y;
+  View.ZScale = z;
 }
 
 void Pan(int dx, int dy) {
-  View.XCentre =
+  const float x =
       static_cast<float>(View.XCentre - static_cast<long double>(dx) * View.PanStepX * View.XScale);
-  View.YCentre =
+  const float y =
       static_cast<float>(View.YCentre - static_cast<long double>(dy) * View.PanStepY * View.YScale);
+  if (!AllFinite({x, y})) return;  // a pan past the floats' range would lose the picture
+  View.XCentre = x;
+  View.YCentre = y;
+}
+
+bool IsCommandKey(KeyCode key) {
+  const CommandKey* c = FindCommandKey(key);
+  return c != nullptr && c->menu != InMenu::kHandedOn;
+}
+
+bool IsCursorCommandKey(KeyCode key) {
+  const CommandKey* c = FindCommandKey(key);
+  return c != nullptr && c->cursor;
 }
 
 void ViewCommand(KeyCode key) {
-  switch (key) {
-    case kCtrlB:
-      ViewCommands.FitAllPanes();
-      break;
-    case kCtrlD:
-      HookSlots.DeleteLastHook();
-      break;
-    case kCtrlE:
-    case 'E':
-    case 'e':
-      FrameOnScreenPlane();
-      break;
-    case kTab:
-      ViewCommands.NextPane();
-      break;
-    case kCtrlK:
-      NextLanguage();
-      Redraw();
-      break;
-    case kCtrlN:
-    case kCtrlQ:
-      RedrawChain.DecorationsHook();
-      Redraw();
-      break;
-    case kCtrlR:
-      ViewCommands.RedrawAllPanes();
-      break;
-    case kCtrlV:
-      ViewCommands.SaveView();
-      break;
-    case kCtrlZ:
-      HookSlots.CtrlZHook();
-      break;
-    case '!':
-      ViewCommands.OnePaneLayout();
-      break;
-    case '@':
-      ViewCommands.TwoPaneLayout();
-      break;
-    case '$':
-      ViewCommands.FourPaneLayout();
-      break;
-    case ',':
-      SetRotationStep(kRotStep15Sin, kRotStep15Cos);
-      break;
-    case '<':
-      SetRotationStep(kRotStep5Sin, kRotStep5Cos);
-      break;
-    case '.':
-      SetPanStep(4);
-      break;
-    case '>':
-      SetPanStep(8);
-      break;
-    case ';':
-      NextColourScheme();
-      Redraw();
-      break;
-    case 'B':
-    case 'b':
-      FitAll();
-      break;
-    case 'G':
-    case 'g':
-      ViewCommands.SetDepth();
-      break;
-    case 'R':
-    case 'r':
-      Redraw();
-      break;
-    case 'V':
-    case 'v':
-      ViewCommands.CallView();
-      ClearPane();
-      Redraw();
-      break;
-    case 'Z':
-    case 'z':
-      ZoomCommand();
-      break;
-    default:
-      break;
-  }
+  if (const CommandKey* c = FindCommandKey(key)) c->action();
 }
 
 void ReadViewKey(KeyCode& key) {
@@ -280,18 +275,11 @@ void ReadViewKey(KeyCode& key) {
   HitKeyPanel(key, ext);
   Device.HideMouse();
   if (key != 0) {
-    // A command may write the text area (its prompt, an entry, the cursor's coordinates): a
-    // repaint while it runs must show that, not the menu, which is drawn again afterwards.
-    const std::int32_t waiting = MenuTable.Waiting;
-    MenuTable.Waiting = 0;
-    if (IsCommandKey(key)) {
-      ViewCommand(key);
-      if (key != kCtrlZ) key = '0';
-    } else if (key == 'X' || key == 'x') {
-      ViewCommands.GridStepCommand();
-      key = '0';
-    }
-    MenuTable.Waiting = waiting;
+    const CommandKey* c = FindCommandKey(key);
+    if (c == nullptr || c->menu == InMenu::kHandedOn) return;
+    const MenuRepaintHeld held;
+    c->action();
+    if (c->menu == InMenu::kCommand) key = '0';
     return;
   }
   if (ext == 0) ext = Device.ReadKeyRaw();

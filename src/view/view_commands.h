@@ -25,10 +25,11 @@ void FitAll();
 // FitAll without the redraw, for a run that only writes the picture out.
 void FitView();
 
-// Multiplies the view's three scales by factor (below 1 enlarges the picture).
+// Multiplies the view's three scales by factor (below 1 enlarges the picture); scales that would
+// not be finite, or 0, are not taken.
 void ScaleView(long double factor);
 // Moves the picture by one pan step in the direction (dx, dy), in screen terms (dy > 0 is up);
-// the centre moves the other way.
+// the centre moves the other way. A centre that would not be finite is not taken.
 void Pan(int dx, int dy);
 
 // The zoom window's slot until the zoom window exists: names the missing procedure and leaves
@@ -64,7 +65,7 @@ struct ViewCommandsState {
 // The one set of command slots.
 extern ViewCommandsState ViewCommands;
 
-// Module start: every slot to its default.
+// Module start: every slot to its default, and the view's key reader into the menus' key slot.
 void ViewCommandsStart();
 
 // Waits for one key of a menu: turns a click on the key panel into its key, carries out the
@@ -72,8 +73,16 @@ void ViewCommandsStart();
 // as itself, after its hook); an extended key is carried out, redrawn and comes back as 0.
 void ReadViewKey(KeyCode& key);
 
-// Carries out one command key of the table (Ctrl-B ... "z"; "X" is ReadViewKey's).
+// Carries out one key of the command table; any other key does nothing.
 void ViewCommand(KeyCode key);
+
+// A key that a menu's key reader carries out (every command key but Ctrl-E, which only the
+// cursor runs).
+bool IsCommandKey(KeyCode key);
+
+// A key that the cursor carries out as a view command; the other command keys ("E", "G", ";",
+// Ctrl-Z and the step keys) are the cursor's own or end its input.
+bool IsCursorCommandKey(KeyCode key);
 
 // LanguageIndex one step on: 0, 1, 2, 3, then 1 again.
 void NextLanguage();

@@ -1,6 +1,7 @@
 #include "view/view_transform.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "device/device_table.h"
 #include "dialog/text_screen.h"
@@ -8,6 +9,44 @@
 ViewState View;
 
 void ViewTransformStart() { View = ViewState{}; }
+
+bool AllFinite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+void CentreOriginInPicture() {
+  View.OriginX = TextScreen.PictureW / 2 - 1;
+  View.OriginY = TextScreen.PictureH / 2 - 1;
+}
+
+void StartScreenWindow() {
+  CentreOriginInPicture();
+  const long double w = TextScreen.ScreenW;
+  const long double h = TextScreen.ScreenH;
+  View.OriginZ = 0;
+  View.Aspect = static_cast<float>((172.0L / w) / (130.0L / h));
+  View.XCentre = View.YCentre = View.ZCentre = 0.0f;
+  View.XScale = View.YScale = View.ZScale = 1.0f;
+}
+
+void LookAlongWorldZ() {
+  View.ViewMatrix = kIdentity3;
+  View.FrameAxes = kIdentity3;
+  View.FrameOrigin = {0.0f, 0.0f, 0.0f};
+  View.FrameDepth = 0.0f;
+}
+
+void SetPanSteps(int divisor) {
+  View.PanStepX = TextScreen.PictureW / divisor;
+  View.PanStepY = TextScreen.PictureH / divisor;
+}
+
+void StartViewKeys() {
+  View.ArrowMode = 1;
+  SetPanSteps(4);
+}
 
 namespace {
 
@@ -163,11 +202,18 @@ void SetWindow(float x1, float y1, float x2, float y2) {
   Real ys = (Real(y2) - y1) / h;
   if (View.Aspect * ys < xs) ys = xs / View.Aspect;
   if (static_cast<float>(ys) == 0.0f) ys = 1;
-  View.YScale = static_cast<float>(ys);
-  View.XScale = static_cast<float>(ys * View.Aspect);
-  View.ZScale = View.XScale;
-  View.XCentre = static_cast<float>((Real(x1) + x2) / 2);
-  View.YCentre = static_cast<float>((Real(y1) + y2) / 2);
+  const float yScale = static_cast<float>(ys);
+  const float xScale = static_cast<float>(ys * View.Aspect);
+  const float xCentre = static_cast<float>((Real(x1) + x2) / 2);
+  const float yCentre = static_cast<float>((Real(y1) + y2) / 2);
+  // A rectangle that a float cannot span (a picture whose extent is not finite) would leave a
+  // view that shows nothing and that no command can bring back: the view stays as it was.
+  if (!AllFinite({yScale, xScale, xCentre, yCentre}) || xScale == 0.0f) return;
+  View.YScale = yScale;
+  View.XScale = xScale;
+  View.ZScale = xScale;
+  View.XCentre = xCentre;
+  View.YCentre = yCentre;
 }
 
 void ExtentStart(float x, float y, float z, float& xmin, float& ymin, float& xmax, float& ymax) {

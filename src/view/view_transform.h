@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 
 // A 3 x 3 matrix stored by rows.
 using Matrix3 = std::array<std::array<double, 3>, 3>;
@@ -44,7 +45,7 @@ struct ViewState {
   float YCentre = 0.0f;
   float ZCentre = 0.0f;
   // Pixel origin relative to the current pane's interior: (PictureW div 2) - 1,
-  // (PictureH div 2) - 1 and 0; set by the text screen's start and by every pane selection.
+  // (PictureH div 2) - 1 and 0; set by the view's start and by every pane selection.
   int OriginX = 0;
   int OriginY = 0;
   int OriginZ = 0;
@@ -79,6 +80,29 @@ extern ViewState View;
 // Resets the view to its start values and puts the projecting pen into the pen slots.
 void ViewTransformStart();
 
+// Every value is a finite number. The view keeps its scales, centres and the cursor finite: a
+// value that is not would make every pixel of the picture the same or undefined.
+bool AllFinite(std::initializer_list<float> values);
+
+// The pixel origin to the centre of the current picture (or pane) rectangle.
+void CentreOriginInPicture();
+
+// The screen window of a view that starts on the screen just set up: the origin at the
+// picture's centre and depth 0, the scale ratio of a nominal screen of 172 x 130, centres 0 and
+// scales 1.
+void StartScreenWindow();
+
+// The view looking along the world's Z axis (X to the right, Y up), the working frame equal to
+// the world's and through its origin.
+void LookAlongWorldZ();
+
+// One pan key moves the picture by the current picture's width and height divided by divisor.
+void SetPanSteps(int divisor);
+
+// The command keys as the view starts them: the arrows rotate, a pan key moves a quarter of the
+// picture.
+void StartViewKeys();
+
 // View-plane coordinates (r1.P, r2.P) of a world point.
 void ViewCoords(float x, float y, float z, float& xv, float& yv);
 // World point of view coordinates (a, b, c): the transposed matrix times the vector.
@@ -108,7 +132,8 @@ void DropOnWorkPlane(float x, float y, float z, float& xd, float& yd, float& zd)
 void RotateView(int axis, double s, double c);
 
 // Fits the view-plane rectangle (x1, y1)-(x2, y2) into the current pane, lower-left corner
-// first; the larger ratio wins and the rectangle is centred.
+// first; the larger ratio wins and the rectangle is centred. A rectangle whose scales or centre
+// would not be finite (or whose scale is 0 although its height is not) leaves the view as it is.
 void SetWindow(float x1, float y1, float x2, float y2);
 
 // Starts a view-plane bounding box at a world point.

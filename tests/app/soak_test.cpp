@@ -49,8 +49,9 @@ TEST(Soak, EveryEventIsTakenAndTheSetStaysFinite) {
     ++runs;
     EXPECT_TRUE(EndedNormally(outcome)) << "run " << runs << " ended with " << outcome.exitCode;
     EXPECT_TRUE(outcome.setStayedFinite) << "run " << runs;
+    EXPECT_TRUE(outcome.viewStayedFinite) << "run " << runs;
     for (const auto& [ext, n] : outcome.filesLeft) files[ext] += n;
-    if (!EndedNormally(outcome) || !outcome.setStayedFinite) break;
+    if (!EndedNormally(outcome) || !outcome.setStayedFinite || !outcome.viewStayedFinite) break;
     delivered += outcome.eventsDelivered > 0 ? outcome.eventsDelivered : 1;
   }
   std::printf("%zu events in %d run(s); files left:", delivered, runs);

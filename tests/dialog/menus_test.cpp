@@ -8,11 +8,12 @@
 
 #include "base/codepage.h"
 #include "device/device_table.h"
+#include "dialog/key_panel.h"
 #include "dialog/stroke_font.h"
 #include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
-#include "view/key_panel.h"
+#include "view/view_commands.h"
 
 namespace {
 
@@ -199,6 +200,31 @@ TEST_F(MenuTest, AnExtendedKeyNeverReachesTheCaller) {
   EXPECT_EQ(RunMenu(1), '1');
 }
 
+// A view command run from a waiting menu holds the menu's repaint off while it runs.
+TEST_F(MenuTest, AHeldMenuIsNotRepainted) {
+  MenuTable.Waiting = 1;
+  {
+    const MenuRepaintHeld held;
+    EXPECT_EQ(MenuTable.Waiting, 0);
+    RepaintMenu();
+    EXPECT_EQ(gClears, 0);
+  }
+  EXPECT_EQ(MenuTable.Waiting, 1);
+  RepaintMenu();
+  EXPECT_EQ(gClears, 1);
+}
+
+// The menu waits through its key slot: the view's reader once the view has started, and
+// without it a reader that carries out no command ("B" comes back) and swallows extended keys.
+TEST_F(MenuTest, TheMenuReadsThroughItsKeySlot) {
+  EXPECT_EQ(MenuTable.ReadMenuKey, &ReadViewKey);
+  SetMenuLine(1, "item");
+  MenusStart();
+  EXPECT_EQ(MenuTable.ReadMenuKey, &ReadPlainMenuKey);
+  ScriptedKeys = {0, 71, 'B'};
+  EXPECT_EQ(RunMenu(1), 'B');
+}
+
 TEST_F(MenuTest, ValueItemsAboveTheCountAreIgnored) {
   SetMenuValue(5, "stale", 1.0f, 5, 0);
   Type(
@@ -226,7 +252,7 @@ TEST_F(MenuTest, ButtonsAreBevelledBoxes) {
   EXPECT_TRUE(Drawn(Polyline(9, 306, 77, 306, 51, 612, 51)));
   EXPECT_TRUE(Drawn(Polyline(9, 612, 51, 612, 77, 306, 77)));
   PenMoves.clear();
-  SetColorScheme(2);  // from scheme 2 on the bevel moves one pixel inwards
+  SetColourScheme(2);  // from scheme 2 on the bevel moves one pixel inwards
   DrawButton(5);
   EXPECT_TRUE(Drawn(Polyline(0, 307, 76, 307, 52, 611, 52)));
   EXPECT_TRUE(Drawn(Polyline(15, 611, 52, 611, 76, 307, 76)));

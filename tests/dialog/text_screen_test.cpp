@@ -128,7 +128,7 @@ TEST_F(TextScreenTest, RedrawScreenFrameClearsThePictureAndEndsInItsInterior) {
 TEST_F(TextScreenTest, ClearTextAreaFillsTheWholeTextAreaWithTheBackColour) {
   InstallFakeScreen(1024, 768);
   ScreenInit();
-  SetColorScheme(2);
+  SetColourScheme(2);
   Fake.calls.clear();
   ClearTextArea();
   EXPECT_EQ(Fake.calls,
@@ -144,14 +144,14 @@ TEST_F(TextScreenTest, ColourSchemesStartAtZeroAndSetTheirRow) {
   EXPECT_EQ(TextScreen.LanguageIndex, 0);
 
   InstallFakeScreen(1024, 768);
-  SetColorScheme(4);
+  SetColourScheme(4);
   EXPECT_EQ(Fake.calls, std::vector<std::string>{"SetBackground 4"});
   EXPECT_EQ(TextScreen.ColorScheme, 4);
   EXPECT_EQ(TextScreen.TextBackColor, 15);
   EXPECT_EQ(TextScreen.FrameColor, 15);
   EXPECT_EQ(TextScreen.BevelLightColor, 7);
   EXPECT_EQ(TextScreen.BevelShadeColor, 8);
-  SetColorScheme(3);
+  SetColourScheme(3);
   EXPECT_EQ(TextScreen.TextBackColor, 7);
   EXPECT_EQ(TextScreen.BevelLightColor, 0);
   EXPECT_EQ(TextScreen.BevelShadeColor, 15);
@@ -218,7 +218,7 @@ TEST_F(TextScreenPixels, ClearTextAreaTakesTheShadeOfTheScheme) {
   const std::uint32_t shades[5] = {0x000000, 0x404040, 0x404040, 0x808080, 0xFFFFFF};
   for (int scheme = 0; scheme < 5; ++scheme) {
     SCOPED_TRACE(scheme);
-    SetColorScheme(scheme);
+    SetColourScheme(scheme);
     FillScreen(kMarker);
     ClearTextArea();
     EXPECT_EQ(Screen.At(500, 700), shades[scheme]);
@@ -247,7 +247,7 @@ TEST_F(TextScreenPixels, FrameAndBadgeOfTheEmptyPicture) {
 }
 
 TEST_F(TextScreenPixels, WhiteSchemeDrawsTheBadgeBlackOnWhite) {
-  SetColorScheme(4);
+  SetColourScheme(4);
   RedrawScreenFrame();
   EXPECT_EQ(Screen.At(500, 300), 0xFFFFFFu);
   EXPECT_EQ(Screen.At(3, 3), 0x000000u);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,9 @@
 #include "base/codepage.h"
 #include "device/platform/headless_backend.h"
 #include "device/program_window.h"
+#include "view/cursor.h"
 #include "view/redraw.h"
+#include "view/view_transform.h"
 
 namespace {
 
@@ -144,6 +147,7 @@ void CheckedWait(int timeoutMs) {
   Watched.deliver(timeoutMs);
   ++Watched.outcome->eventsDelivered;
   if (!ParamSetIsFinite()) Watched.outcome->setStayedFinite = false;
+  if (!ViewIsFinite()) Watched.outcome->viewStayedFinite = false;
   StayInScratch();
 }
 
@@ -262,10 +266,23 @@ void AbortUnlessSound(const SessionOutcome& outcome) {
     std::fprintf(stderr, "a field of the parameter set became NaN or infinite\n");
     std::abort();
   }
+  if (!outcome.viewStayedFinite) {
+    std::fprintf(stderr, "a scale or centre of the view or the cursor became NaN or infinite\n");
+    std::abort();
+  }
   if (!EndedNormally(outcome)) {
     std::fprintf(stderr, "the session ended with status %d\n", outcome.exitCode);
     std::abort();
   }
+}
+
+bool ViewIsFinite() {
+  const std::array<float, 9> values = {
+      View.XScale,  View.YScale,         View.ZScale,         View.XCentre,       View.YCentre,
+      View.ZCentre, Cursor.CursorPos[0], Cursor.CursorPos[1], Cursor.CursorPos[2]};
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
 }
 
 bool ParamSetIsFinite() {
@@ -348,6 +365,7 @@ SessionOutcome RunSession(const RandomSession& session) {
     outcome.exitCode = end.code;
   }
   if (!ParamSetIsFinite()) outcome.setStayedFinite = false;
+  if (!ViewIsFinite()) outcome.viewStayedFinite = false;
   outcome.residentAtEndKb = ResidentKb();
   CountFiles(scratch.path(), outcome);
   return outcome;

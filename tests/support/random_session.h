@@ -30,7 +30,8 @@ RandomSession SessionFromSeed(std::uint64_t seed, std::size_t count);
 
 struct SessionOutcome {
   int exitCode = 0;
-  bool setStayedFinite = true;  // after every event, every field of the parameter set
+  bool setStayedFinite = true;   // after every event, every field of the parameter set
+  bool viewStayedFinite = true;  // after every event, the view's scales, centres and the cursor
   std::size_t eventsDelivered = 0;
   std::size_t returnsToScratch = 0;      // times the session had left its directory
   std::map<std::string, int> filesLeft;  // files in its directory at the end, by extension
@@ -44,8 +45,8 @@ struct SessionOutcome {
 // the menus or a confirmed close) before its events did.
 bool EndedNormally(const SessionOutcome& outcome);
 
-// The fuzzers' verdict: a session whose parameter set stopped being finite, or that did not end
-// normally, is named on standard error and the process aborts.
+// The fuzzers' verdict: a session whose parameter set or view stopped being finite, or that did
+// not end normally, is named on standard error and the process aborts.
 void AbortUnlessSound(const SessionOutcome& outcome);
 
 // Starts a fresh system, runs the program's start-up and main loop headless with the session's
@@ -59,3 +60,6 @@ std::string SessionScript(const RandomSession& session);
 
 // Every real field of the parameter set is finite.
 bool ParamSetIsFinite();
+
+// The view's scales and centres and the cursor's position are finite.
+bool ViewIsFinite();

@@ -10,13 +10,19 @@ checker="$here/../../tools/check_includes.sh"
 # make_tree: a minimal tree that keeps the rule.
 make_tree() {
   rm -rf tree
-  mkdir -p tree/src/base tree/src/device/platform tree/src/view tree/src/app
+  mkdir -p tree/src/base tree/src/device/platform tree/src/dialog tree/src/view tree/src/drawing \
+    tree/src/app
   echo '#include <string>' >tree/src/base/a.h
   echo '#include "base/a.h"' >tree/src/device/b.cpp
   echo '#include <unistd.h>' >>tree/src/device/b.cpp
-  echo '#include "device/b.h"' >tree/src/view/c.cpp
-  echo '#include "view/c.h"' >tree/src/app/d.cpp
-  echo '#include <SDL.h>' >tree/src/device/platform/e.cpp
+  echo '#include <SDL.h>' >tree/src/device/platform/g.cpp
+  echo '#include "device/b.h"' >tree/src/dialog/e.cpp
+  echo '#include "dialog/e.h"' >tree/src/view/c.cpp
+  echo '#include "device/b.h"' >>tree/src/view/c.cpp
+  echo '#include "view/c.h"' >tree/src/drawing/f.cpp
+  echo '#include "dialog/e.h"' >>tree/src/drawing/f.cpp
+  echo '#include "drawing/f.h"' >tree/src/app/d.cpp
+  echo '#include "view/c.h"' >>tree/src/app/d.cpp
 }
 make_tree
 "$checker" tree >/dev/null || fail "a tree that keeps the rule is refused"
@@ -32,10 +38,15 @@ done <<'CASES'
 src/base/a.h|#include "device/b.h"
 src/device/b.cpp|#include "view/c.h"
 src/view/c.cpp|#include "app/d.h"
+src/dialog/e.cpp|#include "view/c.h"
+src/dialog/e.cpp|#include "drawing/f.h"
+src/view/c.cpp|#include "drawing/f.h"
+src/drawing/f.cpp|#include "app/d.h"
+src/dialog/e.cpp|#include <SDL.h>
 src/view/c.cpp|#include <SDL.h>
 src/app/d.cpp|#include <sys/stat.h>
 src/device/b.cpp|#include <cairo.h>
-src/device/platform/e.cpp|#include "view/c.h"
+src/device/platform/g.cpp|#include "view/c.h"
 CASES
 
 make_tree

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,62 @@ TEST_F(CursorTest, PlusAndMinusScaleTheFourStepsByFour) {
   Cursor.CursorPos = {0, 0, 0};
   Pick("{Right}{Enter}", picked);
   EXPECT_EQ(picked[0], 2.5f);
+}
+
+// The steps stay finite and above 0 however often they are scaled, so that a key move always
+// lands on a number.
+TEST_F(CursorTest, ScaledStepsStayFiniteAndAboveZero) {
+  Point picked{};
+  Pick(std::string(80, '+') + "{Enter}", picked);
+  for (float s : {Cursor.CursorStep, Cursor.CursorStepX, Cursor.CursorStepY, Cursor.CursorStepZ})
+    EXPECT_TRUE(std::isfinite(s)) << s;
+  Pick(std::string(160, '-') + "{Right}{Enter}", picked);
+  for (float s : {Cursor.CursorStep, Cursor.CursorStepX, Cursor.CursorStepY, Cursor.CursorStepZ})
+    EXPECT_GT(s, 0.0f);
+  for (float v : picked) EXPECT_TRUE(std::isfinite(v)) << v;
+}
+
+// In a view that cannot place the pane's pixels (a centre out of the floats' range, as a fit
+// to an infinite picture once left), the cursor keeps a finite position: it starts at the frame's
+// origin and stays there when the mouse moves.
+TEST_F(CursorTest, AViewWithoutFinitePixelsLeavesTheCursorFinite) {
+  Cursor.CursorPos = {1.0e30f, 0.0f, 0.0f};
+  View.YCentre = std::numeric_limits<float>::infinity();
+  Point picked{};
+  Pick("{Move 300 200}{Right}{Enter}", picked);
+  EXPECT_EQ(picked, (Point{0, 0, 0}));
+  EXPECT_EQ(Cursor.CursorPos, (Point{0, 0, 0}));
+}
+
+// Every value of the coordinate box is shown whole, with a blank after its label, and the box
+// is wide enough for its longest line.
+TEST_F(CursorTest, TheCoordinateBoxShowsEveryValueWhole) {
+  View.FrameOrigin = {0.0f, 0.0f, 0.0f};
+  struct Case {
+    Point frame;
+    std::array<std::string, 3> lines;
+  };
+  const Case cases[] = {
+      {{12.5f, -3.0f, 0.0f},
+       {"Xr  12.5000 X  12.5000", "Yr  -3.0000 Y  -3.0000", "Zr   0.0000 Z   0.0000"}},
+      {{-3000.0f, 123456.0f, -9999999.0f},
+       {"Xr -3000.0000 X -3000.0000", "Yr 123456.0000 Y 123456.0000",
+        "Zr -9999999.0000 Z -9999999.0000"}},
+      {{1.0e20f, -2.5e9f, 0.0f},
+       {"Xr 1e+20 X 1e+20", "Yr -2500000000 Y -2500000000", "Zr   0.0000 Z   0.0000"}},
+  };
+  static int boxW = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(CoordinateLines(c.frame[0], c.frame[1], c.frame[2]), c.lines);
+    Cursor.coordinateBoxW = 0;
+    boxW = 0;
+    Device.SetViewPort = [](int x1, int, int x2, int) {
+      if (boxW == 0) boxW = x2 - x1;
+    };
+    ShowCoordinates(c.frame[0], c.frame[1], c.frame[2]);
+    for (const std::string& line : c.lines)
+      EXPECT_GE(boxW, static_cast<int>(line.size()) * TextScreen.CharW + 2) << line;
+  }
 }
 
 TEST_F(CursorTest, TheStepEntryTakesOnlyStepsAboveZero) {

@@ -12,6 +12,8 @@
 #include "dialog/text_screen.h"
 #include "support/device_keys.h"
 #include "support/fresh_system.h"
+#include "view/cursor.h"
+#include "view/grid.h"
 #include "view/view_transform.h"
 
 namespace {
@@ -155,6 +157,41 @@ TEST_F(RedrawTest, InitViewRunsOnce) {
   EXPECT_FLOAT_EQ(View.XScale, 3.0f);
   EXPECT_EQ(View.ArrowMode, 0);
   EXPECT_TRUE(Calls.empty());
+}
+
+// The first InitView starts the view, the cursor and the grid whatever they held before.
+TEST_F(RedrawTest, TheFirstInitViewStartsTheViewCursorAndGrid) {
+  RedrawChain.ViewInitialised = 0;
+  RotateView(1, 0.6, 0.8);
+  View.FrameAxes = View.ViewMatrix;
+  View.FrameOrigin = {1.0f, 2.0f, 3.0f};
+  View.FrameDepth = 4.0f;
+  View.ArrowMode = 0;
+  View.PanStepX = View.PanStepY = 1;
+  View.XScale = View.YScale = 7.0f;
+  View.XCentre = 9.0f;
+  Cursor.CursorPos = {5.0f, 6.0f, 7.0f};
+  Grid.GridShown = 0;
+  Grid.GridDensityLimit = 2;
+  SetGridStep(3.0f);
+  RedrawChain.ShowWorldAxes = 0;
+  InitView();
+  EXPECT_EQ(View.ViewMatrix, kIdentity3);
+  EXPECT_EQ(View.FrameAxes, kIdentity3);
+  EXPECT_EQ(View.FrameOrigin, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(View.FrameDepth, 0.0f);
+  EXPECT_EQ(View.ArrowMode, 1);
+  EXPECT_EQ(View.PanStepX, 1024 / 4);
+  EXPECT_EQ(View.PanStepY, TextScreen.PictureH / 4);
+  EXPECT_EQ(View.XScale, 1.0f);
+  EXPECT_EQ(View.XCentre, 0.0f);
+  EXPECT_EQ(View.OriginX, 1024 / 2 - 1);
+  EXPECT_EQ(Cursor.CursorPos, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(Grid.GridShown, 1);
+  EXPECT_EQ(Grid.GridDensityLimit, kGridDensityLimit);
+  EXPECT_EQ(Grid.GridStep, 10.0f);
+  EXPECT_EQ(Cursor.CursorStepX, 10.0f);
+  EXPECT_EQ(RedrawChain.ShowWorldAxes, 1);
 }
 
 TEST_F(RedrawTest, ModuleStartFillsEverySlot) {

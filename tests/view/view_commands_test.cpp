@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/device_table.h"
 #include "device/window_graphics.h"
+#include "dialog/key_panel.h"
 #include "dialog/menus.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
@@ -16,7 +20,6 @@
 #include "support/scripted_keys.h"
 #include "view/cursor.h"
 #include "view/hook_slots.h"
-#include "view/key_panel.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
 
@@ -74,6 +77,37 @@ TEST_F(FitAllTest, MeasuresWhatThePictureShows) {
   EXPECT_FLOAT_EQ(View.XCentre, (-81.56f + 60.0f) / 2);
   EXPECT_FLOAT_EQ(View.YCentre, 10.0f);
   EXPECT_FLOAT_EQ(View.XScale, (60.0f + 81.56f) / 800);
+}
+
+// A picture whose extent a float cannot hold (a graph scale of 4e36) leaves the view it had,
+// which still shows the rest of the picture, and is redrawn.
+TEST_F(FitAllTest, AnExtentThatIsNotFiniteKeepsTheView) {
+  static std::array<float, 4> box;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::array<float, 4> boxes[] = {
+      {-10.0f, -150.0f, 430.0f, inf},
+      {-inf, -150.0f, 430.0f, 150.0f},
+      {-10.0f, nan, 430.0f, 150.0f},
+  };
+  RedrawChain.BUF_EXTENT = [](float& xmin, float& ymin, float& xmax, float& ymax) {
+    xmin = box[0];
+    ymin = box[1];
+    xmax = box[2];
+    ymax = box[3];
+  };
+  View.XCentre = 5.0f;
+  View.YCentre = 6.0f;
+  for (const auto& b : boxes) {
+    box = b;
+    FitAll();
+    EXPECT_EQ(View.XScale, 9.0f) << b[0] << " " << b[1] << " " << b[2] << " " << b[3];
+    EXPECT_EQ(View.YScale, 9.0f);
+    EXPECT_EQ(View.ZScale, 9.0f);
+    EXPECT_EQ(View.XCentre, 5.0f);
+    EXPECT_EQ(View.YCentre, 6.0f);
+  }
+  EXPECT_EQ(Pictures, 3);
 }
 
 TEST_F(FitAllTest, WithoutAStoreTheMissingProcedureIsNamed) {
@@ -179,6 +213,7 @@ TEST_F(ViewKeysTest, ZoomInStopsAtTheLimitAndZoomOutHasNone) {
       {3.0f, "{WheelUp}", 4.5f},       {0.000015f, "{PgUp}", 0.00001f},
       {0.00001f, "{PgUp}", 0.00001f},  {0.000009f, "{PgUp}", 0.000009f},
       {0.00001f, "{PgDn}", 0.000015f}, {1.0e6f, "{PgDn}", 1.5e6f},
+      {3.0e38f, "{PgDn}", 3.0e38f},  // out of the floats' range: the scale stays
   };
   for (const Case& c : cases) {
     View.XScale = View.YScale = c.scale;
@@ -191,6 +226,22 @@ TEST_F(ViewKeysTest, ZoomInStopsAtTheLimitAndZoomOutHasNone) {
     EXPECT_FLOAT_EQ(View.ZScale, 2 * c.expected);
     EXPECT_EQ(Redraws, 1);  // redrawn whether the scale changed or not
   }
+}
+
+// A pan that would take the centre out of the floats' range leaves it where it was, in both
+// arrow modes.
+TEST_F(ViewKeysTest, APanPastTheFloatsRangeKeepsTheCentre) {
+  View.XScale = View.YScale = View.ZScale = 1.0e38f;
+  View.XCentre = 3.0e38f;
+  View.YCentre = -3.0e38f;
+  Keys("{Left}{Down}{Ctrl+Left}{Ctrl+Down}", 800, 600);
+  for (int arrowMode : {0, 1}) {
+    View.ArrowMode = arrowMode;
+    EXPECT_EQ(Next(), 0);
+    EXPECT_EQ(Next(), 0);
+  }
+  EXPECT_EQ(View.XCentre, 3.0e38f);
+  EXPECT_EQ(View.YCentre, -3.0e38f);
 }
 
 TEST_F(ViewKeysTest, CtrlKStepsTheLanguageAndNeverReturnsToTheFirst) {
@@ -480,6 +531,17 @@ TEST_F(CommandKeysTest, EveryOtherCommandKeyReachesItsCommandAndComesBackAsZero)
     EXPECT_EQ(Next(), '0') << c.key;
     EXPECT_EQ(Calls, c.calls) << c.key;
     EXPECT_EQ(Redraws, c.redraws) << c.key;
+  }
+}
+
+// The keys that a menu and the cursor carry out, read off the one command table for every code.
+TEST(CommandKeyTable, MenuAndCursorCarryOutTheirKeysAndNoOthers) {
+  const std::string_view menu = "\x02\x04\x09\x0B\x0E\x11\x12\x16\x1A!$,.;<>@BEGRVXZbegrvxz";
+  const std::string_view cursor = "\x02\x04\x05\x09\x0B\x0E\x11\x12\x16!$@BRVZbrvz";
+  for (int k = 0; k < 256; ++k) {
+    const char c = static_cast<char>(k);
+    EXPECT_EQ(IsCommandKey(KeyCode(k)), menu.find(c) != menu.npos) << k;
+    EXPECT_EQ(IsCursorCommandKey(KeyCode(k)), cursor.find(c) != cursor.npos) << k;
   }
 }
 

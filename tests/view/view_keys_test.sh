@@ -112,6 +112,20 @@ is grid CursorStep 20
 run grid_no "X20{Esc}"
 is grid_no GridStep 10
 
+# A velocity scale of 4e36 is refused where it is typed: its graph could not be drawn in floats.
+run huge '43{RightClick 6 2}634028235010000000000000000000000000001{Enter}'
+is huge VelocityScale 0.05
+# A picture whose extent is near the floats' limit (a nozzle 3e38 mm long, which a set may
+# hold): fit-all (the middle button) and PgDn far beyond the floats' range leave a finite view
+# and cursor.
+for keys in '{MiddleClick 943 359}Z{Esc}' "$(for i in $(seq 230); do printf '{PgDn}'; done)Z{Esc}"; do
+  timeout 60 "$bin" --headless --set NozzleLength=3e38 --keys "$keys" --report NOZZLE >long.out \
+    2>long.err || fail "long nozzle: exit status $?: $(head -c 300 long.err)"
+  grep -Eiq '^(XScale|YScale|XCentre|YCentre|CursorPos) .*(inf|nan)' long.out &&
+    fail "the view left the floats' range: $(grep -E '^(XScale|YCentre|CursorPos) ' long.out)"
+  is long CursorPos "0 0 0"
+done
+
 # A resize keeps the layout and every pane's view: the four panes resized are the four panes
 # drawn at the new size.
 snap four_resized "\${Resize 900 700}"

@@ -3,7 +3,9 @@
 // The panel holds the title strip, the nine menu item boxes, twelve letter buttons in the title
 // row and a 3 x 3 navigation pad right of the menu columns. It is rebuilt from the current
 // layout every time a menu runs, so it follows the window size; the menu screen draws it and the
-// view key reader turns a left click on an entry into the entry's key.
+// view key reader turns a left click on an entry into the entry's key. It lies in the text area
+// and holds only rectangles and key codes, so it sits with the menus, below the view that reads
+// it.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "view/key_panel.h"
+#include "dialog/key_panel.h"
 
 #include "dialog/text_screen.h"
 
