@@ -223,6 +223,7 @@ void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1, co
 void ScreenStrokeSink(float x, float y, float, int penUp) {
   const int px = static_cast<int>(std::rint(x));
   const int py = static_cast<int>(std::rint(y));
+  if (Font.recording != nullptr) Font.recording->push_back({px, py, penUp > 0});
   if (penUp > 0) {
     Device.MoveTo(px, py);
   } else {
@@ -230,10 +231,51 @@ void ScreenStrokeSink(float x, float y, float, int penUp) {
   }
 }
 
+namespace {
+
+// Screen texts kept at most; beyond it the kept ones are forgotten and kept anew.
+constexpr std::size_t kKeptScreenTexts = 1024;
+
+// What a screen text's pixel moves depend on: the bytes, the frame, the font and how escapes
+// read (the glyphs are fixed once the font has started).
+std::string ScreenTextKey(std::string_view s, const std::array<int, 7>& frame) {
+  std::string key(s);
+  key.push_back('\0');
+  key.append(reinterpret_cast<const char*>(frame.data()), sizeof frame);
+  key.push_back(static_cast<char>(Font.TextEscapeMode));
+  return key;
+}
+
+void ReplayScreenMoves(const std::vector<ScreenMove>& moves) {
+  for (const ScreenMove& m : moves) {
+    if (m.penUp) {
+      Device.MoveTo(m.x, m.y);
+    } else {
+      Device.LineTo(m.x, m.y);
+    }
+  }
+}
+
+}  // namespace
+
+// A text drawn with the same key before makes the same calls of the device, so they are
+// replayed instead of laid out again; the device draws them with its colour and style of now.
 void DrawTextFrame(std::string_view s, int x0, int y0, int x1, int y1, int x2, int y2, int font) {
   Font.StrokeSink = ScreenStrokeSink;
+  std::string key = ScreenTextKey(s, {x0, y0, x1, y1, x2, y2, font});
+  if (const auto kept = Font.screenTexts.find(key); kept != Font.screenTexts.end()) {
+    ReplayScreenMoves(kept->second);
+    return;
+  }
+  std::vector<ScreenMove> moves;
+  // A repaint served while the device draws may draw texts of its own: they keep their moves.
+  std::vector<ScreenMove>* const outer = Font.recording;
+  Font.recording = &moves;
   const auto f = [](int v) { return static_cast<float>(v); };
   DrawText3D(s, {f(x0), f(y0), 0}, {f(x1), f(y1), 0}, {f(x2), f(y2), 0}, font);
+  Font.recording = outer;
+  if (Font.screenTexts.size() >= kKeptScreenTexts) Font.screenTexts.clear();
+  Font.screenTexts.emplace(std::move(key), std::move(moves));
 }
 
 void DrawText(std::string_view s, int x, int y, int h, int w) {

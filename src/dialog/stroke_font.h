@@ -13,7 +13,10 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 inline constexpr int kGlyphCodes = 512;    // 256 codes for each of the two fonts
 inline constexpr int kGlyphPoints = 7001;  // capacity of the point arrays
@@ -40,11 +43,21 @@ struct TextPoint {
   float z = 0;
 };
 
+// One pen move of a screen text, in pixels.
+struct ScreenMove {
+  int x = 0, y = 0;
+  bool penUp = false;
+};
+
 struct StrokeFontState {
   GlyphStore glyphs;      // built at start, then fixed
   GlyphStore smallForms;  // the screen's forms of a few letters in small cells, for both fonts
   StrokeSinkProc StrokeSink = [](float, float, float, int) {};  // whoever draws installs one
   int TextEscapeMode = 0;  // 0 normal, 1 while typing (draws like 0), 2 "\" and "|" are glyphs
+  // The pixel moves of screen texts drawn lately, by text, frame, font and escape mode: a
+  // redraw draws the same table and menu again, and the layout of a text is most of its cost.
+  std::unordered_map<std::string, std::vector<ScreenMove>> screenTexts;
+  std::vector<ScreenMove>* recording = nullptr;  // where the screen's sink notes its moves
 };
 
 // The one stroke font of the program.

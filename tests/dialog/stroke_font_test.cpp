@@ -89,6 +89,35 @@ TEST_F(StrokeFont, LetterAMakesExactlyItsFiveDeviceCalls) {
   EXPECT_EQ(DeviceCalls(), expected);
 }
 
+// A screen text drawn again replays the device calls of its first drawing; any change of the
+// text, its frame or the escape mode lays it out anew.
+TEST_F(StrokeFont, AScreenTextDrawnAgainMakesTheCallsOfItsLayout) {
+  const auto callsOf = [](auto draw) {
+    PenMoves.clear();
+    draw();
+    return DeviceCalls();
+  };
+  const auto first = callsOf([] { DrawText("A|2|", 0, 100, 70, 70); });
+  struct Case {
+    const char* what;
+    void (*draw)();
+  };
+  for (const Case& c : {Case{"moved", [] { DrawText("A|2|", 1, 100, 70, 70); }},
+                        Case{"narrowed", [] { DrawTextFit("A|2|", 0, 100, 70, 70, 200); }},
+                        Case{"other text", [] { DrawText("A|3|", 0, 100, 70, 70); }},
+                        Case{"escapes as glyphs", [] {
+                               SetTextEscapeMode(2);
+                               DrawText("A|2|", 0, 100, 70, 70);
+                               SetTextEscapeMode(0);
+                             }}}) {
+    const auto again = callsOf(c.draw);
+    FontStart();  // nothing kept: the layout's own calls
+    EXPECT_EQ(callsOf(c.draw), again) << c.what;
+    EXPECT_NE(again, first) << c.what;
+  }
+  EXPECT_EQ(callsOf([] { DrawText("A|2|", 0, 100, 70, 70); }), first);
+}
+
 TEST_F(StrokeFont, EmptyTextDrawsNothing) {
   DrawText("", 0, 100, 70, 70);
   DrawTextFit("", 0, 100, 70, 70, 10);
