@@ -56,13 +56,28 @@ using Real = long double;
 // pane (or a non-finite one) lands on the edge of this range instead of overflowing.
 constexpr Real kPixelLimit = 1.0e9L;
 
-// Round to nearest, ties to even, as a pixel coordinate. rint rounds as nearbyint does under
-// the default rounding mode, which the program never changes, at a small part of its cost.
+// Round to nearest, ties to even: rint's result under the default rounding mode, which the
+// program never changes. On the x87 one fistp rounds and stores by that mode; converting rint's
+// result with a cast would switch the mode to truncation and back around every coordinate,
+// which costs most of a projection in a long drawing.
+int RoundToInt(Real v) {
+#if defined(__x86_64__) || defined(__i386__)
+  int i;
+  asm("fistpl %0" : "=m"(i) : "t"(v) : "st");
+  return i;
+#else
+  return static_cast<int>(std::rint(v));
+#endif
+}
+
+// A pixel coordinate, rounded as above and clamped to the limit. Values beyond twice the limit
+// (and NaN) are clamped before rounding, so that the conversion cannot overflow an int.
 int RoundPixel(Real v) {
-  v = std::rint(v);
-  if (!(v > -kPixelLimit)) return static_cast<int>(-kPixelLimit);
-  if (v > kPixelLimit) return static_cast<int>(kPixelLimit);
-  return static_cast<int>(v);
+  constexpr int kLimit = static_cast<int>(kPixelLimit);
+  if (!(v > -2 * kPixelLimit)) return -kLimit;
+  if (v > 2 * kPixelLimit) return kLimit;
+  const int i = RoundToInt(v);
+  return i < -kLimit ? -kLimit : i > kLimit ? kLimit : i;
 }
 
 Real Dot(const std::array<double, 3>& row, Real x, Real y, Real z) {
