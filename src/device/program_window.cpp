@@ -161,7 +161,7 @@ bool PumpMessages() {
   Window.backend.Poll();
   // Counted from the last present or the key that started the work, whichever is later: a
   // drawing shorter than the interval is shown once, finished, when the program next waits.
-  if (NowMs() - std::max(Window.lastPresentMs, Window.keyTakenMs) >= kPollPresentMs) Present();
+  if (NowMs() - std::max(Window.lastPresentMs, Window.keyTakenMs) >= kDrawingPresentMs) Present();
   return Window.queue.count > 0;
 }
 

@@ -151,9 +151,9 @@ void NoteFailure(int status);
 // Appends one key; a full queue drops its oldest key.
 void Enqueue(KeyCode c);
 // Handles pending events, then tells whether a key is waiting (the KeyPressed slot). While a
-// drawing polls, the screen is refreshed every kPollPresentMs, counted from the last present
-// or from the last key taken, whichever is later: a short drawing is presented only once,
-// finished.
+// drawing polls, the screen is refreshed every kDrawingPresentMs, counted from the last present
+// or from the last key taken, whichever is later: a drawing shorter than that is presented only
+// once, finished.
 bool PumpMessages();
 // Waits for a key and removes the oldest one (the ReadKeyRaw slot). The screen is brought up
 // to date before the program blocks.
@@ -167,6 +167,11 @@ void WaitForEvent();
 // enqueued (the real-window test reads it).
 bool StartKeyLog(const std::string& path);
 
+// A present of a full-HD frame costs a window system some 15 ms: refreshing a long drawing
+// every 50 ms shows it going on while a redraw of a large picture (100 000 points: about 20 ms)
+// is presented once instead of three or four times.
+inline constexpr int kDrawingPresentMs = 50;
+// How often a long drawing in the page gives the browser its turn (one display frame).
 inline constexpr int kPollPresentMs = 16;
 
 // [Window procedure: what a backend calls for each platform event]

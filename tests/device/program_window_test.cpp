@@ -321,11 +321,11 @@ TEST_F(ProgramWindowTest, ADrawingAfterAKeyIsPresentedOnceFinished) {
   PumpMessages();  // the first poll of the redraw
   PumpMessages();
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  if (elapsed >= std::chrono::milliseconds(kPollPresentMs))
+  if (elapsed >= std::chrono::milliseconds(kDrawingPresentMs))
     GTEST_SKIP() << "the machine stalled for the whole interval; nothing to tell";
   EXPECT_TRUE(calls.empty()) << "a half-drawn picture was presented";
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(kPollPresentMs + 4));
+  std::this_thread::sleep_for(std::chrono::milliseconds(kDrawingPresentMs + 4));
   PumpMessages();
   EXPECT_EQ(calls, std::vector<std::string>{"present"});  // a long redraw shows its progress
 }
