@@ -7,7 +7,7 @@
 # Needs Debian's python3-matplotlib and gnuplot-nox; installs them when missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-nozzle=${1:-$here/../../build/release/nozzle}
+nozzle=$(realpath "${1:-$here/../../build/release/nozzle}")
 runs=${2:-7}
 missing=()
 for pkg in python3-matplotlib gnuplot-nox; do
