@@ -3,8 +3,13 @@
 # files include SDL, libpng, CUPS, cairo or Emscripten (tools/check_includes.sh).
 set(platform_dir ${CMAKE_SOURCE_DIR}/src/device/platform)
 # Desktop: the SDL window and its question box, the headless backend, CUPS printing, cairo's
-# PDF sheets and libpng's PNG files.
+# PDF sheets and libpng's PNG files. SDL, cairo and CUPS are opened when first needed (their
+# *_library files), so the program links only their headers.
 set(NOZZLE_DESKTOP_PLATFORM
+  ${platform_dir}/shared_library.cpp
+  ${platform_dir}/sdl_library.cpp
+  ${platform_dir}/cairo_library.cpp
+  ${platform_dir}/cups_library.cpp
   ${platform_dir}/sdl_backend.cpp
   ${platform_dir}/sdl_question_box.cpp
   ${platform_dir}/headless_backend.cpp

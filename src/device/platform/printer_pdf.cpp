@@ -1,10 +1,8 @@
 // The sheets as PDF pages, drawn with cairo: the paper's size, black lines one printer dot
-// wide, clipped to the sheet and to the printable area. The only file that includes cairo.
-#include <cairo-pdf.h>
-#include <cairo.h>
-
+// wide, clipped to the sheet and to the printable area. cairo is reached through cairo_library.h.
 #include <algorithm>
 
+#include "device/platform/cairo_library.h"
 #include "device/printer.h"
 
 namespace {
@@ -36,26 +34,26 @@ void DrawSheet(cairo_t* cr, const SheetPage& sheet) {
   const PrinterInfo& paper = sheet.paper;
   const double sx = 72.0 / paper.dpiX;
   const double sy = 72.0 / paper.dpiY;
-  cairo_save(cr);
-  cairo_translate(cr, paper.leftMm * kPointsPerMm, paper.topMm * kPointsPerMm);
+  CairoLib.cairo_save(cr);
+  CairoLib.cairo_translate(cr, paper.leftMm * kPointsPerMm, paper.topMm * kPointsPerMm);
   const double right =
       std::min<double>(sheet.clipRight * sx, paper.printableWidthMm * kPointsPerMm);
   const double bottom =
       std::min<double>(sheet.clipBottom * sy, paper.printableLengthMm * kPointsPerMm);
-  cairo_rectangle(cr, 0, 0, std::max(right, 0.0), std::max(bottom, 0.0));
-  cairo_clip(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, std::min(sx, sy));
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  CairoLib.cairo_rectangle(cr, 0, 0, std::max(right, 0.0), std::max(bottom, 0.0));
+  CairoLib.cairo_clip(cr);
+  CairoLib.cairo_set_source_rgb(cr, 0, 0, 0);
+  CairoLib.cairo_set_line_width(cr, std::min(sx, sy));
+  CairoLib.cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  CairoLib.cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const auto& path : sheet.paths) {
     if (path.size() < 2) continue;
-    cairo_move_to(cr, (path[0][0] + 0.5) * sx, (path[0][1] + 0.5) * sy);
+    CairoLib.cairo_move_to(cr, (path[0][0] + 0.5) * sx, (path[0][1] + 0.5) * sy);
     for (std::size_t i = 1; i < path.size(); ++i)
-      cairo_line_to(cr, (path[i][0] + 0.5) * sx, (path[i][1] + 0.5) * sy);
-    cairo_stroke(cr);
+      CairoLib.cairo_line_to(cr, (path[i][0] + 0.5) * sx, (path[i][1] + 0.5) * sy);
+    CairoLib.cairo_stroke(cr);
   }
-  cairo_restore(cr);
+  CairoLib.cairo_restore(cr);
 }
 
 // The document d: started, a page per sheet, finished.
@@ -63,27 +61,29 @@ void Start(PdfDocumentState& d, PdfBytesSink write, void* closure) {
   d = PdfDocumentState{};
   d.write = write;
   d.closure = closure;
+  // Without cairo the document has no surface, and finishing it fails.
+  if (std::string why; !LoadCairo(why)) return;
   // The size is each page's own, set before it is drawn.
-  d.surface =
-      cairo_pdf_surface_create_for_stream(PassBytes, &d, 210 * kPointsPerMm, 297 * kPointsPerMm);
-  d.cr = cairo_create(d.surface);
+  d.surface = CairoLib.cairo_pdf_surface_create_for_stream(PassBytes, &d, 210 * kPointsPerMm,
+                                                           297 * kPointsPerMm);
+  d.cr = CairoLib.cairo_create(d.surface);
 }
 
 void AddPage(PdfDocumentState& d, const SheetPage& sheet) {
   if (!d.cr) return;
-  cairo_pdf_surface_set_size(d.surface, sheet.paper.paperWidthMm * kPointsPerMm,
-                             sheet.paper.paperLengthMm * kPointsPerMm);
+  CairoLib.cairo_pdf_surface_set_size(d.surface, sheet.paper.paperWidthMm * kPointsPerMm,
+                                      sheet.paper.paperLengthMm * kPointsPerMm);
   DrawSheet(d.cr, sheet);
-  cairo_show_page(d.cr);
+  CairoLib.cairo_show_page(d.cr);
   d.pages = true;
 }
 
 bool Finish(PdfDocumentState& d) {
   if (!d.cr) return false;
-  cairo_destroy(d.cr);
-  cairo_surface_finish(d.surface);
-  const bool ok = d.pages && cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(d.surface);
+  CairoLib.cairo_destroy(d.cr);
+  CairoLib.cairo_surface_finish(d.surface);
+  const bool ok = d.pages && CairoLib.cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS;
+  CairoLib.cairo_surface_destroy(d.surface);
   d = PdfDocumentState{};
   return ok;
 }

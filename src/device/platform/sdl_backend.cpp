@@ -1,13 +1,12 @@
 #include "device/platform/sdl_backend.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "base/codepage.h"
 #include "device/framebuffer.h"
+#include "device/platform/sdl_library.h"
 #include "device/platform/sdl_question_box.h"
 #include "device/program_window.h"
 
@@ -28,17 +27,17 @@ constexpr int kAskWaitMs = 250;
 
 bool Open(const std::string& caption1251) {
   const std::string title = cp::Cp1251ToUtf8(caption1251);
-  Sdl.window = SDL_CreateWindow(title.c_str(), 0, 0, 639, 479, SDL_WINDOW_RESIZABLE);
+  Sdl.window = SdlLib.SDL_CreateWindow(title.c_str(), 0, 0, 639, 479, SDL_WINDOW_RESIZABLE);
   if (!Sdl.window) return false;
-  SDL_SetWindowMinimumSize(Sdl.window, Window.minimumWidth, Window.minimumHeight);
-  SDL_MaximizeWindow(Sdl.window);
-  SDL_StartTextInput();
+  SdlLib.SDL_SetWindowMinimumSize(Sdl.window, Window.minimumWidth, Window.minimumHeight);
+  SdlLib.SDL_MaximizeWindow(Sdl.window);
+  SdlLib.SDL_StartTextInput();
   return true;
 }
 
 void ClientSize(int& w, int& h) {
   w = h = 1;
-  if (Sdl.window) SDL_GetWindowSizeInPixels(Sdl.window, &w, &h);
+  if (Sdl.window) SdlLib.SDL_GetWindowSizeInPixels(Sdl.window, &w, &h);
 }
 
 // The framebuffer goes into the window's own surface (shared memory with the X server where it
@@ -49,9 +48,9 @@ void Present() { ShowPixels(Sdl.window, Screen); }
 
 void Destroy() {
   CloseQuestionBox();
-  if (Sdl.window) SDL_DestroyWindow(Sdl.window);
+  if (Sdl.window) SdlLib.SDL_DestroyWindow(Sdl.window);
   Sdl = SdlState{};
-  SDL_Quit();
+  SdlLib.SDL_Quit();
 }
 
 // The key of a key-down event. Letters go by the layout's Latin letter where it has one and
@@ -132,7 +131,7 @@ void OnKeyDown(const SDL_Keysym& k) {
 }
 
 void OnText(const char* utf8) {
-  if (Sdl.textBlocked || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))) return;
+  if (Sdl.textBlocked || (SdlLib.SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))) return;
   const std::string_view s(utf8);
   std::size_t i = 0;
   while (i < s.size()) TypeCharacter(cp::DecodeUtf8(s, i));
@@ -150,7 +149,7 @@ void OnButton(const SDL_MouseButtonEvent& b) {
       // SDL's own button state is that of the newest event already read, so the buttons
       // are followed event by event here.
       const bool only = Sdl.buttonsHeld == SDL_BUTTON_MMASK &&
-                        (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) == 0;
+                        (SdlLib.SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) == 0;
       MouseButtonDown(MouseButton::kMiddle, b.x, b.y, only);
       break;
     }
@@ -241,13 +240,13 @@ void FinishBatch() {
 
 void Poll() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(e);
+  while (SdlLib.SDL_PollEvent(&e)) Handle(e);
   FinishBatch();
 }
 
 void Wait(int timeoutMs) {
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeoutMs)) Handle(e);
+  if (SdlLib.SDL_WaitEventTimeout(&e, timeoutMs)) Handle(e);
   Poll();
 }
 
@@ -273,7 +272,7 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
   // A box that cannot be shown counts as No: the program goes on as it was.
   if (!OpenQuestionBox(Sdl.window, text, caption)) return false;
   const bool yes = WaitForAnswer() == 1;
-  if (!yes) SDL_RaiseWindow(Sdl.window);
+  if (!yes) SdlLib.SDL_RaiseWindow(Sdl.window);
   return yes;
 }
 
@@ -282,13 +281,13 @@ CloseAnswer AskSave(const std::string& text, const std::string& caption) {
   if (!OpenSaveQuestionBox(Sdl.window, text, caption)) return CloseAnswer::kBack;
   const auto answer = static_cast<CloseAnswer>(WaitForAnswer());
   // The save asks its name in the main window, and going back returns there too.
-  if (answer != CloseAnswer::kEnd) SDL_RaiseWindow(Sdl.window);
+  if (answer != CloseAnswer::kEnd) SdlLib.SDL_RaiseWindow(Sdl.window);
   return answer;
 }
 
 void ClientOrigin(int& x, int& y) {
   x = y = 0;
-  if (Sdl.window) SDL_GetWindowPosition(Sdl.window, &x, &y);
+  if (Sdl.window) SdlLib.SDL_GetWindowPosition(Sdl.window, &x, &y);
 }
 
 // The pointer's position as the window's events last reported it. SDL's global mouse state is
@@ -303,7 +302,7 @@ void MouseScreen(int& x, int& y) {
 // The pointer's known place moves with the warp at once: its own motion event comes later, and
 // until then the cursor would take the old place for a move of the mouse.
 void WarpMouse(int x, int y) {
-  SDL_WarpMouseGlobal(x, y);
+  SdlLib.SDL_WarpMouseGlobal(x, y);
   int ox, oy;
   ClientOrigin(ox, oy);
   MouseMove(x - ox, y - oy);
@@ -319,25 +318,26 @@ bool InstallSdlBackend(std::string& error) {
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
+  if (!LoadSdl(error)) return false;
   if (!chosen) {
     // Only the drivers of a display that the environment names: no invisible fallback.
     std::string drivers = std::getenv("DISPLAY") ? "x11" : "";
     if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    SdlLib.SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   // The window surface must be the native one, not a texture of a renderer that SDL would
   // otherwise build on a (software) GL stack.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SdlLib.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGTERM, SIGINT and SIGHUP stay with the program's own handler (device/exit_cleanup.h),
   // which removes its temporary files and ends it, instead of becoming a close request.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+  SdlLib.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SdlLib.SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SdlLib.SDL_GetError();
     return false;
   }
-  const std::string driver = SDL_GetCurrentVideoDriver();
+  const std::string driver = SdlLib.SDL_GetCurrentVideoDriver();
   if (!chosen && (driver == "offscreen" || driver == "dummy")) {
-    SDL_Quit();
+    SdlLib.SDL_Quit();
     error = "no display answers";
     return false;
   }
@@ -352,7 +352,7 @@ bool InstallSdlBackend(std::string& error) {
   b.ClientOrigin = ClientOrigin;
   b.WarpMouse = WarpMouse;
   b.MouseScreen = MouseScreen;
-  b.ShowCursor = [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
+  b.ShowCursor = [](bool visible) { SdlLib.SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
   b.AskYesNo = AskYesNo;
   b.AskSave = AskSave;
   return true;

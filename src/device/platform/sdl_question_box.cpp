@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/codepage.h"
+#include "device/platform/sdl_library.h"
 #include "device/program_window.h"
 
 QuestionBoxState QuestionBox;
@@ -191,13 +192,14 @@ void OnWindowEvent(const SDL_WindowEvent& w) {
 // Makes the box's window hidden, as a dialog of parent for the window manager: its type is
 // set while the window is made (X11 reads the hint only then), transient-for after.
 SDL_Window* MakeDialogWindow(SDL_Window* parent, const std::string& caption, SDL_Rect r) {
-  const char* before = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
+  const char* before = SdlLib.SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
   const std::string kept = before ? before : "";
-  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+  SdlLib.SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
   const std::string title = cp::Cp866ToUtf8(caption);
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), r.x, r.y, r.w, r.h, SDL_WINDOW_HIDDEN);
-  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, kept.c_str());
-  if (window && parent) SDL_SetWindowModalFor(window, parent);
+  SDL_Window* window =
+      SdlLib.SDL_CreateWindow(title.c_str(), r.x, r.y, r.w, r.h, SDL_WINDOW_HIDDEN);
+  SdlLib.SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, kept.c_str());
+  if (window && parent) SdlLib.SDL_SetWindowModalFor(window, parent);
   return window;
 }
 
@@ -246,16 +248,16 @@ bool OpenQuestionBox(SDL_Window* parent, const std::string& text, const std::str
   LayOut(w, h);
   int px = 0, py = 0, pw = w, ph = h;
   if (parent) {
-    SDL_GetWindowPosition(parent, &px, &py);
-    SDL_GetWindowSize(parent, &pw, &ph);
+    SdlLib.SDL_GetWindowPosition(parent, &px, &py);
+    SdlLib.SDL_GetWindowSize(parent, &pw, &ph);
   }
   QuestionBox.window =
       MakeDialogWindow(parent, caption, {px + (pw - w) / 2, py + (ph - h) / 2, w, h});
   if (!QuestionBox.window) return false;
-  QuestionBox.windowId = SDL_GetWindowID(QuestionBox.window);
+  QuestionBox.windowId = SdlLib.SDL_GetWindowID(QuestionBox.window);
   QuestionBox.canvas.Resize(w, h);
-  SDL_ShowWindow(QuestionBox.window);
-  SDL_RaiseWindow(QuestionBox.window);
+  SdlLib.SDL_ShowWindow(QuestionBox.window);
+  SdlLib.SDL_RaiseWindow(QuestionBox.window);
   Paint();
   return true;
 }
@@ -291,22 +293,22 @@ bool QuestionBoxTakes(const SDL_Event& e) {
 }
 
 void CloseQuestionBox() {
-  if (QuestionBox.window) SDL_DestroyWindow(QuestionBox.window);
+  if (QuestionBox.window) SdlLib.SDL_DestroyWindow(QuestionBox.window);
   QuestionBox = QuestionBoxState{};
 }
 
 void BringQuestionBoxForward() {
-  if (QuestionBox.window) SDL_RaiseWindow(QuestionBox.window);
+  if (QuestionBox.window) SdlLib.SDL_RaiseWindow(QuestionBox.window);
 }
 
 void ShowPixels(SDL_Window* window, const Framebuffer& pixels) {
-  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
-  if (!surface || SDL_LockSurface(surface) != 0) return;
+  SDL_Surface* surface = window ? SdlLib.SDL_GetWindowSurface(window) : nullptr;
+  if (!surface || SdlLib.SDL_LockSurface(surface) != 0) return;
   const int w = std::min(surface->w, pixels.width);
   const int h = std::min(surface->h, pixels.height);
   if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels.pixels.data(), pixels.width * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
+    SdlLib.SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels.pixels.data(), pixels.width * 4,
+                             surface->format->format, surface->pixels, surface->pitch);
   } else {
     auto* dst = static_cast<unsigned char*>(surface->pixels);
     for (int y = 0; y < h; ++y)
@@ -314,6 +316,6 @@ void ShowPixels(SDL_Window* window, const Framebuffer& pixels) {
                   &pixels.pixels[static_cast<std::size_t>(y) * pixels.width],
                   static_cast<std::size_t>(w) * 4);
   }
-  SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window);
+  SdlLib.SDL_UnlockSurface(surface);
+  SdlLib.SDL_UpdateWindowSurface(window);
 }

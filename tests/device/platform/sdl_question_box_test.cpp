@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "device/platform/sdl_library.h"
 #include "device/program_window.h"
 #include "dialog/stroke_font.h"
 #include "support/fresh_system.h"
@@ -19,6 +20,8 @@ class QuestionBoxTest : public FreshSystem {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    ASSERT_TRUE(LoadSdl(error)) << error;  // the box reaches SDL through the loaded table
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   static void TearDownTestSuite() { SDL_Quit(); }
