@@ -24,15 +24,16 @@ add_custom_command(OUTPUT ${icon_files}
   COMMAND ${run_tool} $<TARGET_FILE:nozzle_icon> ${made}/hicolor
   DEPENDS nozzle_icon VERBATIM)
 
-# Debian's changelog of the package, dated by SOURCE_DATE_EPOCH when it is set.
+# The package's changelog in Debian's form (a native package: changelog.gz), dated by
+# SOURCE_DATE_EPOCH when it is set.
 string(TIMESTAMP NOZZLE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${made}/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${made}/changelog.Debian.gz
-  COMMAND gzip -9nkf ${made}/changelog.Debian
-  DEPENDS ${made}/changelog.Debian VERBATIM)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${made}/changelog @ONLY)
+add_custom_command(OUTPUT ${made}/changelog.gz
+  COMMAND gzip -9nkf ${made}/changelog
+  DEPENDS ${made}/changelog VERBATIM)
 
 add_custom_target(nozzle_installed_files ALL
-  DEPENDS ${made}/nozzle.1.gz ${icon_files} ${made}/changelog.Debian.gz)
+  DEPENDS ${made}/nozzle.1.gz ${icon_files} ${made}/changelog.gz)
 
 install(TARGETS nozzle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/nozzle.desktop
@@ -43,7 +44,7 @@ install(DIRECTORY ${made}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${made}/nozzle.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The repository holds no licence yet: the copyright file names the project and says so.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
-              ${made}/changelog.Debian.gz
+              ${made}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nozzle)
 
 # The Debian package: build/nozzle_VERSION_amd64.deb by `./run --package`.
@@ -52,14 +53,15 @@ set(CPACK_PACKAGE_NAME nozzle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${NOZZLE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculate and draw a supersonic gas nozzle")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "calculate and draw a supersonic gas nozzle\n"
-    "A desktop engineering program for converging-diverging gas nozzles. From the\n"
-    "chamber state, the ambient pressure and the nozzle's dimensions it computes the\n"
-    "one-dimensional isentropic flow and draws the contour with pressure, temperature\n"
-    "and velocity graphs and a results table, redrawn at once on every change.\n"
-    "Parameter sets are kept in .SOP files; the picture is exported to DXF, UGF and\n"
-    "GEO and printed. A report mode prints the results and tables for scripts.")
+# The synopsis is the summary above; this is the extended description under it.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A desktop engineering program for converging-diverging gas nozzles.\n"
+    "From the chamber state, the ambient pressure and the nozzle's\n"
+    "dimensions it computes the one-dimensional isentropic flow and draws\n"
+    "the contour with pressure, temperature and velocity graphs and a\n"
+    "results table, redrawn at once on every change. Parameter sets are\n"
+    "kept in .SOP files; the picture is exported to DXF, UGF and GEO and\n"
+    "printed. A report mode prints the results and tables for scripts.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
