@@ -51,6 +51,14 @@ grep -q '^Exec=nozzle --load' "$entry" || fail "the entry does not open its file
 for key in 'Name\[ru\]' 'Comment\[ru\]' Name Comment; do
   grep -q "^$key=" "$entry" || fail "the entry has no $key"
 done
+# As a launcher runs it: %f becomes the file opened, and started from the menu it is left out.
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+for file in saved.SOP ""; do
+  read -r -a args <<<"${exec_line//%f/$file}"
+  "$usr/bin/${args[0]}" "${args[@]:1}" --headless --keys '{Esc}' --screenshot launched.png \
+    2>err.txt || fail "Exec with '$file' for %f: $(cat err.txt)"
+  cmp -s launched.png built.png || fail "Exec with '$file' for %f does not show the set"
+done
 type=application/x-nozzle-parameters
 grep -q "^MimeType=$type;" "$entry" || fail "the entry does not name $type"
 icon=$(sed -n 's/^Icon=//p' "$entry")
