@@ -189,8 +189,8 @@ bool SaveParamFile(const std::string& diskName, const std::string& header, std::
   return SaveTextFile(diskName, f, reason);
 }
 
-bool LoadFromCommandLine(const std::string& path) {
-  std::string header, reason;
+bool LoadFromCommandLine(const std::string& path, std::string& reason) {
+  std::string header;
   if (!LoadParamFile(path, header, reason)) {
     std::fprintf(stderr, "nozzle: --load %s: %s\n", path.c_str(),
                  ReasonForTerminal(reason).c_str());

@@ -36,8 +36,9 @@ bool SaveParamFile(const std::string& diskName, const std::string& header, std::
 
 // --load FILE: reads the parameter file (a path as typed, UTF-8) into the program's set after
 // the defaults; the file menu then offers its name and header at the next save. False, with
-// one line on standard error, when it cannot be read or is refused; the set is then unchanged.
-bool LoadFromCommandLine(const std::string& path);
+// one line on standard error and the bilingual reason (code page 866) in reason, when it
+// cannot be read or is refused; the set is then unchanged.
+bool LoadFromCommandLine(const std::string& path, std::string& reason);
 
 // --save FILE with --comment TEXT (both UTF-8): writes the program's set. The header is the
 // comment's first line in code page 866; characters it cannot hold (written as "?") and a cut

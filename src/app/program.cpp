@@ -12,6 +12,7 @@
 #include "app/report.h"
 #include "app/startup.h"
 #include "app/view_report.h"
+#include "base/codepage.h"
 #include "device/program_window.h"
 
 namespace {
@@ -44,6 +45,12 @@ void PrintHelp() {
       OptionsHelp().c_str(), SettableNames("\n  ").c_str());
 }
 
+// The runs that compute, write and end without waiting for a key: the report and tables (also
+// of a headless run) and the exports.
+bool ReportMode(const ProgramOptions& o) {
+  return o.report || !o.stations.empty() || !o.contour.empty() || !o.exports.empty();
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -67,7 +74,14 @@ int RunProgram(int argc, char** argv) {
   }
   StartModules();
   SetDefaultParams();
-  if (!options.load.empty() && !LoadFromCommandLine(options.load)) return 2;
+  // A file opened from the desktop comes with --load: in an interactive start a file that
+  // cannot be loaded is named in the window and the program starts with the defaults, where
+  // an end with status 2 would go unseen. Report mode ends with status 2.
+  LoadRefusal refusal;
+  if (!options.load.empty() && !LoadFromCommandLine(options.load, refusal.reason)) {
+    if (ReportMode(options)) return 2;
+    refusal.name = cp::Utf8ToCp866(options.load);
+  }
   for (const FieldSetting& setting : options.settings) {
     bool bilingual = false;
     if (!ApplySetting(setting, error, bilingual)) {
@@ -110,5 +124,5 @@ int RunProgram(int argc, char** argv) {
         NoteFailure(kOutputNotWritten);
     };
   }
-  return RunInteractive(options);
+  return RunInteractive(options, refusal);
 }

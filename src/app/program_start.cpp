@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "app/splash.h"
 #include "app/unsaved_changes.h"
+#include "base/codepage.h"
 #include "device/device_table.h"
 #include "device/program_window.h"
 #include "device/window_graphics.h"
@@ -13,6 +14,7 @@
 #include "dialog/help_screen.h"
 #include "dialog/key_panel.h"
 #include "dialog/menus.h"
+#include "dialog/messages.h"
 #include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "drawing/file_menu_slots.h"
@@ -42,6 +44,17 @@ void RepaintScreen() {
 void RepaintHelp() {
   PlacePictureArea();
   ShowHelp();
+}
+
+// "Файл NAME не загружен: reason" over the first picture, as the file menu says it, until a
+// key is pressed. The name is written as it stands, whatever ";" it holds.
+void ShowLoadRefusal(const LoadRefusal& refusal) {
+  std::string notice = ChooseText("Файл ;File "_866);
+  notice += refusal.name;
+  notice += ChooseText(" не загружен: ; not loaded: "_866);
+  notice += ChooseText(refusal.reason);
+  ShowChosenMessage(0, notice);
+  Device.ReadKey();
 }
 
 void RunMainLoop() {
@@ -81,7 +94,7 @@ void ReadCommandLine(const std::vector<std::string>& parameters) {
 // The default set is established (and --set applied) before this runs, so it is in effect
 // whatever the first parameter holds: an empty name part must not leave an all-zero set that
 // the calculation cannot evaluate.
-int RunInteractive(const ProgramOptions& options) {
+int RunInteractive(const ProgramOptions& options, const LoadRefusal& refusal) {
   InstallWindowDevice();
   Window.caption.resize(std::min(Window.caption.size(), kCaptionLength));
   // A smaller window would put the title on the key panel and leave no picture.
@@ -112,6 +125,7 @@ int RunInteractive(const ProgramOptions& options) {
     Window.RepaintHook = RepaintScreen;
   }
   FitStartView();
+  if (!refusal.name.empty()) ShowLoadRefusal(refusal);
   RunMainLoop();
   BUF_DONE();
   Device.CloseGraph();

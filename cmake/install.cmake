@@ -1,0 +1,71 @@
+# The installed program: `cmake --install DIR --prefix P` (DESTDIR honoured) and the Debian
+# package that `cpack` makes from the same rules. The manual page and the icons are made at
+# build time by the program's own tools (tools/nozzle_manual.cpp, tools/nozzle_icon.cpp), so
+# the page lists exactly the options and fields of --help and the icon is the program's
+# contour. The sanitizers' leak check is off for those runs: cairo keeps caches to the end.
+include(GNUInstallDirs)
+set(NOZZLE_MAINTAINER "nozzle developers <nozzle@example.org>" CACHE STRING
+    "The package's maintainer (name and address)")
+set(made ${CMAKE_BINARY_DIR}/installed)
+set(run_tool ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+
+add_custom_command(OUTPUT ${made}/nozzle.1 ${made}/nozzle.1.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${made}
+  COMMAND ${run_tool} $<TARGET_FILE:nozzle_manual> ${PROJECT_VERSION} ${made}/nozzle.1
+  COMMAND gzip -9nkf ${made}/nozzle.1
+  DEPENDS nozzle_manual VERBATIM)
+
+set(icon_sizes 16 22 24 32 48 64 128 256)
+set(icon_files ${made}/hicolor/scalable/apps/nozzle.svg)
+foreach(size IN LISTS icon_sizes)
+  list(APPEND icon_files ${made}/hicolor/${size}x${size}/apps/nozzle.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND ${run_tool} $<TARGET_FILE:nozzle_icon> ${made}/hicolor
+  DEPENDS nozzle_icon VERBATIM)
+
+# The package's changelog in Debian's form (a native package: changelog.gz), dated by
+# SOURCE_DATE_EPOCH when it is set.
+string(TIMESTAMP NOZZLE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${made}/changelog @ONLY)
+add_custom_command(OUTPUT ${made}/changelog.gz
+  COMMAND gzip -9nkf ${made}/changelog
+  DEPENDS ${made}/changelog VERBATIM)
+
+add_custom_target(nozzle_installed_files ALL
+  DEPENDS ${made}/nozzle.1.gz ${icon_files} ${made}/changelog.gz)
+
+install(TARGETS nozzle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/nozzle.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/nozzle.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(DIRECTORY ${made}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${made}/nozzle.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The repository holds no licence yet: the copyright file names the project and says so.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
+              ${made}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nozzle)
+
+# The Debian package: build/nozzle_VERSION_amd64.deb by `./run --package`.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME nozzle)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${NOZZLE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculate and draw a supersonic gas nozzle")
+# The synopsis is the summary above; this is the extended description under it.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A desktop engineering program for converging-diverging gas nozzles.\n"
+    "From the chamber state, the ambient pressure and the nozzle's\n"
+    "dimensions it computes the one-dimensional isentropic flow and draws\n"
+    "the contour with pressure, temperature and velocity graphs and a\n"
+    "results table, redrawn at once on every change. Parameter sets are\n"
+    "kept in .SOP files; the picture is exported to DXF, UGF and GEO and\n"
+    "printed. A report mode prints the results and tables for scripts.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
