@@ -22,7 +22,7 @@ deb=$(ls "$work"/out/nozzle_*_amd64.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "FAIL: cpack wrote no nozzle_VERSION_amd64.deb: $(cat cpack.log)"; exit 1; }
 version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' ||
-  fail "the dependencies do not name the libraries the program links: $(dpkg-deb -f "$deb" Depends)"
+  fail "the dependencies do not name the window's library: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -c "$deb" | grep -qE '\.(html|wasm|js)$' && fail "the package holds the web page"
 lintian --fail-on error "$deb" >lintian.log 2>&1 || fail "lintian: $(grep -v '^running' lintian.log)"
 
