@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "app/view_report.h"
 #include "device/program_window.h"
+#include "dialog/text_screen.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int RunProgram(int argc, char** argv) {
     return 2;
   }
   StartModules();
+  SetLanguageIndex(options.languageIndex);
   SetDefaultParams();
   if (!options.load.empty() && !LoadFromCommandLine(options.load)) return 2;
   for (const FieldSetting& setting : options.settings) {

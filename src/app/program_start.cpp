@@ -44,6 +44,17 @@ void RepaintHelp() {
   ShowHelp();
 }
 
+// The help waits for the key that leaves it; Ctrl-K there chooses the next language, as it does
+// everywhere, and shows the help again in it (the text area cleared of the English notice).
+void WaitOnHelp() {
+  ShowHelp();
+  while (Device.ReadKey() == kCtrlK) {
+    NextLanguage();
+    ClearTextArea();
+    ShowHelp();
+  }
+}
+
 void RunMainLoop() {
   do {
     KeyCode key = ProgramStart.MainKey;
@@ -107,8 +118,7 @@ int RunInteractive(const ProgramOptions& options) {
     // While the help waits for its key, a repaint draws the help again, so that a resized
     // window keeps showing what the user is reading.
     Window.RepaintHook = RepaintHelp;
-    ShowHelp();
-    Device.ReadKey();
+    WaitOnHelp();
     Window.RepaintHook = RepaintScreen;
   }
   FitStartView();

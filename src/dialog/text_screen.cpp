@@ -28,6 +28,8 @@ void SetColourScheme(int scheme) {
 
 // [Bilingual texts]
 
+void SetLanguageIndex(std::int32_t index) { TextScreen.LanguageIndex = std::clamp(index, 0, 3); }
+
 namespace {
 
 constexpr std::size_t kAlternativeMax = 120;
