@@ -324,7 +324,7 @@ void PlotStrokeSink(float x, float y, float, int penUp) {
 void PLOT_SETUP() {
   std::int32_t colour = 15;
   ChooseColour(
-      "Толщина;Thickness"_866, 1, colour, Plot.Thickness.data(),
+      ChooseText("Толщина;Thickness"_866), 1, colour, Plot.Thickness.data(),
       {kMostPasses, "Толщина не больше 100 проходов;The thickness is at most 100 passes"_866});
   std::int32_t result = 0;
   InputReal("Смещение на один проход для толстых линий;Offset per pass of thick lines"_866,

@@ -234,12 +234,11 @@ void FinishOnFile() {
 // One sheet drawn: the picture replayed onto it.
 void DrawSheet(std::int32_t i) {
   BeginSheet();
-  // Built in two steps: clang 14 crashes on the literal as an operand of the sum.
-  std::string notice(" Лист "_866);
+  std::string notice = ChooseText(" Лист ; Sheet "_866);
   notice += FormatReal(i, 1, 0);
-  ShowMessage(0, notice);
+  ShowChosenMessage(0, notice);
   Redraw();
-  ShowMessage(1, notice);
+  ShowChosenMessage(1, notice);
 }
 
 void AddFilePage(const SheetPage& sheet) {
@@ -473,10 +472,12 @@ void PrintDialog(float& x1, float& y1, float& x2, float& y2, float& scale, float
         Printer.XAlongLength = 1 - Printer.XAlongLength;
         break;
       case '7':
-        EnterSheetSize("Ширина листа (max "_866, PageWidthMm(), Printer.SheetWidth);
+        EnterSheetSize(ChooseText("Ширина листа (max ;Sheet width (max "_866), PageWidthMm(),
+                       Printer.SheetWidth);
         break;
       case '8':
-        EnterSheetSize("Длина листа (max "_866, PageLengthMm(), Printer.SheetLength);
+        EnterSheetSize(ChooseText("Длина листа (max ;Sheet length (max "_866), PageLengthMm(),
+                       Printer.SheetLength);
         break;
       case '9':
         PrintSheets(extent);

@@ -82,7 +82,7 @@ SlotQuestion Asking;
 
 void DrawSlotQuestion() {
   ClearTextArea();
-  DrawText(Asking.prompt, 1, 8, 7, 7);
+  DrawText(ChooseText(Asking.prompt), 1, 8, 7, 7);
   ShowViewIcons(Asking.kind);
   TextScreen.TextAreaRepaint = DrawSlotQuestion;
 }
