@@ -118,7 +118,7 @@ const Walk kWalks[] = {
      "Давление в камере должно"_866},
     {"nozzle dimensions", "{Esc}3", "Throat diameter", "Диаметр критич.сечения"_866},
     {"picture settings", "{Esc}4", "Show/hide results", "Показать/убрать"_866},
-    {"over-expanded nozzle", "{Esc}230.4{Enter}", "Over-expanded nozzle.",
+    {"over-expanded nozzle", "{Esc}230.2{Enter}", "Over-expanded nozzle.",
      "Перерасширенное сопло."_866},
     {"grid step", "{Esc}X", "Grid step", "Шаг сетки"_866},
     {"save view", "{Esc}{Ctrl+V}", "Save view", "Запомнить вид"_866},
