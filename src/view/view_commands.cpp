@@ -37,6 +37,12 @@ void NextLanguage() {
   RechooseMenuTexts();
 }
 
+void ChooseLanguage(std::int32_t index) {
+  SetLanguageIndex(index);
+  RechooseMenuTexts();
+  Redraw();
+}
+
 void NextColourScheme() {
   const int m = TextScreen.ColorScheme;
   SetColourScheme(m >= 0 && m < 4 ? m + 1 : 0);
