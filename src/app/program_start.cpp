@@ -94,6 +94,8 @@ void ReadCommandLine(const std::vector<std::string>& parameters) {
 // the calculation cannot evaluate.
 int RunInteractive(const ProgramOptions& options) {
   InstallWindowDevice();
+  // The caption follows the language the program starts in (its letters are code page 1251).
+  Window.caption = ChooseText(Window.caption + ";CAD");
   Window.caption.resize(std::min(Window.caption.size(), kCaptionLength));
   // A smaller window would put the title on the key panel and leave no picture.
   SmallestClientSize(Window.minimumWidth, Window.minimumHeight);

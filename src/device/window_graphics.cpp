@@ -26,7 +26,7 @@ WindowDeviceState WindowDevice;
 
 void WindowDeviceStart() {
   WindowDevice = WindowDeviceState{};
-  Window.caption = cp::Cp866ToCp1251(Window.ChooseLabel("САПР \"Zelvina\";CAD \"Zelvina\""_866));
+  Window.caption = cp::Cp866ToCp1251("САПР \"Zelvina\""_866);
 }
 
 // [Colour]

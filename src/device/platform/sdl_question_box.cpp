@@ -266,7 +266,7 @@ bool OpenSaveQuestionBox(SDL_Window* parent, const std::string& text, const std:
   return OpenQuestionBox(
       parent, text, caption,
       {{Window.ChooseLabel("Сохранить;Save"_866), answer(CloseAnswer::kSaveAndEnd), SDL_SCANCODE_S},
-       {Window.ChooseLabel("Не сохранять;Don't save"_866), answer(CloseAnswer::kEnd),
+       {Window.ChooseLabel("Не сохранять;Do not save"_866), answer(CloseAnswer::kEnd),
         SDL_SCANCODE_Y},
        {Window.ChooseLabel("Отмена;Cancel"_866), answer(CloseAnswer::kBack), SDL_SCANCODE_N}},
       answer(CloseAnswer::kBack));
