@@ -35,9 +35,9 @@ struct FieldMenu {
   std::span<const std::size_t> items;
 };
 
-const FieldMenu kGasMenu{"Параметры"_866, kGasItems};
-const FieldMenu kDimensionsMenu{"Размеры сопла"_866, kDimensionItems};
-const FieldMenu kPictureMenu{"Параметры изображения"_866, kPictureItems};
+const FieldMenu kGasMenu{"Параметры;Gas parameters"_866, kGasItems};
+const FieldMenu kDimensionsMenu{"Размеры сопла;Nozzle dimensions"_866, kDimensionItems};
+const FieldMenu kPictureMenu{"Параметры изображения;Picture settings"_866, kPictureItems};
 
 // The field's value in the units the user sees.
 float ShownValue(const ParamField& f) {
@@ -104,11 +104,11 @@ void RunSubmenu(const FieldMenu& menu) {
 }
 
 void SetTopMenuLines() {
-  SetMenuLine(0, "Расчет сверхзвукового сопла"_866);
-  SetMenuLine(1, "Файл/Выход"_866);
-  SetMenuLine(2, "Параметры газа"_866);
-  SetMenuLine(3, "Размеры сопла"_866);
-  SetMenuLine(4, "Параметры изображения"_866);
+  SetMenuLine(0, "Расчет сверхзвукового сопла;Supersonic nozzle design"_866);
+  SetMenuLine(1, "Файл/Выход;File/Exit"_866);
+  SetMenuLine(2, "Параметры газа;Gas parameters"_866);
+  SetMenuLine(3, "Размеры сопла;Nozzle dimensions"_866);
+  SetMenuLine(4, "Параметры изображения;Picture settings"_866);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/param_check.h"
 #include "app/results_table.h"
 #include "base/codepage.h"
+#include "dialog/text_screen.h"
 #include "drawing/drawing_store.h"
 #include "view/redraw.h"
 
@@ -115,8 +116,11 @@ void PressurePanel(NozzleParams& n, const std::vector<AxisSample>& samples) {
     ExitState(bracket, n);
     Segment(n.AmbientX, base + n.CriticalPressure * scale, n.AmbientX, base);
     const long double left = n.ChamberEndX - n.ChamberDiameter / 2.0L;
-    Text("Перерасширенное сопло."_866, left, base - 7);
-    Text("Возможны скачки уплотнения внутри сопла"_866, left, base - 14);
+    Text(ChooseText("Перерасширенное сопло.;Over-expanded nozzle."_866), left, base - 7);
+    Text(
+        ChooseText(
+            "Возможны скачки уплотнения внутри сопла;Shock waves are possible inside the nozzle"_866),
+        left, base - 14);
   } else if (!samples.empty() && FindExitState(bracket, n)) {
     Segment(bracket.xlo, base + scale * bracket.lo, bracket.xlo, base - 1);
     Segment(bracket.xhi, base + scale * bracket.hi, bracket.xhi, base - 1);

@@ -53,6 +53,15 @@ bool SetComment(ProgramOptions& o, const std::string& value, std::string&) {
   return true;
 }
 
+bool SetLanguage(ProgramOptions& o, const std::string& value, std::string& error) {
+  if (value == "ru" || value == "en") {
+    o.languageIndex = value == "en" ? 1 : 0;
+    return true;
+  }
+  error = "--language takes ru or en, not '" + value + "'";
+  return false;
+}
+
 bool SetStations(ProgramOptions& o, const std::string& value, std::string& error) {
   o.stations = value;
   if (value.empty()) error = "--stations needs FILE.csv";
@@ -72,7 +81,7 @@ bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
 }
 
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 10> kOptions = {{
+constexpr std::array<OptionRow, 11> kOptions = {{
     {"--report", nullptr,
      "compute the nozzle; print the results table, every field and the exact theory", SetReport},
     {"--stations", "FILE.csv", "write the axis samples as a table (-: standard output)",
@@ -86,6 +95,8 @@ constexpr std::array<OptionRow, 10> kOptions = {{
     {"--save", "FILE.SOP", "with --report: write the set in effect to a parameter file", SetSave},
     {"--comment", "TEXT", "the header line of the --save file (UTF-8; empty without it)",
      SetComment},
+    {"--language", "ru|en", "the language of the screens, exports and tables (ru: the default)",
+     SetLanguage},
     {"--help", nullptr, "show this help and end", SetHelp},
     {"--version", nullptr, "show the program's version and end", SetVersion},
 }};

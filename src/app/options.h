@@ -24,6 +24,7 @@ struct ProgramOptions {
   std::string load;                     // --load FILE: a parameter file read before --set
   std::string save;                     // --save FILE: the set written when the report is made
   std::string comment;                  // --comment TEXT: the header of the --save file
+  int languageIndex = 0;                // --language ru|en: 0 Russian, 1 English
   std::vector<std::string> parameters;  // arguments that are not options
   BackendOptions backend;               // --headless and the options of its key script
 };

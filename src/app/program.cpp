@@ -14,6 +14,7 @@
 #include "app/view_report.h"
 #include "base/codepage.h"
 #include "device/program_window.h"
+#include "dialog/text_screen.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int RunProgram(int argc, char** argv) {
     return 2;
   }
   StartModules();
+  SetLanguageIndex(options.languageIndex);
   SetDefaultParams();
   // A file opened from the desktop comes with --load: in an interactive start a file that
   // cannot be loaded is named in the window and the program starts with the defaults, where

@@ -57,6 +57,17 @@ void ShowLoadRefusal(const LoadRefusal& refusal) {
   Device.ReadKey();
 }
 
+// The help waits for the key that leaves it; Ctrl-K there chooses the next language, as it does
+// everywhere, and shows the help again in it (the text area cleared of the English notice).
+void WaitOnHelp() {
+  ShowHelp();
+  while (Device.ReadKey() == kCtrlK) {
+    NextLanguage();
+    ClearTextArea();
+    ShowHelp();
+  }
+}
+
 void RunMainLoop() {
   do {
     KeyCode key = ProgramStart.MainKey;
@@ -96,6 +107,8 @@ void ReadCommandLine(const std::vector<std::string>& parameters) {
 // the calculation cannot evaluate.
 int RunInteractive(const ProgramOptions& options, const LoadRefusal& refusal) {
   InstallWindowDevice();
+  // The caption follows the language the program starts in (its letters are code page 1251).
+  Window.caption = ChooseText(Window.caption + ";CAD");
   Window.caption.resize(std::min(Window.caption.size(), kCaptionLength));
   // A smaller window would put the title on the key panel and leave no picture.
   SmallestClientSize(Window.minimumWidth, Window.minimumHeight);
@@ -120,8 +133,7 @@ int RunInteractive(const ProgramOptions& options, const LoadRefusal& refusal) {
     // While the help waits for its key, a repaint draws the help again, so that a resized
     // window keeps showing what the user is reading.
     Window.RepaintHook = RepaintHelp;
-    ShowHelp();
-    Device.ReadKey();
+    WaitOnHelp();
     Window.RepaintHook = RepaintScreen;
   }
   FitStartView();

@@ -67,15 +67,21 @@ void DrawSplash(std::string_view title, float version, int year) {
                         RoundToInt(TextScreen.PictureH / 50.0L)};
   for (std::size_t r = 0; r < kBanner.size(); ++r)
     DrawBannerRow(m, 6 + static_cast<int>(r), kBanner[r]);
-  DrawLine(m, 17, "                    СИСТЕМА АВТОМАТИЗИРОВАННОГО ПРОЕКТИРОВАНИЯ"_866);
-  const int titleLength = static_cast<int>(title.size());
-  DrawLine(m, 18, Blanks(13) + Blanks((55 - titleLength) / 2) + std::string(title));
+  DrawLine(m, 17,
+           ChooseText("                    СИСТЕМА АВТОМАТИЗИРОВАННОГО ПРОЕКТИРОВАНИЯ;"
+                      "                           COMPUTER-AIDED DESIGN SYSTEM"_866));
+  const std::string shown = ChooseText(title);
+  const int titleLength = static_cast<int>(shown.size());
+  DrawLine(m, 18, Blanks(13) + Blanks((55 - titleLength) / 2) + shown);
   DrawLine(m, 19,
-           std::string("                                  Версия "_866) +
+           ChooseText("                                  Версия ;"
+                      "                                 Version "_866) +
                FormatReal(version, 3, 1) + Blanks(33));
+  // The year ends the Russian line with its "г."; the English line has the year alone.
+  const std::string year4 = FormatReal(year, 4, 0);
   DrawLine(m, 21,
-           std::string("                                  Москва "_866) + FormatReal(year, 4, 0) +
-               std::string("г."_866));
+           ChooseText(std::string("                                  Москва "_866) + year4 +
+                      std::string("г.;                                  Moscow "_866) + year4));
 }
 
 void ShowSplash(std::string_view title, float version, int year) {
@@ -85,7 +91,7 @@ void ShowSplash(std::string_view title, float version, int year) {
 
 namespace {
 
-constexpr std::string_view kTitle = " Расчет сверхзвукового сопла "_866;
+constexpr std::string_view kTitle = " Расчет сверхзвукового сопла ; Supersonic nozzle design "_866;
 constexpr float kVersion = 2.2f;
 constexpr int kYear = 2010;
 

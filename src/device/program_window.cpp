@@ -261,8 +261,10 @@ CloseAnswer AskSaveByYesNo(const std::string& text, const std::string& caption) 
 
 std::string CloseQuestionText(bool unsaved) {
   // Eighteen blanks centre the question in the platform's message box.
-  std::string text("                  Закончить работу?"_866);
-  if (unsaved) text += "\nПараметры не сохранены"_866;
+  std::string text = Window.ChooseLabel(
+      "                  Закончить работу?;                   End the program?"_866);
+  if (unsaved)
+    text += Window.ChooseLabel("\nПараметры не сохранены;\nThe parameters are not saved"_866);
   return text;
 }
 

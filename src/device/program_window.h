@@ -111,6 +111,12 @@ struct WindowState {
   void (*PaintLabel)(Framebuffer& canvas, std::string_view text, int x, int y, int h, int w,
                      std::uint32_t rgb) = [](Framebuffer&, std::string_view, int, int, int, int,
                                              std::uint32_t) {};
+  // The alternative of a bilingual text ("Русский;English") for the language shown: the
+  // backend's own windows (the close question and its buttons) follow the program's language
+  // through it. The text screen fills it at start; until then the first alternative is taken.
+  std::string (*ChooseLabel)(std::string_view text) = [](std::string_view text) {
+    return std::string(text.substr(0, text.find(';')));
+  };
   // Whether the work would be lost by ending now (the parameter set differs from the one last
   // loaded, saved or started with): the close question then offers to save it.
   bool (*WorkUnsaved)() = [] { return false; };

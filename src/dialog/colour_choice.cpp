@@ -45,7 +45,7 @@ void DrawSwatches(std::string_view title) {
     std::snprintf(number, sizeof number, "%2d", k);
     DrawText(number, x + 8, 25, kCell, kCell);
   }
-  DrawText(" Цвет"_866, 1, 25, kCell, kCell);
+  DrawText(ChooseText(" Цвет; Col."_866), 1, 25, kCell, kCell);
   DrawText(title, 1, 39, kCell, kCell);
 }
 

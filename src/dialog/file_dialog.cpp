@@ -92,11 +92,11 @@ void UseTextArea() {
 void DrawHeader() {
   const bool files = FileDialog.ListKind == kListFiles;
   std::string header = CurrentDirectory();
-  header += files ? "   Файлов "_866 : "  Каталогов "_866;
-  if (FileDialog.MoreEntries) header += "больше "_866;
+  header += ChooseText(files ? "   Файлов ;   Files "_866 : "  Каталогов ;  Folders "_866);
+  if (FileDialog.MoreEntries) header += ChooseText("больше ;over "_866);
   header += FormatReal(FileDialog.EntryCount, 3, 0);
-  header += " Стрелки,Enter-Выбор, TAB-"_866;
-  header += files ? "каталоги"_866 : "файлы"_866;
+  header += ChooseText(" Стрелки,Enter-Выбор, TAB-; Arrows,Enter-Choose, TAB-"_866);
+  header += ChooseText(files ? "каталоги;folders"_866 : "файлы;files"_866);
   DrawAt(header, 90, TextScreen.TextBaseline);
 }
 

@@ -74,5 +74,5 @@ void ShowHelp() {
     const int n = static_cast<int>(line.size());
     DrawTextFrame(line, x0, y, x0 + cw * n, y, x0, y - TextScreen.CharH, 0);
   }
-  if (english) ShowMessage(0, std::string(" Нажмите любую клавишу"_866));
+  if (english) ShowMessage(0, " Нажмите любую клавишу; Press any key"_866);
 }

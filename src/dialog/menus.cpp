@@ -110,6 +110,7 @@ void ReadPlainMenuKey(KeyCode& key) {
 
 void SetMenuLine(int n, std::string_view text) {
   if (!IsLine(n)) return;
+  MenuTable.MenuSource[n] = {std::string(text)};
   MenuTable.MenuText[n] = ChooseMenuText(text);
   MenuTable.MenuValueText[n].clear();
   MenuTable.HasValue[n] = 0;
@@ -129,6 +130,22 @@ void SetMenuLineValue(int n, std::string_view text, float x, int width, int deci
   // padding gives way, never the value. The menu screen draws the missing blanks (ItemLine).
   const int room = std::max(int(kMenuTextMax) - int(value.size()), least);
   MenuTable.MenuValueText[n] = std::string(std::clamp(pad, least, room), ' ') + value;
+  MenuTable.MenuSource[n] = {std::string(text), x, width, decimals};
+}
+
+void RechooseMenuTexts() {
+  for (int n = 0; n < kMenuLines; ++n) {
+    // Copied: setting the line again replaces its source.
+    const MenuLineSource source = MenuTable.MenuSource[static_cast<std::size_t>(n)];
+    const std::int32_t hasValue = MenuTable.HasValue[n];
+    const float x = hasValue == 1 ? MenuTable.MenuValue[n] : source.x;
+    if (source.width > 0)
+      SetMenuLineValue(n, source.text, x, source.width, source.decimals);
+    else
+      SetMenuLine(n, source.text);
+    MenuTable.HasValue[n] = hasValue;
+  }
+  RepaintMenu();
 }
 
 void SetMenuValue(int n, std::string_view text, float x, int width, int decimals) {

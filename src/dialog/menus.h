@@ -23,8 +23,17 @@ inline constexpr std::size_t kMenuValueMax = 16;  // longest value field, unless
 // key read in full and reported as 0 (the menu then waits again).
 void ReadPlainMenuKey(KeyCode& key);
 
+// What a line was set from, so that a change of language can choose its text again.
+struct MenuLineSource {
+  std::string text;  // the bilingual text as given
+  float x = 0;       // the value shown, with width > 0
+  int width = 0;     // 0: a line without value
+  int decimals = 0;
+};
+
 struct MenuTableState {
   std::array<std::string, kMenuLines> MenuText;       // the line's text in the current language
+  std::array<MenuLineSource, kMenuLines> MenuSource;  // the line as set, in every language
   std::array<std::string, kMenuLines> MenuValueText;  // padding and value; empty without value
   std::array<float, kMenuLines> MenuValue{};          // the line's value
   std::array<std::int32_t, kMenuLines> HasValue{};    // 1: choosing the item edits MenuValue
@@ -51,6 +60,10 @@ void SetMenuLineValue(int n, std::string_view text, float x, int width, int deci
 // SetMenuLineValue, and the item edits the stored value x when chosen. With width <= 0 the
 // item opens number entry but shows no value.
 void SetMenuValue(int n, std::string_view text, float x, int width, int decimals);
+
+// Every line chosen again from what it was set from, in the current language, and a waiting
+// menu drawn again: a change of language shows at once in the menu on the screen.
+void RechooseMenuTexts();
 
 // The stored value of line n.
 void GetMenuValue(int n, float& x);

@@ -44,16 +44,17 @@ void ShowChosenMessage(int line, std::string_view text) {
 }
 
 void ShowDone() {
-  ShowMessage(0, "Вывод завершен"_866);
+  ShowMessage(0, "Вывод завершен;Output done"_866);
   Device.ReadKey();
 }
 
 void AskOverwrite(std::string_view name, KeyCode& answer) {
-  std::string notice("Файл "_866);
+  // The name may hold a ";": it is put between the chosen words, not chosen with them.
+  std::string notice = ChooseText("Файл ;File "_866);
   notice += name;
-  notice += " уже есть."_866;
-  ShowMessage(0, notice);
-  ShowMessage(1, "Выводить в старый файл? (Y/N)"_866);
+  notice += ChooseText(" уже есть.; exists already."_866);
+  ShowChosenMessage(0, notice);
+  ShowMessage(1, "Выводить в старый файл? (Y/N);Write over the old file? (Y/N)"_866);
   answer = Device.ReadKey();
 }
 

@@ -206,6 +206,7 @@ void DrawGlyph(TextLayout& layout, int index) {
 
 void DrawText3D(std::string_view s, const TextPoint& p0, const TextPoint& p1, const TextPoint& p2,
                 int font) {
+  Font.TextShown(s);
   TextLayout layout = StartLayout(s.size(), p0, p1, p2);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);

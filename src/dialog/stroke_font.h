@@ -53,6 +53,9 @@ struct StrokeFontState {
   GlyphStore glyphs;      // built at start, then fixed
   GlyphStore smallForms;  // the screen's forms of a few letters in small cells, for both fonts
   StrokeSinkProc StrokeSink = [](float, float, float, int) {};  // whoever draws installs one
+  // Sees every text as it is laid out, before its strokes go to the sink: the checks of the
+  // language of what the program shows read the texts here rather than from the strokes.
+  void (*TextShown)(std::string_view text) = [](std::string_view) {};
   int TextEscapeMode = 0;  // 0 normal, 1 while typing (draws like 0), 2 "\" and "|" are glyphs
   // The pixel moves of screen texts drawn lately, by text, frame, font and escape mode: a
   // redraw draws the same table and menu again, and the layout of a text is most of its cost.

@@ -122,11 +122,14 @@ void DrawModeHelp(int mode, int color) {
   const int y = 3 * TextScreen.TextBaseline + 1, y2 = y + TextScreen.TextBaseline;
   const int right = 40 * TextScreen.CharW + 5;
   SetDrawColor(color);
-  DrawCell(mode == kRussianInput ? "Русский шрифт."_866 : "Латинский шрифт."_866, 5, y);
-  DrawCell("Переключение - Ctrl-A."_866, 5, y2);
-  DrawCell(
-      mode == kRussianInput ? "Знаки ! \" № ; % : ? * ( )"_866 : "Знаки ! @ # $ % ^ & * ( )"_866,
-      right, y);
+  DrawCell(ChooseText(mode == kRussianInput ? "Русский шрифт.;Cyrillic letters."_866
+                                            : "Латинский шрифт.;Latin letters."_866),
+           5, y);
+  DrawCell(ChooseText("Переключение - Ctrl-A.;Switch - Ctrl-A."_866), 5, y2);
+  // The signs hold a ";" themselves: only the word before them is bilingual.
+  std::string signs = ChooseText("Знаки;Signs"_866);
+  signs += mode == kRussianInput ? " ! \" № ; % : ? * ( )"_866 : " ! @ # $ % ^ & * ( )";
+  DrawCell(signs, right, y);
   DrawCell("Shift 1 2 3 4 5 6 7 8 9 0", right, y2);
 }
 
@@ -185,6 +188,10 @@ void RunLineEditor(LineEditor& ed) {
 }  // namespace
 
 void TextEntryStart() { TextEntry = TextEntryState{}; }
+
+std::int32_t TextInputModeForLanguage() {
+  return TextScreen.LanguageIndex == 1 ? kLatinInput : kRussianInput;
+}
 
 char RussianKey(char c) {
   const auto b = static_cast<unsigned char>(c);

@@ -60,6 +60,10 @@ inline constexpr std::string_view RussianKeys =
     "ёфисвуапршолдьтщзйкыегмцчняХ/ЪЁ"_866;
 static_assert(RussianKeys.size() == 95);
 
+// The mode a free text (a comment, a header) starts in: Russian letters under the Russian
+// texts, Latin ones under the English texts, where a Cyrillic letter is seldom meant.
+std::int32_t TextInputModeForLanguage();
+
 // The character Russian mode inserts for the typed byte c. Bytes outside 32..126 (a keyboard
 // layout that already delivers Cyrillic letters) are inserted unchanged.
 char RussianKey(char c);

@@ -4,11 +4,15 @@
 
 #include "base/codepage.h"
 #include "device/device_table.h"
+#include "device/program_window.h"
 #include "dialog/stroke_font.h"
 
 TextScreenState TextScreen;
 
-void TextScreenStart() { TextScreen = TextScreenState{}; }
+void TextScreenStart() {
+  TextScreen = TextScreenState{};
+  Window.ChooseLabel = ChooseText;
+}
 
 void SetColourScheme(int scheme) {
   const int m = std::clamp(scheme, 0, 4);
@@ -23,6 +27,8 @@ void SetColourScheme(int scheme) {
 }
 
 // [Bilingual texts]
+
+void SetLanguageIndex(std::int32_t index) { TextScreen.LanguageIndex = std::clamp(index, 0, 3); }
 
 namespace {
 

@@ -59,6 +59,11 @@ extern TextScreenState TextScreen;
 // Module start: every value back to its start value, LanguageIndex 0.
 void TextScreenStart();
 
+// Chooses the language of every text from now on (0 Russian, 1 English, 2 and 3 further
+// alternatives; other values are brought into 0..3). What is on the screen keeps its language
+// until it is drawn again.
+void SetLanguageIndex(std::int32_t index);
+
 // One colour scheme: its colours for the text area and the picture frame.
 struct ColourSchemeRow {
   std::int16_t textColor;

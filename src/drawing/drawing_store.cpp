@@ -58,12 +58,12 @@ void OverflowFailed(const char* name, const std::string& reason, bool creating) 
 
 // The notices before an overflow's records move into a disk file.
 void PointFileOpening(const RecordFile&) {
-  ShowMessage(0, "BUF_PUT-Открытие файла"_866);
+  ShowMessage(0, "BUF_PUT-Открытие файла;BUF_PUT-Opening a file"_866);
   Device.Delay(kNoticeMs);
 }
 
 void ElementFileOpening(const RecordFile&) {
-  ShowMessage(0, "BUF_PUTNA-Открытие файла"_866);
+  ShowMessage(0, "BUF_PUTNA-Открытие файла;BUF_PUTNA-Opening a file"_866);
   Device.Delay(kNoticeMs);
 }
 
@@ -397,7 +397,8 @@ void BUF_GET(std::int32_t n, float& x, float& y, float& z) {
     if (Store.Dumping) return;
     char number[16];
     std::snprintf(number, sizeof number, "%4d", n);
-    ShowMessage(0, std::string("BUF_GET-Файл не открыт "_866) + number);
+    ShowMessage(0, std::string("BUF_GET-Файл не открыт "_866) + number + ";BUF_GET-File not open " +
+                       number);
     BUF_DUMP(kDumpFileName);
     Device.ReadKey();
     return;
@@ -422,7 +423,7 @@ void BUF_GETNA(std::int32_t n, std::int32_t& start, std::int32_t& kind, std::int
     return;
   }
   if (!IsRecordFileOpen(Store.ElementFile)) {
-    ShowMessage(0, "BUF_GETNA-Файл не открыт"_866);
+    ShowMessage(0, "BUF_GETNA-Файл не открыт;BUF_GETNA-File not open"_866);
     Device.Delay(kNoticeMs);
     return;
   }

@@ -62,7 +62,7 @@ bool AskOwnFileName() {
 bool OutputToFile() {
   FileMenuSlotsState& f = FileMenuSlots;
   if (!AskOwnFileName()) return false;
-  TextEntry.InputMode = kRussianInput;
+  TextEntry.InputMode = TextInputModeForLanguage();
   EditText("Заголовок файла ;Comment"_866, f.FileComment);
   TextEntry.InputMode = kLatinInput;
   if (!FILE_SAVE(f.FileName, f.FileComment)) return false;
@@ -146,9 +146,8 @@ bool BackToFileMenu(KeyCode key) {
 
 void SetFileMenuLines() {
   const FileMenuSlotsState& f = FileMenuSlots;
-  std::string title("Файл/выход -"_866);
+  std::string title = ChooseText("Файл/выход -;File/Exit -"_866);
   title += f.FileName;
-  title += ";File/Exit";
   SetMenuLine(0, title);
   SetMenuLine(1, "Вывод в файл;Output to file"_866);
   SetMenuLine(2, "Ввод из файла;Input from file"_866);
@@ -157,7 +156,7 @@ void SetFileMenuLines() {
   SetMenuLine(5, "Принтер/Экспорт;Printer/Export"_866);
   SetMenuLine(6, "Ввод файла .BMP;Input file .BMP"_866);
   SetMenuLine(7, "Импорт;Import"_866);
-  SetMenuLine(8, "Вывод программы"_866);
+  SetMenuLine(8, "Вывод программы;Program output"_866);
 }
 
 // One writer of the export submenu.

@@ -324,10 +324,11 @@ void PlotStrokeSink(float x, float y, float, int penUp) {
 void PLOT_SETUP() {
   std::int32_t colour = 15;
   ChooseColour(
-      "Толщина"_866, 1, colour, Plot.Thickness.data(),
+      ChooseText("Толщина;Thickness"_866), 1, colour, Plot.Thickness.data(),
       {kMostPasses, "Толщина не больше 100 проходов;The thickness is at most 100 passes"_866});
   std::int32_t result = 0;
-  InputReal("Смещение на один проход для толстых линий"_866, Plot.PassOffset, result);
+  InputReal("Смещение на один проход для толстых линий;Offset per pass of thick lines"_866,
+            Plot.PassOffset, result);
   FinishPlotSetup();
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 constexpr long double kMmPerInch = 25.4L;
 constexpr const char* kJobTitle = "Ferlak";
-constexpr auto kPrintingNotice = " Вывод чертежа на принтер"_866;
+constexpr auto kPrintingNotice = " Вывод чертежа на принтер; Printing the drawing"_866;
 
 // The extent the dialog plans with, after the user's last change.
 struct PrintExtent {
@@ -66,9 +66,10 @@ void CutSheetToPage() {
 
 // The dialog's title, longest first: the longest whose text and resolution fit left of the
 // key panel's letter buttons is shown, so the resolution is never drawn under them.
-constexpr std::string_view kTitles[] = {" Вывод чертежа на принтер. Разрешение принтера"_866,
-                                        " Вывод на принтер. Разрешение"_866,
-                                        " Принтер, разрешение"_866, " Разрешение"_866, ""};
+constexpr std::string_view kTitles[] = {
+    " Вывод чертежа на принтер. Разрешение принтера; Printing the drawing. Printer resolution"_866,
+    " Вывод на принтер. Разрешение; Printing. Resolution"_866,
+    " Принтер, разрешение; Printer, resolution"_866, " Разрешение; Resolution"_866, ""};
 
 void SetPrintTitle() {
   const int room = MenuTitleColumns();
@@ -80,16 +81,19 @@ void SetPrintTitle() {
 
 void ShowPrintMenu(const PrintExtent& e) {
   SetPrintTitle();
-  SetMenuLineValue(1, "Размер по X"_866, static_cast<float>(1.0L * e.scale * (e.x2 - e.x1)), 4, 1);
-  SetMenuLineValue(2, "Размер по Y"_866, static_cast<float>(1.0L * e.scale * (e.y2 - e.y1)), 4, 1);
-  SetMenuLineValue(3, "Масштаб"_866, e.scale, 4, 3);
-  SetMenuLineValue(4, "Смещение по X"_866, e.shiftX, 4, 0);
-  SetMenuLineValue(5, "Смещение по Y"_866, e.shiftY, 4, 0);
-  SetMenuLine(6, Printer.XAlongLength == 0 ? "Ось X - по ширине принтера"_866
-                                           : "Ось X - по длине листа"_866);
-  SetMenuLineValue(7, "Листов по X"_866, static_cast<float>(Printer.SheetsX), 6, 0);
-  SetMenuLineValue(8, "Листов по Y"_866, static_cast<float>(Printer.SheetsY), 6, 0);
-  SetMenuLine(9, "Выводить"_866);
+  SetMenuLineValue(1, "Размер по X;Size along X"_866,
+                   static_cast<float>(1.0L * e.scale * (e.x2 - e.x1)), 4, 1);
+  SetMenuLineValue(2, "Размер по Y;Size along Y"_866,
+                   static_cast<float>(1.0L * e.scale * (e.y2 - e.y1)), 4, 1);
+  SetMenuLineValue(3, "Масштаб;Scale"_866, e.scale, 4, 3);
+  SetMenuLineValue(4, "Смещение по X;Shift along X"_866, e.shiftX, 4, 0);
+  SetMenuLineValue(5, "Смещение по Y;Shift along Y"_866, e.shiftY, 4, 0);
+  SetMenuLine(6, Printer.XAlongLength == 0
+                     ? "Ось X - по ширине принтера;X axis along printer width"_866
+                     : "Ось X - по длине листа;X axis along sheet length"_866);
+  SetMenuLineValue(7, "Листов по X;Sheets along X"_866, static_cast<float>(Printer.SheetsX), 6, 0);
+  SetMenuLineValue(8, "Листов по Y;Sheets along Y"_866, static_cast<float>(Printer.SheetsY), 6, 0);
+  SetMenuLine(9, "Выводить;Print"_866);
 }
 
 // A size entered for one direction sets the scale; a picture without extent there keeps it.
@@ -131,7 +135,7 @@ std::int32_t AskSheets(std::int32_t all) {
   std::int32_t result = 0;
   if (all <= kSheetsWithoutQuestion) {
     std::int32_t asked = all;
-    InputInteger("Листов"_866, asked, result);
+    InputInteger("Листов;Sheets"_866, asked, result);
     return SheetsToPrint(result, asked, all);
   }
   const std::string count = FormatReal(all, 1, 0);
@@ -230,12 +234,11 @@ void FinishOnFile() {
 // One sheet drawn: the picture replayed onto it.
 void DrawSheet(std::int32_t i) {
   BeginSheet();
-  // Built in two steps: clang 14 crashes on the literal as an operand of the sum.
-  std::string notice(" Лист "_866);
+  std::string notice = ChooseText(" Лист ; Sheet "_866);
   notice += FormatReal(i, 1, 0);
-  ShowMessage(0, notice);
+  ShowChosenMessage(0, notice);
   Redraw();
-  ShowMessage(1, notice);
+  ShowChosenMessage(1, notice);
 }
 
 void AddFilePage(const SheetPage& sheet) {
@@ -451,28 +454,30 @@ void PrintDialog(float& x1, float& y1, float& x2, float& y2, float& scale, float
     std::int32_t result = 0;
     switch (key) {
       case '1':
-        EnterSize("Размер по X"_866, x1, x2, scale);
+        EnterSize("Размер по X;Size along X"_866, x1, x2, scale);
         break;
       case '2':
-        EnterSize("Размер по Y"_866, y1, y2, scale);
+        EnterSize("Размер по Y;Size along Y"_866, y1, y2, scale);
         break;
       case '3':
-        InputReal("Масштаб"_866, scale, result);
+        InputReal("Масштаб;Scale"_866, scale, result);
         break;
       case '4':
-        InputReal("Смещение по X, мм, = "_866, shiftX, result);
+        InputReal("Смещение по X, мм, = ;Shift along X, mm, = "_866, shiftX, result);
         break;
       case '5':
-        InputReal("Смещение по Y, мм, = "_866, shiftY, result);
+        InputReal("Смещение по Y, мм, = ;Shift along Y, mm, = "_866, shiftY, result);
         break;
       case '6':
         Printer.XAlongLength = 1 - Printer.XAlongLength;
         break;
       case '7':
-        EnterSheetSize("Ширина листа (max "_866, PageWidthMm(), Printer.SheetWidth);
+        EnterSheetSize(ChooseText("Ширина листа (max ;Sheet width (max "_866), PageWidthMm(),
+                       Printer.SheetWidth);
         break;
       case '8':
-        EnterSheetSize("Длина листа (max "_866, PageLengthMm(), Printer.SheetLength);
+        EnterSheetSize(ChooseText("Длина листа (max ;Sheet length (max "_866), PageLengthMm(),
+                       Printer.SheetLength);
         break;
       case '9':
         PrintSheets(extent);

@@ -18,11 +18,12 @@ namespace {
 
 constexpr std::string_view kGeoEndLine = " 0 0 0 -1\r\n";
 
-// The header entry: Russian input, the offered line as the start; Esc gives an empty line.
+// The header entry: Russian input (Latin under the English texts), the offered line as the start;
+// Esc gives an empty line.
 std::string AskHeader(std::string_view offered) {
   std::string header(offered);
-  TextEntry.InputMode = kRussianInput;
-  EditText("Заголовок файла "_866, header);
+  TextEntry.InputMode = TextInputModeForLanguage();
+  EditText("Заголовок файла ;Comment"_866, header);
   return header;
 }
 

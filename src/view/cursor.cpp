@@ -331,7 +331,7 @@ bool HandleKey(KeyCode key, FramePoint& p) {
       // Entered into a copy: a step of 0 or below leaves all four steps as they were.
       float step = Cursor.CursorStep;
       std::int32_t result = 0;
-      InputReal("Шаг курсора"_866, step, result);
+      InputReal("Шаг курсора;Cursor step"_866, step, result);
       SetCursorStep(step);
       return true;
     }

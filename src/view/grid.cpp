@@ -202,7 +202,7 @@ void ResetGrid() {
 void GridStepCommand() {
   float v = Grid.GridStep;
   std::int32_t result = 0;
-  InputReal("Шаг сетки"_866, v, result);
+  InputReal("Шаг сетки;Grid step"_866, v, result);
   if (result < 0) return;
   ShowMessage(0, "SETKA");
   DrawGrid(15);

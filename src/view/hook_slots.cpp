@@ -5,26 +5,30 @@
 #include "base/codepage.h"
 #include "device/device_table.h"
 #include "dialog/messages.h"
+#include "dialog/text_screen.h"
 
 HookSlotsState HookSlots;
 
 void HookSlotsStart() { HookSlots = HookSlotsState{}; }
 
 void NotDefined(std::string_view name) {
-  std::string text("Не определена процедура "_866);
+  std::string text = ChooseText("Не определена процедура ;Procedure not defined: "_866);
   text += name;
-  ShowMessage(0, text);
+  ShowChosenMessage(0, text);
   Device.ReadKey();
 }
 
 void PrintPlaceholder() {
-  ShowMessage(0, " 1. Выведите изображение в файл *.ugf"_866);
-  ShowMessage(1, " 2. Для вывода на принтер файла *.ugf используйте специальную программу"_866);
+  ShowMessage(0, " 1. Выведите изображение в файл *.ugf; 1. Write the picture to a file *.ugf"_866);
+  ShowMessage(
+      1,
+      " 2. Для вывода на принтер файла *.ugf используйте специальную программу; 2. Print the file *.ugf with a program made for it"_866);
   Device.ReadKey();
 }
 
 void OtherVersion() {
-  ShowMessage(0, "Реализовано в другой версии программы"_866);
+  ShowMessage(
+      0, "Реализовано в другой версии программы;Available in another version of the program"_866);
   Device.Delay(500);
 }
 

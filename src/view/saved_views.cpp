@@ -82,7 +82,7 @@ SlotQuestion Asking;
 
 void DrawSlotQuestion() {
   ClearTextArea();
-  DrawText(Asking.prompt, 1, 8, 7, 7);
+  DrawText(ChooseText(Asking.prompt), 1, 8, 7, 7);
   ShowViewIcons(Asking.kind);
   TextScreen.TextAreaRepaint = DrawSlotQuestion;
 }
@@ -135,9 +135,11 @@ void ShowViewIcons(std::int32_t kind) {
 }
 
 void CallView() {
-  std::int32_t d = AskForSlot("Вызвать вид (0-Стандартный, 1...9) :"_866, kSavedView);
+  std::int32_t d = AskForSlot(
+      "Вызвать вид (0-Стандартный, 1...9) :;Call view (0-Standard, 1...9) :"_866, kSavedView);
   if (d == 0) {
-    d = AskForSlot("Вызвать стандартный вид (1...9) :"_866, kStandardView);
+    d = AskForSlot("Вызвать стандартный вид (1...9) :;Call standard view (1...9) :"_866,
+                   kStandardView);
     if (d >= 1 && d <= 9) LoadView(kStandardView, d);
   } else if (d >= 1 && d <= 9) {
     LoadView(kSavedView, d);
@@ -147,7 +149,7 @@ void CallView() {
 }
 
 void SaveView() {
-  const std::int32_t d = AskForSlot("Запомнить вид (1...9) :"_866, kSavedView);
+  const std::int32_t d = AskForSlot("Запомнить вид (1...9) :;Save view (1...9) :"_866, kSavedView);
   StoreView(kSavedView, d);
   StoreView(kPaneView, d);
   SetInnerViewPort();
@@ -156,7 +158,7 @@ void SaveView() {
 void SetDepth() {
   float v = View.FrameDepth;
   std::int32_t result = 0;
-  InputReal("Глубина ="_866, v, result);
+  InputReal("Глубина =;Depth ="_866, v, result);
   if (result < 0) return;
   DrawGrid(15);
   View.FrameDepth = v;

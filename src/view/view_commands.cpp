@@ -34,6 +34,13 @@ void ZoomWindowPlaceholder(float&, float&, float&, float&, KeyCode&) { NotDefine
 void NextLanguage() {
   TextScreen.LanguageIndex = TextScreen.LanguageIndex + 1;
   if (TextScreen.LanguageIndex > 3) TextScreen.LanguageIndex = 1;
+  RechooseMenuTexts();
+}
+
+void ChooseLanguage(std::int32_t index) {
+  SetLanguageIndex(index);
+  RechooseMenuTexts();
+  Redraw();
 }
 
 void NextColourScheme() {

@@ -84,8 +84,12 @@ bool IsCommandKey(KeyCode key);
 // Ctrl-Z and the step keys) are the cursor's own or end its input.
 bool IsCursorCommandKey(KeyCode key);
 
-// LanguageIndex one step on: 0, 1, 2, 3, then 1 again.
+// LanguageIndex one step on: 0, 1, 2, 3, then 1 again; a waiting menu is shown in it at once.
 void NextLanguage();
+
+// The language chosen as Ctrl-K chooses it, for a caller that knows which it wants (0 Russian,
+// 1 English): a waiting menu and the picture are drawn again in it.
+void ChooseLanguage(std::int32_t index);
 
 // Colour scheme one step on, 0 .. 4 and back to 0, with its colours and background.
 void NextColourScheme();

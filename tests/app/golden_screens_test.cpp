@@ -1,5 +1,6 @@
 // The start screens of the real program as its users see them, against committed references:
-// the help, the main screen at two sizes, the over-expanded nozzle and the print dialog.
+// the help, the main screen at two sizes, the over-expanded nozzle, the print dialog, and every
+// menu and dialog with the English texts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,6 +60,40 @@ TEST_F(GoldenScreens, PrintDialog) {
   unsetenv("CUPS_SERVER");
   EXPECT_TRUE(MatchesGoldenPng("print-dialog-1920x1080.png", Shot("print.png")));
   EXPECT_TRUE(MatchesGoldenPng("print-dialog-640x480.png", Shot("print640.png")));
+}
+
+// Every menu, dialog and the picture with the English texts. The file dialog is left out: its
+// header names the scratch directory, which is new on every run.
+TEST_F(GoldenScreens, EnglishScreens) {
+  const struct {
+    const char* name;
+    const char* keys;
+  } screens[] = {
+      {"en-help", ""},
+      {"en-main", "{Esc}"},
+      {"en-file-menu", "{Esc}1"},
+      {"en-output-prompt", "{Esc}11"},
+      {"en-comment-prompt", "{Esc}11walk{Enter}"},
+      {"en-another-file", "{Esc}14"},
+      {"en-export-menu", "{Esc}15"},
+      {"en-print-dialog", "{Esc}151"},
+      {"en-thickness", "{Esc}1519"},
+      {"en-import-menu", "{Esc}17"},
+      {"en-gas", "{Esc}2"},
+      {"en-refusal", "{Esc}210{Enter}"},
+      {"en-dimensions", "{Esc}3"},
+      {"en-picture-menu", "{Esc}4"},
+      {"en-over-expanded", "{Esc}230.2{Enter}"},
+      {"en-save-view", "{Esc}{Ctrl+V}"},
+  };
+  setenv("CUPS_SERVER", (dir + "/no-cups.sock").c_str(), 1);
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    const std::string file = std::string(screen.name) + "-1024x768.png";
+    ASSERT_TRUE(Run("--language en", std::string(screen.keys) + "{Snap " + file + "}"));
+    EXPECT_TRUE(MatchesGoldenPng(file, Shot(file)));
+  }
+  unsetenv("CUPS_SERVER");
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ std::vector<std::uint32_t> TextAreaPixels() {
   return {first, Screen.pixels.end()};
 }
 
-const std::string_view kNotice = " Нажмите любую клавишу"_866;
+const std::string_view kNotice = " Press any key"_866;
 
 TEST_F(HelpScreenTest, OnlyTheEnglishTextAsksForAKeyOnTextLineZero) {
   Open(1024, 768);
@@ -105,7 +105,7 @@ TEST_F(HelpScreenTest, OnlyTheEnglishTextAsksForAKeyOnTextLineZero) {
   ShowHelp();
   const std::vector<std::uint32_t> english = TextAreaPixels();
   EXPECT_NE(english, before);
-  // The notice, in Russian also under the English text, is all that changed in the text area.
+  // The notice, in English under the English text, is all that changed in the text area.
   StartModules();
   Open(1024, 768);
   ShowMessage(0, kNotice);

@@ -257,6 +257,26 @@ TEST_F(ViewKeysTest, CtrlKStepsTheLanguageAndNeverReturnsToTheFirst) {
   }
 }
 
+// A language chosen from outside (the web page's switch) shows in the menu lines at once, the
+// value lines padded again for their new texts, and the picture is drawn again.
+TEST_F(ViewKeysTest, ChooseLanguageSetsTheMenuLinesAgainAndRedraws) {
+  Keys("", 800, 600);
+  SetMenuLine(1, "Файл;File"_866);
+  SetMenuValue(2, "Масштаб;Scale"_866, 2.5f, 6, 3);
+  const std::string russianValue = MenuTable.MenuValueText[2];
+  ChooseLanguage(1);
+  EXPECT_EQ(MenuTable.MenuText[1], "File");
+  EXPECT_EQ(MenuTable.MenuText[2], "Scale");
+  EXPECT_EQ(MenuTable.HasValue[2], 1);
+  EXPECT_EQ(MenuTable.MenuValueText[2].size(), russianValue.size() + 2);  // "Масштаб" is longer
+  EXPECT_EQ(Redraws, 1);
+  ChooseLanguage(7);  // no such language: the last one, which falls back to Russian here
+  EXPECT_EQ(TextScreen.LanguageIndex, 3);
+  EXPECT_EQ(MenuTable.MenuText[1], "Файл"_866);
+  ChooseLanguage(0);
+  EXPECT_EQ(MenuTable.MenuValueText[2], russianValue);
+}
+
 TEST_F(ViewKeysTest, SemicolonCyclesTheFiveColourSchemes) {
   struct Row {
     int background, text, textBack, frame, light, shade;

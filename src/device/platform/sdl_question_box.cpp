@@ -267,9 +267,10 @@ bool OpenSaveQuestionBox(SDL_Window* parent, const std::string& text, const std:
   const auto answer = [](CloseAnswer a) { return static_cast<int>(a); };
   return OpenQuestionBox(
       parent, text, caption,
-      {{std::string("Сохранить"_866), answer(CloseAnswer::kSaveAndEnd), SDL_SCANCODE_S},
-       {std::string("Не сохранять"_866), answer(CloseAnswer::kEnd), SDL_SCANCODE_Y},
-       {std::string("Отмена"_866), answer(CloseAnswer::kBack), SDL_SCANCODE_N}},
+      {{Window.ChooseLabel("Сохранить;Save"_866), answer(CloseAnswer::kSaveAndEnd), SDL_SCANCODE_S},
+       {Window.ChooseLabel("Не сохранять;Do not save"_866), answer(CloseAnswer::kEnd),
+        SDL_SCANCODE_Y},
+       {Window.ChooseLabel("Отмена;Cancel"_866), answer(CloseAnswer::kBack), SDL_SCANCODE_N}},
       answer(CloseAnswer::kBack));
 }
 
