@@ -11,6 +11,7 @@
 #include "app/param_file.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "app/sweep.h"
 #include "app/view_report.h"
 #include "device/program_window.h"
 
@@ -75,6 +76,7 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
+  if (!options.sweeps.empty()) return WithOutputWritten(RunSweep(options));
   ReportRun = {options.report, options.stations, options.contour};
   if (!options.exports.empty()) {
     if (options.backend.headless) {
