@@ -64,6 +64,9 @@ std::vector<ReportFigure> ExactFigures(const ExactFlow* f) {
       {"VacuumThrust", number(&ExactFlow::vacuumThrust)},
       {"ThrustCoefficient", number(&ExactFlow::thrustCoefficient)},
       {"SpecificImpulse", number(&ExactFlow::specificImpulse)},
+      {"DivergenceFactor", number(&ExactFlow::divergenceFactor)},
+      {"ThrustConical", number(&ExactFlow::thrustConical)},
+      {"SpecificImpulseConical", number(&ExactFlow::specificImpulseConical)},
   };
 }
 
