@@ -81,6 +81,12 @@ bool SetOut(ProgramOptions& o, const std::string& value, std::string& error) {
   return !value.empty();
 }
 
+bool SetPlot(ProgramOptions& o, const std::string& value, std::string& error) {
+  o.plot = value;
+  if (value.empty()) error = "--plot needs FILE.png or FILE.svg";
+  return !value.empty();
+}
+
 // A whole decimal number from 1 to most, all of text.
 bool ReadCount(std::string_view text, int most, int& value) {
   const char* end = text.data() + text.size();
@@ -107,8 +113,8 @@ bool SetShard(ProgramOptions& o, const std::string& value, std::string& error) {
 // A sweep is a run of its own: its options need it, and it takes none of the report's.
 bool SweepOptionsFit(const ProgramOptions& o, std::string& error) {
   const bool sweep = !o.sweeps.empty();
-  if (!sweep && (!o.out.empty() || o.threads != 0 || o.shardCount != 1)) {
-    error = "--out, --threads and --shard need --sweep";
+  if (!sweep && (!o.out.empty() || o.threads != 0 || o.shardCount != 1 || !o.plot.empty())) {
+    error = "--out, --threads, --shard and --plot need --sweep";
     return false;
   }
   if (sweep && (o.report || !o.stations.empty() || !o.contour.empty() || !o.exports.empty() ||
@@ -128,7 +134,7 @@ bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
 }
 
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 14> kOptions = {{
+constexpr std::array<OptionRow, 15> kOptions = {{
     {"--report", nullptr,
      "compute the nozzle; print the results table, every field and the exact theory", SetReport},
     {"--stations", "FILE.csv", "write the axis samples as a table (-: standard output)",
@@ -150,6 +156,10 @@ constexpr std::array<OptionRow, 14> kOptions = {{
      SetOut},
     {"--threads", "N", "threads that compute a sweep's rows (default: one per core)", SetThreads},
     {"--shard", "K/N", "compute only the K-th of N equal parts of the sweep's grid", SetShard},
+    {"--plot", "FILE.png",
+     "with --sweep: draw thrust, specific impulse and thrust coefficient against the first "
+     "swept field (.svg: as SVG; --size WxH, default 1280x800)",
+     SetPlot},
     {"--help", nullptr, "show this help and end", SetHelp},
     {"--version", nullptr, "show the program's version and end", SetVersion},
 }};

@@ -10,6 +10,7 @@
 
 #include "app/field_changes.h"
 #include "app/report.h"
+#include "app/sweep_plot.h"
 #include "base/codepage.h"
 #include "base/float_text.h"
 #include "base/number_format.h"
@@ -113,6 +114,7 @@ std::size_t FigureCount() { return ParamFields().size() + 1 + ExactFlowNames().s
 // Where the rows go: standard output as they come, or a file that takes its target's place
 // only when complete.
 struct SweepOutput {
+  bool discard = false;  // --plot without --out: the picture only
   bool toStdout = true;
   StreamFile file;
   bool failed = false;
@@ -127,6 +129,7 @@ void StartOutput(SweepOutput& out, const std::string& path) {
 }
 
 void Write(SweepOutput& out, std::string_view text) {
+  if (out.discard) return;
   if (!out.toStdout) {
     StreamText(out.file, text);
     return;
@@ -158,6 +161,9 @@ bool FinishOutput(SweepOutput& out) {
 // Rows per thread in one block: enough to keep every thread busy between the writes, few
 // enough that memory stays small and the progress line moves.
 constexpr std::int64_t kRowsPerThread = 128;
+
+// The picture's size without --size.
+constexpr int kPlotWidth = 1280, kPlotHeight = 800;
 
 struct BlockJob {
   const SweepGrid* grid = nullptr;
@@ -205,7 +211,8 @@ struct PoolSettings {
   ~PoolSettings() { WorkerPool = saved; }
 };
 
-void WriteRows(const SweepGrid& grid, const SweepPart& part, int threads, SweepOutput& out) {
+void WriteRows(const SweepGrid& grid, const SweepPart& part, int threads, SweepOutput& out,
+               SweepPlot* plot) {
   const PoolSettings pool(threads);
   const std::int64_t total = part.last - part.first;
   const std::int64_t block =
@@ -218,7 +225,10 @@ void WriteRows(const SweepGrid& grid, const SweepPart& part, int threads, SweepO
     rows.resize(static_cast<std::size_t>(count));
     BlockJob job{&grid, &base, first, &rows};
     RunInParallel(count, ComputeRows, &job);
-    for (const std::string& row : rows) Write(out, row);
+    for (const std::string& row : rows) {
+      Write(out, row);
+      if (plot) AddPlotRow(*plot, row);
+    }
     ShowProgress(progress, first + count - part.first, total);
   }
   EndProgress(progress);
@@ -303,10 +313,23 @@ int RunSweep(const ProgramOptions& options) {
   const SweepPart part = ShardOf(grid.rows, options.shardIndex, options.shardCount);
   SweepOutput out;
   StartOutput(out, options.out);
+  out.discard = options.out.empty() && !options.plot.empty();
   if (options.shardIndex == 1) Write(out, SweepHeader(grid));
-  WriteRows(grid, part, options.threads, out);
-  if (FinishOutput(out)) return 0;
-  std::fprintf(stderr, "nozzle: --out %s: %s\n", options.out.empty() ? "-" : options.out.c_str(),
-               out.reason.c_str());
-  return 1;
+  SweepPlot plot;
+  if (!options.plot.empty()) StartSweepPlot(plot, grid);
+  WriteRows(grid, part, options.threads, out, options.plot.empty() ? nullptr : &plot);
+  int status = 0;
+  if (!FinishOutput(out)) {
+    std::fprintf(stderr, "nozzle: --out %s: %s\n", options.out.empty() ? "-" : options.out.c_str(),
+                 out.reason.c_str());
+    status = 1;
+  }
+  const BackendOptions& size = options.backend;
+  if (!options.plot.empty() &&
+      !WriteSweepPlot(plot, grid, options.plot, size.sizeGiven ? size.width : kPlotWidth,
+                      size.sizeGiven ? size.height : kPlotHeight, error)) {
+    std::fprintf(stderr, "nozzle: --plot %s: %s\n", options.plot.c_str(), error.c_str());
+    status = 1;
+  }
+  return status;
 }
