@@ -149,17 +149,13 @@ constexpr std::array<OptionRow, 15> kOptions = {{
     {"--comment", "TEXT", "the header line of the --save file (UTF-8; empty without it)",
      SetComment},
     {"--sweep", "FIELD=FROM:TO:N",
-     "compute a family of sets, one CSV row each: N values from FROM to TO, or FIELD=V1,V2,... "
-     "(repeatable: a grid, the last varying fastest)",
-     AddSweep},
+     "one CSV row per set: N values FROM..TO, or FIELD=V1,V2,... (repeatable: a grid)", AddSweep},
     {"--out", "FILE.csv", "where --sweep writes its rows (-: standard output, the default)",
      SetOut},
     {"--threads", "N", "threads that compute a sweep's rows (default: one per core)", SetThreads},
     {"--shard", "K/N", "compute only the K-th of N equal parts of the sweep's grid", SetShard},
     {"--plot", "FILE.png",
-     "with --sweep: draw thrust, specific impulse and thrust coefficient against the first "
-     "swept field (.svg: as SVG; --size WxH, default 1280x800)",
-     SetPlot},
+     "with --sweep: draw thrust, impulse and thrust coefficient (.svg: SVG; --size WxH)", SetPlot},
     {"--help", nullptr, "show this help and end", SetHelp},
     {"--version", nullptr, "show the program's version and end", SetVersion},
 }};
