@@ -76,7 +76,7 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
-  if (!options.sweeps.empty()) return WithOutputWritten(RunSweep(options));
+  if (!options.sweeps.empty()) return RunSweep(options);
   ReportRun = {options.report, options.stations, options.contour};
   if (!options.exports.empty()) {
     if (options.backend.headless) {

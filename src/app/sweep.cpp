@@ -41,25 +41,22 @@ bool SplitRange(const std::string& spec, long double& from, long double& to, std
   return true;
 }
 
-// N evenly spaced values, the first FROM and the last exactly TO.
-bool RangeValues(const std::string& spec, std::vector<long double>& values) {
-  long double from = 0, to = 0;
-  std::int64_t n = 0;
-  if (!SplitRange(spec, from, to, n)) return false;
-  values.reserve(static_cast<std::size_t>(n));
-  for (std::int64_t i = 0; i < n; ++i)
-    values.push_back(i == n - 1 ? to : from + (to - from) * i / (n - 1));
-  return true;
+bool RangeValues(const std::string& spec, SweepAxis& axis) {
+  return SplitRange(spec, axis.from, axis.to, axis.count);
 }
 
-bool ListValues(const std::string& spec, std::vector<long double>& values) {
+bool ListValues(const std::string& spec, SweepAxis& axis) {
+  std::vector<long double>& values = axis.list;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = spec.find(',', start);
     long double v = 0;
     if (!ParseFieldValue(spec.substr(start, comma - start), v)) return false;
     values.push_back(v);
-    if (comma == std::string::npos) return true;
+    if (comma == std::string::npos) {
+      axis.count = static_cast<std::int64_t>(values.size());
+      return true;
+    }
     start = comma + 1;
   }
 }
@@ -72,8 +69,7 @@ bool ParseAxis(const FieldSetting& sweep, SweepAxis& axis, std::string& error) {
     return false;
   }
   const bool range = sweep.value.find(':') != std::string::npos;
-  if (range ? RangeValues(sweep.value, axis.values) : ListValues(sweep.value, axis.values))
-    return true;
+  if (range ? RangeValues(sweep.value, axis) : ListValues(sweep.value, axis)) return true;
   error = "--sweep " + sweep.field + "=" + sweep.value +
           (range ? ": needs FROM:TO:N, numbers with N a whole number from 1 to 1000000000"
                  : ": needs V1,V2,..., numbers a field can hold");
@@ -140,6 +136,8 @@ void Write(SweepOutput& out, std::string_view text) {
   out.failed = true;
   out.reason = errno != 0 ? std::strerror(errno) : "write error";
 }
+
+bool OutputFailed(const SweepOutput& out) { return out.failed || out.file.failed; }
 
 bool FinishOutput(SweepOutput& out) {
   if (out.toStdout) {
@@ -220,7 +218,8 @@ void WriteRows(const SweepGrid& grid, const SweepPart& part, int threads, SweepO
   std::vector<std::string> rows;
   Progress progress;
   const NozzleParams base = Nozzle;
-  for (std::int64_t first = part.first; first < part.last; first += block) {
+  // Once the rows cannot be written the run has failed: the rest are not computed.
+  for (std::int64_t first = part.first; first < part.last && !OutputFailed(out); first += block) {
     const auto count = static_cast<std::int32_t>(std::min(block, part.last - first));
     rows.resize(static_cast<std::size_t>(count));
     BlockJob job{&grid, &base, first, &rows};
@@ -236,12 +235,18 @@ void WriteRows(const SweepGrid& grid, const SweepPart& part, int threads, SweepO
 
 }  // namespace
 
+long double SweepValue(const SweepAxis& axis, std::int64_t i) {
+  if (axis.list.empty())
+    return i == axis.count - 1 ? axis.to : axis.from + (axis.to - axis.from) * i / (axis.count - 1);
+  return axis.list[static_cast<std::size_t>(i)];
+}
+
 bool ParseSweepGrid(const std::vector<FieldSetting>& sweeps, SweepGrid& grid, std::string& error) {
   grid = SweepGrid{};
   for (const FieldSetting& sweep : sweeps) {
     SweepAxis axis;
     if (!ParseAxis(sweep, axis, error)) return false;
-    const auto n = static_cast<std::int64_t>(axis.values.size());
+    const std::int64_t n = axis.count;
     if (grid.rows > kMostSweepRows / n) {
       error = "--sweep: the grid has more than 10^12 rows";
       return false;
@@ -266,8 +271,8 @@ std::string SweepRow(const SweepGrid& grid, const NozzleParams& base, std::int64
   std::vector<long double> values(grid.axes.size());
   std::int64_t rest = index;
   for (std::size_t a = grid.axes.size(); a-- > 0;) {
-    const auto n = static_cast<std::int64_t>(grid.axes[a].values.size());
-    values[a] = grid.axes[a].values[static_cast<std::size_t>(rest % n)];
+    const std::int64_t n = grid.axes[a].count;
+    values[a] = SweepValue(grid.axes[a], rest % n);
     rest /= n;
   }
   std::string row = std::to_string(index + 1);

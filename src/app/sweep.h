@@ -18,11 +18,17 @@
 // The most rows a grid may have.
 inline constexpr std::int64_t kMostSweepRows = 1000000000000;
 
-// One swept field and its values, in the order the rows take them.
+// One swept field and its values, in the order the rows take them: a list, or a range whose
+// values are made as the rows need them, so that a long range costs no memory.
 struct SweepAxis {
   const ParamField* field = nullptr;
-  std::vector<long double> values;
+  std::int64_t count = 0;         // values
+  std::vector<long double> list;  // FIELD=V1,V2,...; empty for a range
+  long double from = 0, to = 0;   // FIELD=FROM:TO:N
 };
+
+// Value i (0 ... count - 1) of the axis: a range's first is FROM and its last exactly TO.
+long double SweepValue(const SweepAxis& axis, std::int64_t i);
 
 // The grid: the axes in the order given, the last one varying fastest.
 struct SweepGrid {

@@ -185,13 +185,12 @@ double Figure(const PlotPoint& p, int which) {
 }
 
 long double XOf(const SweepGrid& grid, const Curves& c, std::int64_t index) {
-  return grid.axes[0].values[static_cast<std::size_t>(index / c.perX)];
+  return SweepValue(grid.axes[0], index / c.perX);
 }
 
 Curves Measure(const SweepPlot& plot, const SweepGrid& grid) {
   Curves c;
-  for (std::size_t a = 1; a < grid.axes.size(); ++a)
-    c.perX *= static_cast<std::int64_t>(grid.axes[a].values.size());
+  for (std::size_t a = 1; a < grid.axes.size(); ++a) c.perX *= grid.axes[a].count;
   for (const PlotPoint& p : plot.points) {
     c.x.Take(static_cast<double>(XOf(grid, c, p.index)));
     if (!p.ok) continue;
@@ -262,10 +261,10 @@ void DrawLegend(Drawing& d, const SweepGrid& grid, const Curves& c, const Box& t
     std::string name;
     std::int64_t rest = curve;
     for (std::size_t a = grid.axes.size(); a-- > 1;) {
-      const auto n = static_cast<std::int64_t>(grid.axes[a].values.size());
+      const std::int64_t n = grid.axes[a].count;
       char value[32];
       std::snprintf(value, sizeof value, "%.6g",
-                    static_cast<double>(grid.axes[a].values[static_cast<std::size_t>(rest % n)]));
+                    static_cast<double>(SweepValue(grid.axes[a], rest % n)));
       name = std::string(grid.axes[a].field->name) + "=" + value + (name.empty() ? "" : " ") + name;
       rest /= n;
     }

@@ -28,6 +28,12 @@ class SweepTest : public FreshSystem {
   }
 };
 
+std::vector<long double> Values(const SweepAxis& axis) {
+  std::vector<long double> values;
+  for (std::int64_t i = 0; i < axis.count; ++i) values.push_back(SweepValue(axis, i));
+  return values;
+}
+
 std::vector<std::string> Cells(const std::string& row) {
   std::vector<std::string> cells(1);
   for (char c : row) {
@@ -45,13 +51,18 @@ TEST_F(SweepTest, RangesAndListsMakeTheGridsValues) {
   ASSERT_EQ(grid.axes.size(), 2u);
   EXPECT_EQ(grid.rows, 15);
   const std::vector<long double> ambient = {100000, 150000, 200000, 250000, 300000};
-  EXPECT_EQ(grid.axes[0].values, ambient);
+  EXPECT_EQ(Values(grid.axes[0]), ambient);
   const std::vector<long double> angles = {3, 1.5L, 8};
-  EXPECT_EQ(grid.axes[1].values, angles);
+  EXPECT_EQ(Values(grid.axes[1]), angles);
   // The last value is TO exactly, however the steps round.
   const SweepGrid thirds = Grid({{"ThroatDiameter", "0.1:0.7:7"}});
-  EXPECT_EQ(thirds.axes[0].values.back(), 0.7L);
-  EXPECT_EQ(Grid({{"GraphPoints", "7:7:1"}}).axes[0].values, std::vector<long double>{7});
+  EXPECT_EQ(Values(thirds.axes[0]).back(), 0.7L);
+  EXPECT_EQ(Values(Grid({{"GraphPoints", "7:7:1"}}).axes[0]), std::vector<long double>{7});
+  // A long range keeps no list of its values.
+  const SweepGrid wide = Grid({{"AmbientPressure", "10000:490000:1000000000"}});
+  EXPECT_TRUE(wide.axes[0].list.empty());
+  EXPECT_EQ(SweepValue(wide.axes[0], 999999999), 490000.0L);
+  EXPECT_EQ(SweepValue(wide.axes[0], 0), 10000.0L);
 }
 
 TEST_F(SweepTest, MalformedSweepsAreRefused) {
