@@ -1,6 +1,7 @@
 #include "app/sweep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -163,17 +164,32 @@ constexpr std::int64_t kRowsPerThread = 128;
 // The picture's size without --size.
 constexpr int kPlotWidth = 1280, kPlotHeight = 800;
 
+// Rows a thread takes at a time: a thread that finishes early takes more, so the threads end
+// a block within a few rows of each other.
+constexpr std::int64_t kRowsPerTake = 4;
+
+// One block of rows. The pool hands each thread one share; the share takes rows from the
+// block's counter until none is left.
 struct BlockJob {
   const SweepGrid* grid = nullptr;
   const NozzleParams* base = nullptr;
-  std::int64_t first = 0;
+  std::int64_t first = 0, count = 0;
   std::vector<std::string>* rows = nullptr;
+  std::atomic<std::int64_t> next{0};
 };
 
-void ComputeRows(void* context, std::int32_t first, std::int32_t last) {
-  const BlockJob& job = *static_cast<const BlockJob*>(context);
-  for (std::int32_t i = first; i < last; ++i)
-    (*job.rows)[static_cast<std::size_t>(i)] = SweepRow(*job.grid, *job.base, job.first + i);
+void TakeRows(BlockJob& job) {
+  for (;;) {
+    const std::int64_t from = job.next.fetch_add(kRowsPerTake);
+    if (from >= job.count) return;
+    for (std::int64_t i = from; i < std::min(job.count, from + kRowsPerTake); ++i)
+      (*job.rows)[static_cast<std::size_t>(i)] = SweepRow(*job.grid, *job.base, job.first + i);
+  }
+}
+
+void ComputeShares(void* context, std::int32_t first, std::int32_t last) {
+  for (std::int32_t share = first; share < last; ++share)
+    TakeRows(*static_cast<BlockJob*>(context));
 }
 
 // Rows done, the rate and the time left, on one line that the next one overwrites.
@@ -213,8 +229,8 @@ void WriteRows(const SweepGrid& grid, const SweepPart& part, int threads, SweepO
                SweepPlot* plot) {
   const PoolSettings pool(threads);
   const std::int64_t total = part.last - part.first;
-  const std::int64_t block =
-      std::min<std::int64_t>(std::max(1, ThreadsFor(1 << 30)) * kRowsPerThread, 1 << 20);
+  const int shares = std::max(1, ThreadsFor(1 << 30));
+  const std::int64_t block = std::min<std::int64_t>(shares * kRowsPerThread, 1 << 20);
   std::vector<std::string> rows;
   Progress progress;
   const NozzleParams base = Nozzle;
@@ -222,8 +238,13 @@ void WriteRows(const SweepGrid& grid, const SweepPart& part, int threads, SweepO
   for (std::int64_t first = part.first; first < part.last && !OutputFailed(out); first += block) {
     const auto count = static_cast<std::int32_t>(std::min(block, part.last - first));
     rows.resize(static_cast<std::size_t>(count));
-    BlockJob job{&grid, &base, first, &rows};
-    RunInParallel(count, ComputeRows, &job);
+    BlockJob job;
+    job.grid = &grid;
+    job.base = &base;
+    job.first = first;
+    job.count = count;
+    job.rows = &rows;
+    RunInParallel(shares, ComputeShares, &job);
     for (const std::string& row : rows) {
       Write(out, row);
       if (plot) AddPlotRow(*plot, row);
