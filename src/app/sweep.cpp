@@ -257,8 +257,11 @@ void WriteRows(const SweepGrid& grid, const SweepPart& part, int threads, SweepO
 }  // namespace
 
 long double SweepValue(const SweepAxis& axis, std::int64_t i) {
-  if (axis.list.empty())
-    return i == axis.count - 1 ? axis.to : axis.from + (axis.to - axis.from) * i / (axis.count - 1);
+  // A range of one value is FROM; otherwise its last value is TO exactly, however the steps
+  // round.
+  if (axis.list.empty() && (i == 0 || i < axis.count - 1))
+    return i == 0 ? axis.from : axis.from + (axis.to - axis.from) * i / (axis.count - 1);
+  if (axis.list.empty()) return axis.to;
   return axis.list[static_cast<std::size_t>(i)];
 }
 

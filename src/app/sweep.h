@@ -27,7 +27,8 @@ struct SweepAxis {
   long double from = 0, to = 0;   // FIELD=FROM:TO:N
 };
 
-// Value i (0 ... count - 1) of the axis: a range's first is FROM and its last exactly TO.
+// Value i (0 ... count - 1) of the axis: a range's first is FROM and its last (when it has
+// two or more) exactly TO.
 long double SweepValue(const SweepAxis& axis, std::int64_t i);
 
 // The grid: the axes in the order given, the last one varying fastest.

@@ -57,7 +57,7 @@ TEST_F(SweepTest, RangesAndListsMakeTheGridsValues) {
   // The last value is TO exactly, however the steps round.
   const SweepGrid thirds = Grid({{"ThroatDiameter", "0.1:0.7:7"}});
   EXPECT_EQ(Values(thirds.axes[0]).back(), 0.7L);
-  EXPECT_EQ(Values(Grid({{"GraphPoints", "7:7:1"}}).axes[0]), std::vector<long double>{7});
+  EXPECT_EQ(Values(Grid({{"GraphPoints", "7:9:1"}}).axes[0]), std::vector<long double>{7});
   // A long range keeps no list of its values.
   const SweepGrid wide = Grid({{"AmbientPressure", "10000:490000:1000000000"}});
   EXPECT_TRUE(wide.axes[0].list.empty());
