@@ -1,5 +1,6 @@
 #include "app/exact_flow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -119,11 +120,16 @@ void RegimeAndExit(ExactFlow& f, const Chamber& c, long double pa, long double e
 }
 
 void Performance(ExactFlow& f, const Chamber& c, long double pa, long double throatArea,
-                 long double exitArea) {
-  f.thrust = f.massFlow * f.exitVelocity + (f.exitPressure - pa) * exitArea;
+                 long double exitArea, long double halfAngle) {
+  const long double pressureThrust = (f.exitPressure - pa) * exitArea;
+  f.thrust = f.massFlow * f.exitVelocity + pressureThrust;
   f.vacuumThrust = f.chokedMassFlow * f.designVelocity + f.designPressure * exitArea;
   f.thrustCoefficient = f.thrust / (c.p0 * throatArea);
   f.specificImpulse = f.thrust / (f.massFlow * kStandardGravity);
+  // The angle in exact radians: this block is the exact theory, not the picture's cone.
+  f.divergenceFactor = (1 + std::cos(halfAngle * kPi / 180)) / 2;
+  f.thrustConical = f.divergenceFactor * f.massFlow * f.exitVelocity + pressureThrust;
+  f.specificImpulseConical = f.thrustConical / (f.massFlow * kStandardGravity);
 }
 
 bool AllFinite(const ExactFlow& f) {
@@ -146,7 +152,10 @@ bool AllFinite(const ExactFlow& f) {
                         f.thrust,
                         f.vacuumThrust,
                         f.thrustCoefficient,
-                        f.specificImpulse})
+                        f.specificImpulse,
+                        f.divergenceFactor,
+                        f.thrustConical,
+                        f.specificImpulseConical})
     if (!std::isfinite(v)) return false;
   return true;
 }
@@ -223,8 +232,32 @@ bool ComputeExactFlow(const NozzleParams& n, ExactFlow& out) {
                      std::pow(2 / (k + 1), (k + 1) / (2 * (k - 1)));
   DesignAndBounds(f, c);
   RegimeAndExit(f, c, pa, exitArea, n);
-  Performance(f, c, pa, throatArea, exitArea);
+  Performance(f, c, pa, throatArea, exitArea, n.HalfAngle);
   if (!AllFinite(f)) return false;
   out = f;
   return true;
+}
+
+SectionFlow RegimeFlowAt(const ExactFlow& f, const NozzleParams& n, long double areaRatio) {
+  const long double k = n.HeatRatio, p0 = n.ChamberPressure;
+  SectionFlow s;
+  if (f.regime == FlowRegime::Subsonic) {
+    // The unchoked flow passes no sonic throat: its sonic area lies beyond the exit, fixed by
+    // the exit Mach number.
+    const long double sonicRatio = AreaRatioOfMach(f.exitMach, k) / f.areaRatio;
+    s.mach = SubsonicMachOfAreaRatio(std::max(1.0L, areaRatio * sonicRatio), k);
+    s.pressure = p0 * PressureRatioOfMach(s.mach, k);
+    return s;
+  }
+  if (f.regime == FlowRegime::ShockInside && areaRatio >= AreaRatioOfMach(f.shockMach, k)) {
+    // Behind the shock the same mass flow passes at the lower stagnation pressure p02, so its
+    // sonic area is larger by p0/p02.
+    const long double loss = NormalShockOf(f.shockMach, k).stagnationRatio;
+    s.mach = SubsonicMachOfAreaRatio(std::max(1.0L, areaRatio * loss), k);
+    s.pressure = p0 * loss * PressureRatioOfMach(s.mach, k);
+    return s;
+  }
+  s.mach = SupersonicMachOfAreaRatio(std::max(1.0L, areaRatio), k);
+  s.pressure = p0 * PressureRatioOfMach(s.mach, k);
+  return s;
 }

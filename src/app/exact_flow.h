@@ -64,7 +64,24 @@ struct ExactFlow {
   long double vacuumThrust = 0;       // the nozzle flowing full at design into vacuum
   long double thrustCoefficient = 0;  // thrust over chamber pressure times throat area
   long double specificImpulse = 0;    // thrust over actual mass flow and standard gravity
+  // The cone of half-angle a sends its flow out at angles up to a: only the share
+  // (1 + cos a) / 2 of the momentum leaves along the axis (the conical nozzle's correction).
+  long double divergenceFactor = 1;        // (1 + cos HalfAngle) / 2
+  long double thrustConical = 0;           // divergenceFactor m v + (pe - pa) Ae
+  long double specificImpulseConical = 0;  // thrustConical over actual mass flow and gravity
 };
+
+// The flow at a section of the diverging part in the regime f found: Mach number and static
+// pressure (Pa).
+struct SectionFlow {
+  long double mach = 0, pressure = 0;
+};
+
+// The section of area ratio (section over throat area, at least 1) in the nozzle's real regime:
+// the supersonic branch when the nozzle is under- or over-expanded and ahead of a shock inside;
+// behind it the subsonic branch of the flow that lost the shock's stagnation pressure; all along
+// the subsonic branch of the unchoked flow that leaves the exit at its exit Mach number.
+SectionFlow RegimeFlowAt(const ExactFlow& f, const NozzleParams& n, long double areaRatio);
 
 // The exact flow of a set the validity check accepts. False when the set has no defined
 // result (a non-positive state, a heat ratio not above 1, an exit narrower than the throat).

@@ -18,18 +18,8 @@ constexpr auto kMenuOrder = [](const ParamField& f) {
 };
 constexpr auto kSettable = FieldsByKey<CountFields(kMenuOrder)>(kMenuOrder);
 
-const ParamField* FindSettable(std::string_view name) {
-  const ParamField* f = FindParamField(name);
-  return f && f->menu.submenu != Submenu::None ? f : nullptr;
-}
-
-// A decimal number that a float field can hold.
-bool ParseValue(const std::string& text, long double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtold(text.c_str(), &end);
-  return *end == '\0' && std::isfinite(value) && std::fabs(value) <= FLT_MAX;
-}
+// Applies the value and its re-derivation to candidate; the verdict on the result.
+ParamCheck TryFieldValue(NozzleParams& candidate, const ParamField& field, long double value);
 
 // The geometry rules. The chamber state runs only once the set is known to be valid, because
 // it divides by the temperature.
@@ -56,6 +46,18 @@ void ApplyGeometryRule(Rederive rule, NozzleParams& n) {
 
 }  // namespace
 
+const ParamField* FindSettableField(std::string_view name) {
+  const ParamField* f = FindParamField(name);
+  return f && f->menu.submenu != Submenu::None ? f : nullptr;
+}
+
+bool ParseFieldValue(const std::string& text, long double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtold(text.c_str(), &end);
+  return *end == '\0' && std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+}
+
 std::string SettableNames(const char* lineBreak) {
   std::string names;
   for (std::size_t i = 0; i < kSettable.size(); ++i) {
@@ -67,39 +69,52 @@ std::string SettableNames(const char* lineBreak) {
 
 bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilingual) {
   bilingual = true;
-  const ParamField* settable = FindSettable(setting.field);
+  const ParamField* settable = FindSettableField(setting.field);
   if (!settable) {
     message = std::string("Неизвестное поле;unknown field (allowed: "_866) + SettableNames() + ")";
     return false;
   }
   long double value = 0;
-  if (!ParseValue(setting.value, value)) {
+  if (!ParseFieldValue(setting.value, value)) {
     message = "Не число, которое может хранить поле;not a number that a field can hold"_866;
     return false;
   }
-  if (settable->menu.toggle && RoundToInt32(value) != 0 && RoundToInt32(value) != 1) {
-    const std::string name = settable->name;
-    message = std::string("Поле "_866) + name + std::string(" принимает только 0 или 1;"_866) +
-              name + " takes 0 or 1";
-    return false;
-  }
-  const ParamCheck check = ApplyFieldValue(*settable, value);
+  const ParamCheck check = ApplyFieldValueTo(Nozzle, *settable, value);
   if (!check.ok) {
     message = check.reason;
-    bilingual = true;
     return false;
   }
   return true;
 }
 
+ParamCheck ApplyFieldValueTo(NozzleParams& set, const ParamField& field, long double value) {
+  if (field.menu.toggle && RoundToInt32(value) != 0 && RoundToInt32(value) != 1) {
+    const std::string name = field.name;
+    return {false, std::string("Поле "_866) + name + std::string(" принимает только 0 или 1;"_866) +
+                       name + " takes 0 or 1"};
+  }
+  NozzleParams candidate = set;
+  const ParamCheck check = TryFieldValue(candidate, field, value);
+  if (check.ok) set = candidate;
+  return check;
+}
+
 ParamCheck ApplyFieldValue(std::string_view name, long double value) {
-  const ParamField* settable = FindSettable(name);
+  const ParamField* settable = FindSettableField(name);
   if (!settable) return {false, std::string("Нет такого параметра;No such field"_866)};
   return ApplyFieldValue(*settable, value);
 }
 
 ParamCheck ApplyFieldValue(const ParamField& field, long double value) {
   NozzleParams candidate = Nozzle;
+  const ParamCheck check = TryFieldValue(candidate, field, value);
+  if (check.ok) Nozzle = candidate;
+  return check;
+}
+
+namespace {
+
+ParamCheck TryFieldValue(NozzleParams& candidate, const ParamField& field, long double value) {
   if (field.real) {
     candidate.*field.real = static_cast<float>(value);
   } else {
@@ -107,8 +122,8 @@ ParamCheck ApplyFieldValue(const ParamField& field, long double value) {
   }
   ApplyGeometryRule(field.rederive, candidate);
   const ParamCheck check = CheckParams(candidate);
-  if (!check.ok) return check;
-  if (field.rederive == Rederive::Gas) ChamberState(candidate);
-  Nozzle = candidate;
+  if (check.ok && field.rederive == Rederive::Gas) ChamberState(candidate);
   return check;
 }
+
+}  // namespace

@@ -17,6 +17,16 @@
 // the verdict holds the bilingual reason.
 ParamCheck ApplyFieldValue(const ParamField& field, long double value);
 
+// The same change on a set of the caller's own (a sweep's row), with the check --set makes of a
+// toggle's value (0 or 1) first. The set takes the change only when it can be evaluated.
+ParamCheck ApplyFieldValueTo(NozzleParams& set, const ParamField& field, long double value);
+
+// The field called name when it is one that can be changed, else null.
+const ParamField* FindSettableField(std::string_view name);
+
+// Reads a decimal number that a float field can hold; false when text is not one.
+bool ParseFieldValue(const std::string& text, long double& value);
+
 // The same for the field called name; refused when no field of that name can be changed.
 ParamCheck ApplyFieldValue(std::string_view name, long double value);
 

@@ -18,7 +18,15 @@ std::string Row(std::initializer_list<std::string> cells) {
   return row + "\n";
 }
 
-std::string StationRow(const AxisSample& s, const NozzleParams& n) {
+// The exact flow of the real regime at the section; empty cells when the set has none.
+std::string RegimeCells(const ExactFlow* f, const NozzleParams& n, long double ratio) {
+  if (!f) return ",";
+  const SectionFlow s = RegimeFlowAt(*f, n, ratio);
+  return NumberText(static_cast<double>(s.mach)) + "," +
+         NumberText(static_cast<double>(s.pressure));
+}
+
+std::string StationRow(const AxisSample& s, const NozzleParams& n, const ExactFlow* f) {
   const long double k = n.HeatRatio;
   const long double ratio = (static_cast<long double>(s.D) / n.ThroatDiameter) *
                             (static_cast<long double>(s.D) / n.ThroatDiameter);
@@ -29,7 +37,7 @@ std::string StationRow(const AxisSample& s, const NozzleParams& n) {
               NumberText(s.p), NumberText(s.T), NumberText(s.V),
               NumberText(SectionDensity(s.D, s.V, n)), NumberText(static_cast<double>(mach)),
               NumberText(static_cast<double>(exactPressure)),
-              NumberText(static_cast<double>(exactMach))});
+              NumberText(static_cast<double>(exactMach)), RegimeCells(f, n, ratio)});
 }
 
 }  // namespace
@@ -42,8 +50,11 @@ bool StationsCsv(const NozzleParams& n, std::string& csv) {
   FlowResults flow;
   if (!ComputeFlow(flow, work)) return false;
   csv = Row({"x_mm", "diameter_mm", "area_ratio", "pressure_Pa", "temperature_K",
-             "velocity_m_per_s", "density_kg_per_m3", "mach", "exact_pressure_Pa", "exact_mach"});
-  for (const AxisSample& s : flow.samples) csv += StationRow(s, work);
+             "velocity_m_per_s", "density_kg_per_m3", "mach", "exact_pressure_Pa", "exact_mach",
+             "regime_mach", "regime_pressure_Pa"});
+  ExactFlow exact;
+  const ExactFlow* f = ComputeExactFlow(work, exact) ? &exact : nullptr;
+  for (const AxisSample& s : flow.samples) csv += StationRow(s, work, f);
   return true;
 }
 

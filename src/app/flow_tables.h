@@ -13,7 +13,9 @@ std::string NumberText(float v);
 
 // One row per axis sample, exactly as the graphs compute them: x_mm, diameter_mm, area_ratio,
 // pressure_Pa, temperature_K, velocity_m_per_s, density_kg_per_m3, mach, and for the same area
-// ratio the exact isentropic exact_pressure_Pa and exact_mach (supersonic branch). Stored
+// ratio the exact isentropic exact_pressure_Pa and exact_mach (supersonic branch), and
+// regime_mach and regime_pressure_Pa, the exact flow in the regime of the ambient pressure
+// (see RegimeFlowAt). Stored
 // floats are written with the shortest digits that read back as the same float. False when
 // the set cannot be evaluated.
 bool StationsCsv(const NozzleParams& n, std::string& csv);

@@ -153,7 +153,7 @@ void EvaluateSampleRange(void* context, std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
-GasFlowState GasFlow;
+thread_local GasFlowState GasFlow;
 
 void GasFlowStart() { GasFlow = GasFlowState{}; }
 

@@ -80,10 +80,12 @@ struct GasFlowState {
   std::int64_t evaluations = 0;  // evaluations run rather than taken from the kept one
 };
 
-// The flow module's state.
-extern GasFlowState GasFlow;
+// The flow module's state, one per thread: a thread that evaluates sets of its own (a row of a
+// sweep) keeps its own last evaluation, so threads never serve each other a stale one. The
+// worker pool's threads only fill the slots of the caller's evaluation and never touch it.
+extern thread_local GasFlowState GasFlow;
 
-// Module start: nothing kept.
+// Module start: nothing kept (on the calling thread).
 void GasFlowStart();
 
 // The samples of n, evaluated on the worker pool, or the kept ones when n has the same sample

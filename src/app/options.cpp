@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "drawing/picture_export.h"
@@ -73,6 +74,67 @@ bool SetContour(ProgramOptions& o, const std::string& value, std::string& error)
   return !value.empty();
 }
 
+bool AddSweep(ProgramOptions& o, const std::string& value, std::string& error) {
+  const std::size_t eq = value.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
+    error = "--sweep needs FIELD=FROM:TO:N or FIELD=V1,V2,..., got '" + value + "'";
+    return false;
+  }
+  o.sweeps.push_back({value.substr(0, eq), value.substr(eq + 1)});
+  return true;
+}
+
+bool SetOut(ProgramOptions& o, const std::string& value, std::string& error) {
+  o.out = value;
+  if (value.empty()) error = "--out needs FILE.csv";
+  return !value.empty();
+}
+
+bool SetPlot(ProgramOptions& o, const std::string& value, std::string& error) {
+  o.plot = value;
+  if (value.empty()) error = "--plot needs FILE.png or FILE.svg";
+  return !value.empty();
+}
+
+// A whole decimal number from 1 to most, all of text.
+bool ReadCount(std::string_view text, int most, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && at == end && value >= 1 && value <= most;
+}
+
+bool SetThreads(ProgramOptions& o, const std::string& value, std::string& error) {
+  if (ReadCount(value, 1024, o.threads)) return true;
+  error = "--threads needs a whole number from 1 to 1024, got '" + value + "'";
+  return false;
+}
+
+bool SetShard(ProgramOptions& o, const std::string& value, std::string& error) {
+  const std::size_t slash = value.find('/');
+  const std::string_view text = value;
+  if (slash != std::string::npos && ReadCount(text.substr(0, slash), 1 << 30, o.shardIndex) &&
+      ReadCount(text.substr(slash + 1), 1 << 30, o.shardCount) && o.shardIndex <= o.shardCount)
+    return true;
+  error = "--shard needs K/N with 1 <= K <= N, got '" + value + "'";
+  return false;
+}
+
+// A sweep is a run of its own: its options need it, and it takes none of the report's.
+bool SweepOptionsFit(const ProgramOptions& o, std::string& error) {
+  const bool sweep = !o.sweeps.empty();
+  if (!sweep && (!o.out.empty() || o.threads != 0 || o.shardCount != 1 || !o.plot.empty())) {
+    error = "--out, --threads, --shard and --plot need --sweep";
+    return false;
+  }
+  if (sweep && (o.report || !o.stations.empty() || !o.contour.empty() || !o.exports.empty() ||
+                !o.save.empty() || o.backend.headless)) {
+    error =
+        "--sweep cannot go with --report, --stations, --contour, --export, --save or --headless";
+    return false;
+  }
+  return true;
+}
+
 // Standard output carries one thing: the report text or one table.
 bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
   const int users = (o.report ? 1 : 0) + (o.stations == "-" ? 1 : 0) + (o.contour == "-" ? 1 : 0);
@@ -81,7 +143,7 @@ bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
 }
 
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 11> kOptions = {{
+constexpr std::array<OptionRow, 16> kOptions = {{
     {"--report", nullptr,
      "compute the nozzle; print the results table, every field and the exact theory", SetReport},
     {"--stations", "FILE.csv", "write the axis samples as a table (-: standard output)",
@@ -97,6 +159,14 @@ constexpr std::array<OptionRow, 11> kOptions = {{
      SetComment},
     {"--language", "ru|en", "the language of the screens, exports and tables (ru: the default)",
      SetLanguage},
+    {"--sweep", "FIELD=FROM:TO:N",
+     "one CSV row per set: N values FROM..TO, or FIELD=V1,V2,... (repeatable: a grid)", AddSweep},
+    {"--out", "FILE.csv", "where --sweep writes its rows (-: standard output, the default)",
+     SetOut},
+    {"--threads", "N", "threads that compute a sweep's rows (default: one per core)", SetThreads},
+    {"--shard", "K/N", "compute only the K-th of N equal parts of the sweep's grid", SetShard},
+    {"--plot", "FILE.png",
+     "with --sweep: draw thrust, impulse and thrust coefficient (.svg: SVG; --size WxH)", SetPlot},
     {"--help", nullptr, "show this help and end", SetHelp},
     {"--version", nullptr, "show the program's version and end", SetVersion},
 }};
@@ -143,7 +213,7 @@ bool ParseOptions(int argc, char** argv, ProgramOptions& options, std::string& e
     }
     if (!row->apply(options, value, error)) return false;
   }
-  return OneUseOfStandardOutput(options, error);
+  return OneUseOfStandardOutput(options, error) && SweepOptionsFit(options, error);
 }
 
 std::string OptionsHelp() {

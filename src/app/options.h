@@ -25,6 +25,11 @@ struct ProgramOptions {
   std::string save;                     // --save FILE: the set written when the report is made
   std::string comment;                  // --comment TEXT: the header of the --save file
   int languageIndex = 0;                // --language ru|en: 0 Russian, 1 English
+  std::vector<FieldSetting> sweeps;     // --sweep FIELD=FROM:TO:N or FIELD=V1,V2,..., in order
+  std::string out;                      // --out FILE.csv: the sweep's rows ("-": standard output)
+  int threads = 0;                      // --threads N: threads of a sweep (0: one per core)
+  int shardIndex = 1, shardCount = 1;   // --shard K/N: the K-th of N parts of a sweep's grid
+  std::string plot;                     // --plot FILE.png or FILE.svg: the picture of the sweep
   std::vector<std::string> parameters;  // arguments that are not options
   BackendOptions backend;               // --headless and the options of its key script
 };

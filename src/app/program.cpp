@@ -11,6 +11,7 @@
 #include "app/param_file.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "app/sweep.h"
 #include "app/view_report.h"
 #include "base/codepage.h"
 #include "device/program_window.h"
@@ -91,6 +92,7 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
+  if (!options.sweeps.empty()) return RunSweep(options);
   ReportRun = {options.report, options.stations, options.contour};
   if (!options.exports.empty()) {
     if (options.backend.headless) {

@@ -15,12 +15,15 @@
 
 namespace {
 
-std::string FieldLines(const NozzleParams& n) {
+void AddFieldFigures(const NozzleParams& n, std::vector<ReportFigure>& out) {
+  for (const ParamField& f : ParamFields())
+    out.push_back({f.name, f.real ? ShortestFixed(n.*f.real) : std::to_string(n.*f.integer)});
+}
+
+std::string Lines(const std::vector<ReportFigure>& figures) {
   std::string text;
-  for (const ParamField& f : ParamFields()) {
-    const std::string value = f.real ? ShortestFixed(n.*f.real) : std::to_string(n.*f.integer);
-    text += std::string(f.name) + " " + value + "\n";
-  }
+  for (const ReportFigure& f : figures)
+    if (!f.value.empty()) text += std::string(f.name) + " " + f.value + "\n";
   return text;
 }
 
@@ -31,8 +34,45 @@ std::string TableLines(const NozzleParams& n) {
   return text;
 }
 
-std::string Line(const char* name, long double v) {
-  return std::string(name) + " " + NumberText(static_cast<double>(v)) + "\n";
+std::string Number(long double v) { return NumberText(static_cast<double>(v)); }
+
+// The block's figures of f, or with f null every name and no value (a flow with no defined
+// result prints only "FlowRegime undefined").
+std::vector<ReportFigure> ExactFigures(const ExactFlow* f) {
+  const auto number = [f](long double ExactFlow::*m) { return f ? Number(f->*m) : std::string(); };
+  const bool shock = f && f->regime == FlowRegime::ShockInside;
+  return {
+      {"AreaRatio", number(&ExactFlow::areaRatio)},
+      {"ExactMassFlow", number(&ExactFlow::chokedMassFlow)},
+      {"DesignExitMach", number(&ExactFlow::designMach)},
+      {"DesignExitPressure", number(&ExactFlow::designPressure)},
+      {"DesignExitTemperature", number(&ExactFlow::designTemperature)},
+      {"DesignExitVelocity", number(&ExactFlow::designVelocity)},
+      {"ShockAtExitAmbient", number(&ExactFlow::shockAtExitAmbient)},
+      {"SubsonicExitAmbient", number(&ExactFlow::subsonicExitAmbient)},
+      {"SeparationAmbient", number(&ExactFlow::separationAmbient)},
+      {"FlowRegime", f ? FlowRegimeName(f->regime) : "undefined"},
+      {"ShockX", shock ? NumberText(static_cast<float>(f->shockX)) : std::string()},
+      {"ShockMach", shock ? Number(f->shockMach) : std::string()},
+      {"SeparationLikely", f ? (f->separationLikely ? "1" : "0") : ""},
+      {"ExactExitMach", number(&ExactFlow::exitMach)},
+      {"ExactExitPressure", number(&ExactFlow::exitPressure)},
+      {"ExactExitTemperature", number(&ExactFlow::exitTemperature)},
+      {"ExactExitVelocity", number(&ExactFlow::exitVelocity)},
+      {"MassFlowActual", number(&ExactFlow::massFlow)},
+      {"Thrust", number(&ExactFlow::thrust)},
+      {"VacuumThrust", number(&ExactFlow::vacuumThrust)},
+      {"ThrustCoefficient", number(&ExactFlow::thrustCoefficient)},
+      {"SpecificImpulse", number(&ExactFlow::specificImpulse)},
+      {"DivergenceFactor", number(&ExactFlow::divergenceFactor)},
+      {"ThrustConical", number(&ExactFlow::thrustConical)},
+      {"SpecificImpulseConical", number(&ExactFlow::specificImpulseConical)},
+  };
+}
+
+std::vector<ReportFigure> ExactFlowFigures(const NozzleParams& n) {
+  ExactFlow f;
+  return ExactFigures(ComputeExactFlow(n, f) ? &f : nullptr);
 }
 
 // Writes text to standard output; false with the reason when it cannot.
@@ -71,47 +111,42 @@ bool ReportRequested() {
   return ReportRun.Text || !ReportRun.StationsFile.empty() || !ReportRun.ContourFile.empty();
 }
 
-std::string ExactFlowLines(const NozzleParams& n) {
-  ExactFlow f;
-  if (!ComputeExactFlow(n, f)) return "FlowRegime undefined\n";
-  std::string text = Line("AreaRatio", f.areaRatio) + Line("ExactMassFlow", f.chokedMassFlow) +
-                     Line("DesignExitMach", f.designMach) +
-                     Line("DesignExitPressure", f.designPressure) +
-                     Line("DesignExitTemperature", f.designTemperature) +
-                     Line("DesignExitVelocity", f.designVelocity) +
-                     Line("ShockAtExitAmbient", f.shockAtExitAmbient) +
-                     Line("SubsonicExitAmbient", f.subsonicExitAmbient) +
-                     Line("SeparationAmbient", f.separationAmbient);
-  text += std::string("FlowRegime ") + FlowRegimeName(f.regime) + "\n";
-  if (f.regime == FlowRegime::ShockInside)
-    text += std::string("ShockX ") + NumberText(static_cast<float>(f.shockX)) + "\n" +
-            Line("ShockMach", f.shockMach);
-  text += std::string("SeparationLikely ") + (f.separationLikely ? "1" : "0") + "\n";
-  return text + Line("ExactExitMach", f.exitMach) + Line("ExactExitPressure", f.exitPressure) +
-         Line("ExactExitTemperature", f.exitTemperature) +
-         Line("ExactExitVelocity", f.exitVelocity) + Line("MassFlowActual", f.massFlow) +
-         Line("Thrust", f.thrust) + Line("VacuumThrust", f.vacuumThrust) +
-         Line("ThrustCoefficient", f.thrustCoefficient) +
-         Line("SpecificImpulse", f.specificImpulse);
+std::string ExactFlowLines(const NozzleParams& n) { return Lines(ExactFlowFigures(n)); }
+
+std::vector<std::string_view> ExactFlowNames() {
+  std::vector<std::string_view> names;
+  for (const ReportFigure& f : ExactFigures(nullptr)) names.push_back(f.name);
+  return names;
 }
 
-Report BuildReport(NozzleParams& n) {
-  Report report;
+ReportFigures BuildReportFigures(NozzleParams& n) {
+  ReportFigures figures;
   const ParamCheck check = CheckParams(n);
   if (!check.ok) {
-    report.reason = check.reason;
-    return report;
+    figures.reason = check.reason;
+    return figures;
   }
   NozzleParams work = n;
   FlowResults flow;
   if (!UpdateChamberEnd(work).defined || (work.ShowResults > 0 && !ComputeFlow(flow, work))) {
-    report.reason = kValuesOutOfRange;
-    return report;
+    figures.reason = kValuesOutOfRange;
+    return figures;
   }
   n = work;
-  report.ok = true;
-  report.text = TableLines(n) + "\n" + FieldLines(n) + "BisectionSteps " +
-                std::to_string(flow.bracket.iterations) + "\n\n" + ExactFlowLines(n);
+  figures.ok = true;
+  AddFieldFigures(n, figures.set);
+  figures.set.push_back({"BisectionSteps", std::to_string(flow.bracket.iterations)});
+  figures.exact = ExactFlowFigures(n);
+  return figures;
+}
+
+Report BuildReport(NozzleParams& n) {
+  Report report;
+  const ReportFigures figures = BuildReportFigures(n);
+  report.ok = figures.ok;
+  report.reason = figures.reason;
+  if (figures.ok)
+    report.text = TableLines(n) + "\n" + Lines(figures.set) + "\n" + Lines(figures.exact);
   return report;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/nozzle_params.h"
 
@@ -12,6 +13,28 @@ struct Report {
   std::string text;    // UTF-8: the results table, a blank line, "Name value" per field
   std::string reason;  // bilingual code page 866 reason when not ok
 };
+
+// One figure of the report as it prints it: "Name value". An empty value is a line the report
+// leaves out for this set (ShockX without a shock).
+struct ReportFigure {
+  std::string_view name;
+  std::string value;
+};
+
+// The figures of the report after its results table: every field and BisectionSteps (set),
+// and the exact-theory block (exact, every name always, in order).
+struct ReportFigures {
+  bool ok = false;
+  std::string reason;  // bilingual code page 866 reason when not ok
+  std::vector<ReportFigure> set, exact;
+};
+
+// Computes what BuildReport computes, without the results table's texts. A set that cannot
+// be evaluated is left unchanged.
+ReportFigures BuildReportFigures(NozzleParams& n);
+
+// The names of the exact-theory block's figures, in order.
+std::vector<std::string_view> ExactFlowNames();
 
 // Computes what a redraw of the picture computes (the converging part, and with ShowResults
 // on the chamber state, the axis samples, the over-expansion test and the exit state) and

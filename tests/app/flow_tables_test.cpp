@@ -65,13 +65,13 @@ TEST_F(FlowTablesTest, StationsAreTheGraphSamplesReadBackExactly) {
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(points) + 1);
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
               "x_mm,diameter_mm,area_ratio,pressure_Pa,temperature_K,velocity_m_per_s,"
-              "density_kg_per_m3,mach,exact_pressure_Pa,exact_mach");
+              "density_kg_per_m3,mach,exact_pressure_Pa,exact_mach,regime_mach,regime_pressure_Pa");
     // The samples as the graphs take them, one section state per pressure.
     NozzleParams n = Nozzle;
     ChamberState(n);
     for (int i = 1; i <= points; ++i) {
       const std::vector<std::string>& r = rows[i];
-      ASSERT_EQ(r.size(), 10u);
+      ASSERT_EQ(r.size(), 12u);
       const float p = AxisPressure(i, n);
       float D = 0, T = 0, V = 0;
       ASSERT_TRUE(SectionState(p, D, T, V, n));

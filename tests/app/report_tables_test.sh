@@ -66,12 +66,12 @@ EOF
 }
 "$bin" --stations st.csv --contour co.csv >out.txt 2>err.txt || fail "tables exited $?"
 [ -s out.txt ] && fail "tables without --report printed: $(head -c 200 out.txt)"
-check_csv st.csv 100 10
+check_csv st.csv 100 12
 check_csv co.csv 30 2
 "$bin" --stations st.csv --set GraphPoints=7 || fail "--stations with 7 points"
-check_csv st.csv 7 10
+check_csv st.csv 7 12
 "$bin" --stations - --set GraphPoints=12 >st.csv || fail "--stations -"
-check_csv st.csv 12 10
+check_csv st.csv 12 12
 "$bin" --contour - >co.csv || fail "--contour -"
 check_csv co.csv 30 2
 # The last station is at the ambient pressure, the contour ends at the exit.
@@ -80,7 +80,7 @@ tail -1 co.csv | grep -qx "50,15.635412" || fail "contour end: $(tail -1 co.csv)
 # With --report the text goes to standard output and the tables to their files.
 "$bin" --report --stations st2.csv >out.txt || fail "--report --stations"
 grep -q '^FlowRegime ' out.txt || fail "--report --stations printed no report"
-check_csv st2.csv 100 10
+check_csv st2.csv 100 12
 
 # Standard output carries one thing; a table that cannot be written fails the run.
 "$bin" --report --stations - >out.txt 2>err.txt
