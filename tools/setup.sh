@@ -5,7 +5,8 @@ NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libb
                  libsdl2-dev libcairo2-dev xvfb xauth openbox xdotool wmctrl x11-utils
                  clang-format python3-minimal python3-ezdxf libpng-dev libcups2-dev cups-daemon
                  cups-client cups-filters printer-driver-cups-pdf ghostscript poppler-utils python3
-                 emscripten node-acorn chromium clang libclang-rt-14-dev valgrind)
+                 emscripten node-acorn chromium clang libclang-rt-14-dev valgrind
+                 rocketcea)
 
 nozzle_install_missing() {
   local missing=()

@@ -7,6 +7,7 @@
 
 #include "app/gas_flow.h"
 #include "app/nozzle_params.h"
+#include "app/propellant.h"
 #include "base/codepage.h"
 #include "base/number_format.h"
 
@@ -52,6 +53,12 @@ void ApplyGeometryRule(Rederive rule, NozzleParams& n) {
     case Rederive::Gas:
       break;
   }
+}
+
+// Fields that CEA sets from a chosen propellant: typing one makes the gas the user's own.
+bool IsCeaField(const ParamField& f) {
+  return f.real == &NozzleParams::ChamberTemperature || f.real == &NozzleParams::HeatRatio ||
+         f.real == &NozzleParams::GasConstant;
 }
 
 }  // namespace
@@ -106,9 +113,15 @@ ParamCheck ApplyFieldValue(const ParamField& field, long double value) {
     candidate.*field.integer = RoundToInt32(value);
   }
   ApplyGeometryRule(field.rederive, candidate);
+  // A chosen propellant burns at the new chamber pressure: CEA gives its gas again.
+  if (field.real == &NozzleParams::ChamberPressure) {
+    const ParamCheck followed = FollowChamberPressure(candidate);
+    if (!followed.ok) return followed;
+  }
   const ParamCheck check = CheckParams(candidate);
   if (!check.ok) return check;
   if (field.rederive == Rederive::Gas) ChamberState(candidate);
   Nozzle = candidate;
+  if (IsCeaField(field)) Propellant.Chosen = false;
   return check;
 }

@@ -24,6 +24,8 @@ struct ProgramOptions {
   std::string load;                     // --load FILE: a parameter file read before --set
   std::string save;                     // --save FILE: the set written when the report is made
   std::string comment;                  // --comment TEXT: the header of the --save file
+  std::string propellant;               // --propellant OX/FUEL or air: CEA's gas after --set
+  std::string mixtureRatio;             // --mixture-ratio R: the propellant's, as typed
   std::vector<std::string> parameters;  // arguments that are not options
   BackendOptions backend;               // --headless and the options of its key script
 };

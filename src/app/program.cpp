@@ -9,6 +9,7 @@
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
 #include "app/param_file.h"
+#include "app/propellant.h"
 #include "app/report.h"
 #include "app/startup.h"
 #include "app/view_report.h"
@@ -74,6 +75,12 @@ int RunProgram(int argc, char** argv) {
       PrintSettingError(setting, error, bilingual);
       return 2;
     }
+  }
+  if (!options.propellant.empty() &&
+      !ApplyPropellantOption(options.propellant, options.mixtureRatio, error)) {
+    std::fprintf(stderr, "nozzle: --propellant %s: %s\n", options.propellant.c_str(),
+                 ReasonForTerminal(error).c_str());
+    return 2;
   }
   ReportRun = {options.report, options.stations, options.contour};
   if (!options.exports.empty()) {
