@@ -41,7 +41,9 @@ void PrintHelp() {
       "Usage: nozzle [OPTION]... [PARAMETER]\n"
       "Calculates and draws a supersonic gas nozzle.\n\n"
       "Options:\n%s\n"
-      "Fields for --set (stored units: mm, degrees, Pa, K):\n  %s\n",
+      "Fields for --set (stored units: mm, degrees, Pa, K):\n  %s\n\n"
+      "Keys: P at the main menu opens the propellant and gas menu (heat ratio, gas constant,\n"
+      "a propellant's gas from CEA, air).\n",
       OptionsHelp().c_str(), SettableNames("\n  ").c_str());
 }
 

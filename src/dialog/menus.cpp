@@ -116,9 +116,16 @@ void SetMenuLine(int n, std::string_view text) {
 }
 
 void SetMenuLineValue(int n, std::string_view text, float x, int width, int decimals) {
+  if (width <= 0) {
+    SetMenuLine(n, text);
+    return;
+  }
+  SetMenuLineText(n, text, ValueText(x, width, decimals));
+}
+
+void SetMenuLineText(int n, std::string_view text, std::string_view value) {
   SetMenuLine(n, text);
-  if (!IsLine(n) || width <= 0) return;
-  const std::string value = ValueText(x, width, decimals);
+  if (!IsLine(n)) return;
   const int pad = n == 0 ? 1
                          : TextScreen.MenuWidth / TextScreen.CharW -
                                int(MenuTable.MenuText[n].size()) - int(value.size()) - 3;
@@ -128,7 +135,7 @@ void SetMenuLineValue(int n, std::string_view text, float x, int width, int deci
   // The field holds 50 characters, and a wide column asks for more padding than that: the
   // padding gives way, never the value. The menu screen draws the missing blanks (ItemLine).
   const int room = std::max(int(kMenuTextMax) - int(value.size()), least);
-  MenuTable.MenuValueText[n] = std::string(std::clamp(pad, least, room), ' ') + value;
+  MenuTable.MenuValueText[n] = std::string(std::clamp(pad, least, room), ' ') + std::string(value);
 }
 
 void SetMenuValue(int n, std::string_view text, float x, int width, int decimals) {

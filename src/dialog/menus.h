@@ -48,6 +48,10 @@ void SetMenuLine(int n, std::string_view text);
 // column (decimals > 0: fixed point; otherwise rounded to an integer). The value is not stored.
 void SetMenuLineValue(int n, std::string_view text, float x, int width, int decimals);
 
+// SetMenuLine, then the text value (a name, at most 16 characters) shown right-aligned at the
+// end of the menu column as a number would be. The value is not stored.
+void SetMenuLineText(int n, std::string_view text, std::string_view value);
+
 // SetMenuLineValue, and the item edits the stored value x when chosen. With width <= 0 the
 // item opens number entry but shows no value.
 void SetMenuValue(int n, std::string_view text, float x, int width, int decimals);
