@@ -8,6 +8,7 @@
 #include "app/flow_tables.h"
 #include "app/gas_flow.h"
 #include "app/param_check.h"
+#include "app/propellant.h"
 #include "app/results_table.h"
 #include "base/codepage.h"
 #include "base/float_text.h"
@@ -22,6 +23,13 @@ std::string FieldLines(const NozzleParams& n) {
     text += std::string(f.name) + " " + value + "\n";
   }
   return text;
+}
+
+// The propellant the gas came from, when CEA gave it; an air set's report has no such lines.
+std::string PropellantLines() {
+  if (!Propellant.Chosen) return {};
+  return "Propellant " + PropellantName(Propellant.InEffect) + "\nMixtureRatio " +
+         ShortestFixed(Propellant.InEffect.MixtureRatio) + "\n";
 }
 
 std::string TableLines(const NozzleParams& n) {
@@ -110,7 +118,7 @@ Report BuildReport(NozzleParams& n) {
   }
   n = work;
   report.ok = true;
-  report.text = TableLines(n) + "\n" + FieldLines(n) + "BisectionSteps " +
+  report.text = TableLines(n) + "\n" + FieldLines(n) + PropellantLines() + "BisectionSteps " +
                 std::to_string(flow.bracket.iterations) + "\n\n" + ExactFlowLines(n);
   return report;
 }
