@@ -1,5 +1,6 @@
 #include "app/propellant.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <sstream>
@@ -135,8 +136,11 @@ ParamCheck AskCea(const PropellantChoice& choice, long double chamberPressure, C
     return Refuse(
         "Соотношение компонентов должно быть больше нуля;Mixture ratio must be above zero"_866);
   if (!ChildProcessesAvailable()) return Refuse("В браузере нет CEA;No CEA in the browser"_866);
-  const std::vector<std::string> pythons = FindOnPath("python3");
+  std::vector<std::string> pythons = FindOnPath("python3");
   if (pythons.empty()) return Refuse("python3 не найден в PATH;python3 not found on PATH"_866);
+  // The one that had the package last time goes first: a python3 without it costs a start.
+  const auto last = std::find(pythons.begin(), pythons.end(), Propellant.Python);
+  if (last != pythons.end()) std::rotate(pythons.begin(), last, last + 1);
   const std::vector<std::string> args{choice.Oxidiser, choice.Fuel,
                                       NumberArgument(choice.MixtureRatio),
                                       NumberArgument(chamberPressure)};
@@ -146,6 +150,7 @@ ParamCheck AskCea(const PropellantChoice& choice, long double chamberPressure, C
   for (const std::string& python : pythons) {
     int status = 0;
     verdict = RunScript(python, args, choice, gas, status);
+    if (status != kCeaNoPackage) Propellant.Python = python;
     if (verdict.ok || status != kCeaNoPackage) return verdict;
   }
   return verdict;

@@ -34,6 +34,7 @@ struct PropellantState {
   bool Chosen = false;        // the set's gas is CEA's for InEffect; false: the user's own or air
   int TimeLimitMs = 20000;    // how long one CEA run may take, real time
   std::string Script;         // the CEA script's path (src/app/cea_gas.py as built or installed)
+  std::string Python;         // the python3 that last had rocketcea, tried first next time
 };
 
 extern PropellantState Propellant;

@@ -196,10 +196,18 @@ TEST_F(PropellantTest, RefusalsLeaveTheSetAsItWas) {
 
 // A python3 without rocketcea earlier on PATH (a version manager's) does not hide Debian's.
 TEST_F(PropellantTest, EachPython3OnPathIsTriedUntilOneHasRocketcea) {
-  const std::string noPackage = FakePython("no-package", "exec /usr/bin/python3 -S \"$@\"");
+  const std::string mark = dir + "/started";
+  const std::string noPackage =
+      FakePython("no-package", "echo >>" + mark + "; exec /usr/bin/python3 -S \"$@\"");
   setenv("PATH", (noPackage + ":/usr/bin").c_str(), 1);
   const ParamCheck verdict = ChoosePropellant(Choice("LOX", "LH2", 6));
   EXPECT_TRUE(verdict.ok) << cp::Cp866ToUtf8(verdict.reason);
+  EXPECT_TRUE(std::filesystem::exists(mark));
+  // The next question goes to the python3 that had the package first.
+  std::filesystem::remove(mark);
+  EXPECT_TRUE(SetField("ChamberPressure", "1000000"));
+  EXPECT_EQ(Propellant.Python, "/usr/bin/python3");
+  EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
 }  // namespace
