@@ -36,6 +36,8 @@ add_custom_target(nozzle_installed_files ALL
   DEPENDS ${made}/nozzle.1.gz ${icon_files} ${made}/changelog.gz)
 
 install(TARGETS nozzle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program asks CEA for a propellant's gas through this script, found beside bin/.
+install(FILES ${CMAKE_SOURCE_DIR}/src/app/cea_gas.py DESTINATION ${CMAKE_INSTALL_DATADIR}/nozzle)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/nozzle.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/nozzle.xml
@@ -69,6 +71,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The program opens SDL (the window), cairo and CUPS (printing) when it first needs them, so
 # dpkg-shlibdeps, which reads the linked libraries, cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libcairo2, libcups2")
+# A propellant's gas comes from CEA through Python; without them the program says so.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, rocketcea")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

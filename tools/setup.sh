@@ -7,7 +7,8 @@ NOZZLE_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libb
                  cups-client cups-filters printer-driver-cups-pdf ghostscript poppler-utils python3
                  emscripten node-acorn chromium clang libclang-rt-14-dev valgrind
                  dpkg-dev lintian desktop-file-utils xdg-utils shared-mime-info
-                 libfile-mimeinfo-perl man-db parallel)
+                 libfile-mimeinfo-perl man-db parallel
+                 rocketcea)
 
 nozzle_install_missing() {
   local missing=()

@@ -7,6 +7,7 @@
 
 #include "app/gas_flow.h"
 #include "app/nozzle_params.h"
+#include "app/propellant.h"
 #include "base/codepage.h"
 #include "base/number_format.h"
 
@@ -44,6 +45,12 @@ void ApplyGeometryRule(Rederive rule, NozzleParams& n) {
   }
 }
 
+// Fields that CEA sets from a chosen propellant: typing one makes the gas the user's own.
+bool IsCeaField(const ParamField& f) {
+  return f.real == &NozzleParams::ChamberTemperature || f.real == &NozzleParams::HeatRatio ||
+         f.real == &NozzleParams::GasConstant;
+}
+
 }  // namespace
 
 const ParamField* FindSettableField(std::string_view name) {
@@ -79,7 +86,7 @@ bool ApplySetting(const FieldSetting& setting, std::string& message, bool& bilin
     message = "Не число, которое может хранить поле;not a number that a field can hold"_866;
     return false;
   }
-  const ParamCheck check = ApplyFieldValueTo(Nozzle, *settable, value);
+  const ParamCheck check = ApplyFieldValue(*settable, value);
   if (!check.ok) {
     message = check.reason;
     return false;
@@ -105,10 +112,10 @@ ParamCheck ApplyFieldValue(std::string_view name, long double value) {
   return ApplyFieldValue(*settable, value);
 }
 
+// The program's own set: a gas typed by hand is no longer the chosen propellant's.
 ParamCheck ApplyFieldValue(const ParamField& field, long double value) {
-  NozzleParams candidate = Nozzle;
-  const ParamCheck check = TryFieldValue(candidate, field, value);
-  if (check.ok) Nozzle = candidate;
+  const ParamCheck check = ApplyFieldValueTo(Nozzle, field, value);
+  if (check.ok && IsCeaField(field)) Propellant.Chosen = false;
   return check;
 }
 
@@ -121,6 +128,11 @@ ParamCheck TryFieldValue(NozzleParams& candidate, const ParamField& field, long 
     candidate.*field.integer = RoundToInt32(value);
   }
   ApplyGeometryRule(field.rederive, candidate);
+  // A chosen propellant burns at the new chamber pressure: CEA gives its gas again.
+  if (field.real == &NozzleParams::ChamberPressure) {
+    const ParamCheck followed = FollowChamberPressure(candidate);
+    if (!followed.ok) return followed;
+  }
   const ParamCheck check = CheckParams(candidate);
   if (check.ok && field.rederive == Rederive::Gas) ChamberState(candidate);
   return check;

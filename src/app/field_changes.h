@@ -14,7 +14,10 @@
 // Tries value (stored units; rounded for an integer field) in the field on a copy of the
 // program's set, with the re-derivation its row names (and the chamber state after a gas
 // field). The set takes the copy only when it can be evaluated; otherwise it is unchanged and
-// the verdict holds the bilingual reason.
+// the verdict holds the bilingual reason. While a propellant is chosen, a new chamber pressure
+// asks CEA for the gas again (refused with the set unchanged when CEA cannot answer), and a
+// chamber temperature, heat ratio or gas constant typed by hand makes the gas the user's own:
+// no propellant is chosen any more.
 ParamCheck ApplyFieldValue(const ParamField& field, long double value);
 
 // The same change on a set of the caller's own (a sweep's row), with the check --set makes of a

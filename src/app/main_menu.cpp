@@ -7,9 +7,11 @@
 #include "app/field_changes.h"
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
+#include "app/propellant.h"
 #include "base/codepage.h"
 #include "dialog/menus.h"
 #include "dialog/messages.h"
+#include "dialog/text_entry.h"
 #include "drawing/file_menu_slots.h"
 #include "view/redraw.h"
 #include "view/view_commands.h"
@@ -26,6 +28,7 @@ consteval auto ItemsOf() {
 constexpr auto kGasItems = ItemsOf<Submenu::Gas>();
 constexpr auto kDimensionItems = ItemsOf<Submenu::Dimensions>();
 constexpr auto kPictureItems = ItemsOf<Submenu::Picture>();
+constexpr auto kPropellantItems = ItemsOf<Submenu::Propellant>();
 static_assert(kGasItems.size() <= 9 && kDimensionItems.size() <= 9 && kPictureItems.size() <= 9,
               "a menu holds nine items");
 
@@ -38,6 +41,17 @@ struct FieldMenu {
 const FieldMenu kGasMenu{"Параметры;Gas parameters"_866, kGasItems};
 const FieldMenu kDimensionsMenu{"Размеры сопла;Nozzle dimensions"_866, kDimensionItems};
 const FieldMenu kPictureMenu{"Параметры изображения;Picture settings"_866, kPictureItems};
+const FieldMenu kPropellantMenu{"Топливо и газ;Propellant and gas"_866, kPropellantItems};
+
+// The items of the propellant menu after its fields (the heat ratio and the gas constant).
+enum PropellantLine : int {
+  kOxidiserLine = static_cast<int>(kPropellantItems.size()) + 1,
+  kFuelLine,
+  kRatioLine,
+  kCeaLine,
+  kAirLine,
+};
+static_assert(kAirLine <= 9, "a menu holds nine items");
 
 // The field's value in the units the user sees.
 float ShownValue(const ParamField& f) {
@@ -103,6 +117,87 @@ void RunSubmenu(const FieldMenu& menu) {
   ViewCommands.RedrawAllPanes();
 }
 
+// The propellant menu's lines; returns its number of items.
+int SetPropellantLines() {
+  SetSubmenuLines(kPropellantMenu);
+  const PropellantChoice& entered = Propellant.Entered;
+  SetMenuLineText(kOxidiserLine, "Окислитель;Oxidiser"_866, entered.Oxidiser);
+  SetMenuLineText(kFuelLine, "Горючее;Fuel"_866, entered.Fuel);
+  SetMenuValue(kRatioLine, "Соотношение компонентов;Mixture ratio"_866, entered.MixtureRatio, 6, 3);
+  SetMenuLine(kCeaLine, CeaAvailable() ? "Рассчитать по CEA;Compute from CEA"_866
+                                       : "Рассчитать по CEA: нет в браузере;"
+                                         "Compute from CEA: not in the browser"_866);
+  SetMenuLine(kAirLine, "Воздух;Air"_866);
+  return kAirLine;
+}
+
+// Edits a propellant name in Latin input; an emptied entry keeps the name, one that is not a
+// plain name is refused.
+void EditName(std::string_view prompt, std::string& name) {
+  std::string edited = name;
+  TextEntry.InputMode = kLatinInput;
+  EditText(prompt, edited);
+  if (edited.empty()) return;
+  if (!IsPlainName(edited)) {
+    ShowRefusal(
+        "Имя компонента: латинские буквы, цифры, _ и -;"
+        "A propellant name is Latin letters, digits, _ and -"_866);
+    return;
+  }
+  name = edited;
+}
+
+void StoreEnteredRatio() {
+  float x = 0;
+  GetMenuValue(kRatioLine, x);
+  if (x > 0)
+    Propellant.Entered.MixtureRatio = x;
+  else
+    ShowRefusal(
+        "Соотношение компонентов должно быть больше нуля;Mixture ratio must be above zero"_866);
+}
+
+// Shows a refusal; true when the gas was taken.
+bool Taken(const ParamCheck& verdict) {
+  if (!verdict.ok) ShowRefusal(verdict.reason);
+  return verdict.ok;
+}
+
+// Carries out item d of the propellant menu; true when the set changed.
+bool ChoosePropellantItem(int d) {
+  if (d <= static_cast<int>(kPropellantItems.size()))
+    return StoreEntered(kParamFields[kPropellantItems[static_cast<std::size_t>(d - 1)]], d);
+  switch (d) {
+    case kOxidiserLine:
+      EditName("Окислитель;Oxidiser"_866, Propellant.Entered.Oxidiser);
+      return false;
+    case kFuelLine:
+      EditName("Горючее;Fuel"_866, Propellant.Entered.Fuel);
+      return false;
+    case kRatioLine:
+      StoreEnteredRatio();
+      return false;
+    case kCeaLine:
+      ShowMessage(0, "Расчет по CEA...;Asking CEA..."_866);
+      return Taken(ChoosePropellant(Propellant.Entered));
+    default:
+      return Taken(ChooseAir());
+  }
+}
+
+// "Топливо и газ": the gas typed by hand, from CEA for a propellant, or air again.
+void RunPropellantMenu() {
+  for (;;) {
+    const int n = SetPropellantLines();
+    KeyCode key = 0;
+    Menu(n, key);
+    const int d = key - '0';
+    if (d < 1 || d > n) break;
+    if (ChoosePropellantItem(d)) ViewCommands.RedrawAllPanes();
+  }
+  ViewCommands.RedrawAllPanes();
+}
+
 void SetTopMenuLines() {
   SetMenuLine(0, "Расчет сверхзвукового сопла;Supersonic nozzle design"_866);
   SetMenuLine(1, "Файл/Выход;File/Exit"_866);
@@ -132,6 +227,11 @@ void MainMenu(KeyCode& key) {
         break;
       case '4':
         RunSubmenu(kPictureMenu);
+        break;
+      // A letter button of the key panel, not an item: "З" on the Russian layout comes as "P".
+      case 'P':
+      case 'p':
+        RunPropellantMenu();
         break;
       default:
         return;

@@ -1,5 +1,7 @@
 // The application's main menu: the file menu, and three submenus in which the user changes the
-// gas state, the nozzle's dimensions and the picture settings.
+// gas state, the nozzle's dimensions and the picture settings; the key "P" (a letter button of
+// the key panel, "З" on the Russian layout) opens a fourth, "Топливо и газ", for the gas itself:
+// heat ratio and gas constant typed, a propellant's from CEA, or air.
 //
 // Every new value goes into the parameter set with the re-derivation its field needs, and the
 // picture is redrawn at once. A value with which the set could not be evaluated is refused: the

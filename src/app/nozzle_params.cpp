@@ -21,8 +21,7 @@ void SetInputDefaults(NozzleParams& n) {
   n.ChamberPressure = 500000;
   n.ChamberTemperature = 500;
   n.AmbientPressure = 100000;
-  n.GasConstant = 287;
-  n.HeatRatio = Default(1.4L);
+  SetAirGas(n);
 }
 
 void SetDisplayDefaults(NozzleParams& n) {
@@ -73,6 +72,15 @@ void UpdateHalfAngleTrig(NozzleParams& n) {
   const long double radians = n.HalfAngle / kDegreesPerRadian;
   n.SinHalfAngle = static_cast<float>(std::sin(radians));
   n.CosHalfAngle = static_cast<float>(std::cos(radians));
+}
+
+void SetAirGas(NozzleParams& n) {
+  n.GasConstant = Default(kAirGasConstant);
+  n.HeatRatio = Default(kAirHeatRatio);
+}
+
+bool HasAirGas(const NozzleParams& n) {
+  return n.GasConstant == Default(kAirGasConstant) && n.HeatRatio == Default(kAirHeatRatio);
 }
 
 void NozzleParamsStart() { Nozzle = NozzleParams{}; }

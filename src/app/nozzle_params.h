@@ -33,8 +33,8 @@ struct NozzleParams {
   float ChamberPressure = 0;     // stagnation pressure in the chamber
   float ChamberTemperature = 0;  // stagnation temperature in the chamber
   float AmbientPressure = 0;     // pressure outside the nozzle
-  float GasConstant = 0;         // specific gas constant, J/(kg K); only the defaults set it
-  float HeatRatio = 0;           // ratio of specific heats; only the defaults set it
+  float GasConstant = 0;         // specific gas constant, J/(kg K); air's by default
+  float HeatRatio = 0;           // ratio of specific heats; air's by default
 
   // Display settings.
   float PressureScale = 0;     // mm per Pa
@@ -77,11 +77,24 @@ inline NozzleParams Nozzle;
 // Degrees per radian as the program uses it (these digits exactly, in extended precision).
 inline constexpr long double kDegreesPerRadian = 57.295779L;
 
+// Air, the gas of the default set: its heat ratio and gas constant, J/(kg K).
+inline constexpr long double kAirHeatRatio = 1.4L;
+inline constexpr long double kAirGasConstant = 287.0L;
+
+// The largest heat ratio a gas has: a monatomic one's 5/3.
+inline constexpr long double kMostHeatRatio = 5.0L / 3.0L;
+
 // Resets the parameter set to all zero.
 void NozzleParamsStart();
 
 // Sets every input, display and derived field to its default, then the chamber state.
 void SetDefaultParams(NozzleParams& n = Nozzle);
+
+// Puts air's heat ratio and gas constant into the set (nothing else is re-derived).
+void SetAirGas(NozzleParams& n = Nozzle);
+
+// Whether the set's heat ratio and gas constant are air's, as the defaults store them.
+bool HasAirGas(const NozzleParams& n = Nozzle);
 
 // Contour diameter of the diverging part at axial position x. Where the fillet arc does not
 // reach x the arc's far end is taken, so the result is always a number.
@@ -140,7 +153,7 @@ enum class Rederive {
 };
 
 // The submenus of the main menu that show fields.
-enum class Submenu { None, Gas, Dimensions, Picture };
+enum class Submenu { None, Gas, Dimensions, Picture, Propellant };
 
 // A field's item in a submenu, at `line` (1 ...). The user sees stored / factor - offset with
 // `width` and `decimals` and enters it the same way, so the field gets (value + offset) * factor;
@@ -158,12 +171,15 @@ struct MenuItem {
 };
 
 // A field's pair of lines in the parameter file: the pair's place (1 ...; 0: not in the file),
-// the label line, and the value right-aligned in `width` with `decimals` decimals.
+// the label line, and the value right-aligned in `width` with `decimals` decimals. A field with
+// an `extra` place (1 ...) instead of a pair is written after the 22 pairs, and only for a set
+// whose gas is not air, so that an air set's file keeps its 22 pairs exactly.
 struct FileLines {
   int pair = 0;
   std::string_view label = {};
   int width = 4;
   int decimals = 5;
+  int extra = 0;
 };
 
 // One row of the field table: exactly one of the two member pointers is set.
@@ -249,8 +265,18 @@ inline constexpr std::array<ParamField, 41> kParamFields = {{
      .rederive = Rederive::Gas,
      .menu =
          MegapascalItem(Submenu::Gas, 3, "Атмосферное давление, МПа;Ambient pressure, MPa"_866)},
-    {.name = "GasConstant", .real = &NozzleParams::GasConstant, .unit = "J/(kg K)"},
-    {.name = "HeatRatio", .real = &NozzleParams::HeatRatio},
+    {.name = "GasConstant",
+     .real = &NozzleParams::GasConstant,
+     .unit = "J/(kg K)",
+     .rederive = Rederive::Gas,
+     .menu = {Submenu::Propellant, 2, "Газовая постоянная, Дж/(кг К);Gas constant, J/(kg K)"_866, 6,
+              2},
+     .file = {.label = "Газовая постоянная "_866, .extra = 2}},
+    {.name = "HeatRatio",
+     .real = &NozzleParams::HeatRatio,
+     .rederive = Rederive::Gas,
+     .menu = {Submenu::Propellant, 1, "Показатель адиабаты;Heat ratio"_866, 6, 4},
+     .file = {.label = "Показатель адиабаты "_866, .decimals = 6, .extra = 1}},
 
     // Display settings.
     {.name = "PressureScale",

@@ -63,6 +63,30 @@ bool SetLanguage(ProgramOptions& o, const std::string& value, std::string& error
   return false;
 }
 
+bool SetPropellant(ProgramOptions& o, const std::string& value, std::string& error) {
+  o.propellant = value;
+  if (value.empty()) error = "--propellant needs OX/FUEL or air";
+  return !value.empty();
+}
+bool SetMixtureRatio(ProgramOptions& o, const std::string& value, std::string& error) {
+  o.mixtureRatio = value;
+  if (value.empty()) error = "--mixture-ratio needs a number";
+  return !value.empty();
+}
+
+// A propellant names its mixture ratio, and a mixture ratio belongs to a propellant; air has
+// none.
+bool PropellantWithItsRatio(const ProgramOptions& o, std::string& error) {
+  const bool air = o.propellant == "air";
+  if (!o.mixtureRatio.empty() && (o.propellant.empty() || air))
+    error = "--mixture-ratio needs --propellant OX/FUEL";
+  else if (!o.propellant.empty() && !air && o.mixtureRatio.empty())
+    error = "--propellant " + o.propellant + " needs --mixture-ratio";
+  else
+    return true;
+  return false;
+}
+
 bool SetStations(ProgramOptions& o, const std::string& value, std::string& error) {
   o.stations = value;
   if (value.empty()) error = "--stations needs FILE.csv";
@@ -143,7 +167,7 @@ bool OneUseOfStandardOutput(const ProgramOptions& o, std::string& error) {
 }
 
 // New options: add a field to ProgramOptions and a row here.
-constexpr std::array<OptionRow, 16> kOptions = {{
+constexpr std::array<OptionRow, 18> kOptions = {{
     {"--report", nullptr,
      "compute the nozzle; print the results table, every field and the exact theory", SetReport},
     {"--stations", "FILE.csv", "write the axis samples as a table (-: standard output)",
@@ -153,6 +177,12 @@ constexpr std::array<OptionRow, 16> kOptions = {{
      AddSetting},
     {"--export", "FILE",
      "write the picture to FILE, .DXF, .UGF or .GEO by its extension (repeatable)", AddExport},
+    {"--propellant", "OX/FUEL",
+     "after --set: the chamber gas of OX/FUEL from CEA (rocketcea) at the chamber pressure; air: "
+     "air's",
+     SetPropellant},
+    {"--mixture-ratio", "R", "the propellant's mixture ratio, oxidiser over fuel mass",
+     SetMixtureRatio},
     {"--load", "FILE.SOP", "read a parameter file after the defaults, before --set", SetLoad},
     {"--save", "FILE.SOP", "with --report: write the set in effect to a parameter file", SetSave},
     {"--comment", "TEXT", "the header line of the --save file (UTF-8; empty without it)",
@@ -213,7 +243,8 @@ bool ParseOptions(int argc, char** argv, ProgramOptions& options, std::string& e
     }
     if (!row->apply(options, value, error)) return false;
   }
-  return OneUseOfStandardOutput(options, error) && SweepOptionsFit(options, error);
+  return OneUseOfStandardOutput(options, error) && SweepOptionsFit(options, error) &&
+         PropellantWithItsRatio(options, error);
 }
 
 std::string OptionsHelp() {

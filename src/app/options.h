@@ -30,6 +30,8 @@ struct ProgramOptions {
   int threads = 0;                      // --threads N: threads of a sweep (0: one per core)
   int shardIndex = 1, shardCount = 1;   // --shard K/N: the K-th of N parts of a sweep's grid
   std::string plot;                     // --plot FILE.png or FILE.svg: the picture of the sweep
+  std::string propellant;               // --propellant OX/FUEL or air: CEA's gas after --set
+  std::string mixtureRatio;             // --mixture-ratio R: the propellant's, as typed
   std::vector<std::string> parameters;  // arguments that are not options
   BackendOptions backend;               // --headless and the options of its key script
 };

@@ -18,6 +18,13 @@ ParamCheck CheckGas(const NozzleParams& n) {
     return Refuse(
         "Температура в камере должна быть выше абсолютного нуля;"
         "Chamber temperature must be above absolute zero"_866);
+  // The relations divide by k - 1; above a monatomic gas's 5/3 no gas has its heat ratio.
+  if (!(n.HeatRatio > 1) || !(n.HeatRatio <= static_cast<float>(kMostHeatRatio)))
+    return Refuse(
+        "Показатель адиабаты должен быть больше 1 и не больше 5/3;"
+        "Heat ratio must be above 1 and at most 5/3"_866);
+  if (!(n.GasConstant > 0))
+    return Refuse("Газовая постоянная должна быть больше нуля;Gas constant must be above zero"_866);
   if (!(n.AmbientPressure > 0))
     return Refuse(
         "Атмосферное давление должно быть больше нуля;Ambient pressure must be above zero"_866);

@@ -35,6 +35,7 @@ struct ParamCheck {
 
 // Judges the set as it stands, derived geometry included (callers apply the re-derivation
 // rules first). Refuses non-positive chamber pressure, chamber temperature or ambient pressure,
+// a heat ratio not above 1 or above 5/3, a gas constant not above zero,
 // an ambient pressure not below the chamber pressure, a non-positive throat, a half-angle not
 // above 0 or not below 90 degrees, negative radii or Radius1 + Radius2 = 0, radii that cannot
 // bridge chamber and throat, a negative length or one beyond the fillet arc, GraphPoints

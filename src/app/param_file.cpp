@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/propellant.h"
 #include "app/report.h"
 #include "base/codepage.h"
 #include "base/float_text.h"
@@ -20,6 +21,14 @@ namespace {
 constexpr auto kPairOf = [](const ParamField& f) { return f.file.pair; };
 constexpr auto kFileFields = NumberedFields<CountFields(kPairOf)>(kPairOf);
 static_assert(kFileFields.size() == 22, "the file holds 22 pairs");
+
+// The gas's pairs after them, written only for a set that is not air.
+constexpr auto kExtraOf = [](const ParamField& f) { return f.file.extra; };
+constexpr auto kExtraFields = NumberedFields<CountFields(kExtraOf)>(kExtraOf);
+
+// The chosen propellant's pairs after the gas's: "OX/FUEL" and the mixture ratio.
+constexpr std::string_view kPropellantLabel = "Топливо "_866;
+constexpr std::string_view kMixtureRatioLabel = "Соотношение компонентов "_866;
 
 // "Russian;English" with the line number after each alternative's text.
 std::string AtLine(std::string_view russian, std::string_view english, int line) {
@@ -93,6 +102,54 @@ bool ReadValue(TextFile& f, const ParamField& p, NozzleParams& n, std::string& r
   return ok;
 }
 
+// Whether nothing but empty lines is left: a file of 22 pairs, as an air set's is.
+bool OnlyEmptyLinesLeft(TextFile f) {
+  std::string line;
+  while (ReadLine(f, line))
+    if (!line.empty()) return false;
+  return true;
+}
+
+// The propellant's pairs: "OX/FUEL" of plain names, and a mixture ratio above zero.
+bool ReadPropellant(TextFile& f, PropellantChoice& choice, std::string& reason) {
+  std::string label, names, ratio;
+  float r = 0;
+  if (!ReadLine(f, label) || !ReadLine(f, names)) {
+    reason = AtLine("файл кончился на строке "_866, "the file ends at line ", f.line);
+    return false;
+  }
+  if (!ParsePropellantNames(std::string(Token(names)), choice)) {
+    reason = AtLine("нет топлива в строке "_866, "no propellant in line ", f.line);
+    return false;
+  }
+  if (!ReadLine(f, label) || !ReadLine(f, ratio)) {
+    reason = AtLine("файл кончился на строке "_866, "the file ends at line ", f.line);
+    return false;
+  }
+  if (!ReadReal(ratio, r) || !(r > 0)) {
+    reason = AtLine("нет числа в строке "_866, "no number in line ", f.line);
+    return false;
+  }
+  choice.MixtureRatio = r;
+  return true;
+}
+
+// The gas after the 22 pairs: air when the file ends there, else the heat ratio and gas
+// constant and, when the file holds one, the propellant they came from.
+bool ReadGas(TextFile& f, NozzleParams& n, bool& chosen, PropellantChoice& choice,
+             std::string& reason) {
+  chosen = false;
+  if (OnlyEmptyLinesLeft(f)) {
+    SetAirGas(n);
+    return true;
+  }
+  for (const std::size_t i : kExtraFields)
+    if (!ReadValue(f, kParamFields[i], n, reason)) return false;
+  if (OnlyEmptyLinesLeft(f)) return true;
+  chosen = true;
+  return ReadPropellant(f, choice, reason);
+}
+
 std::string Russian(std::string_view bilingual) {
   return std::string(bilingual.substr(0, bilingual.find(';')));
 }
@@ -141,6 +198,18 @@ bool WriteParamFile(TextFile& f, const std::string& header) {
     WriteLine(f, p.file.label);
     WriteLine(f, FormatReal(FieldValue(p), p.file.width, p.file.decimals));
   }
+  // An air set's file ends here, as it always has; another gas follows the pairs.
+  if (IsAirSet()) return true;
+  for (const std::size_t i : kExtraFields) {
+    const ParamField& p = kParamFields[i];
+    WriteLine(f, p.file.label);
+    WriteLine(f, FormatReal(FieldValue(p), p.file.width, p.file.decimals));
+  }
+  if (!Propellant.Chosen) return true;
+  WriteLine(f, kPropellantLabel);
+  WriteLine(f, PropellantName(Propellant.InEffect));
+  WriteLine(f, kMixtureRatioLabel);
+  WriteLine(f, FormatReal(Propellant.InEffect.MixtureRatio, 4, 5));
   return true;
 }
 
@@ -158,6 +227,9 @@ bool ReadParamFile(TextFile& f, std::string& header, std::string& reason) {
   NozzleParams loaded = Nozzle;
   for (const std::size_t i : kFileFields)
     if (!ReadValue(f, kParamFields[i], loaded, reason)) return false;
+  bool chosen = false;
+  PropellantChoice choice;
+  if (!ReadGas(f, loaded, chosen, choice, reason)) return false;
   UpdateHalfAngleTrig(loaded);
   UpdateTangent(loaded);
   // The set must be one the picture can compute; the check runs on a copy.
@@ -169,6 +241,8 @@ bool ReadParamFile(TextFile& f, std::string& header, std::string& reason) {
     return false;
   }
   Nozzle = loaded;
+  Propellant.Chosen = chosen;
+  if (chosen) Propellant.InEffect = Propellant.Entered = choice;
   header = first;
   return true;
 }

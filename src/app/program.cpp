@@ -9,6 +9,7 @@
 #include "app/nozzle_params.h"
 #include "app/param_check.h"
 #include "app/param_file.h"
+#include "app/propellant.h"
 #include "app/report.h"
 #include "app/startup.h"
 #include "app/sweep.h"
@@ -43,7 +44,9 @@ void PrintHelp() {
       "Usage: nozzle [OPTION]... [PARAMETER]\n"
       "Calculates and draws a supersonic gas nozzle.\n\n"
       "Options:\n%s\n"
-      "Fields for --set (stored units: mm, degrees, Pa, K):\n  %s\n",
+      "Fields for --set (stored units: mm, degrees, Pa, K):\n  %s\n\n"
+      "Keys: P at the main menu opens the propellant and gas menu (heat ratio, gas constant,\n"
+      "a propellant's gas from CEA, air).\n",
       OptionsHelp().c_str(), SettableNames("\n  ").c_str());
 }
 
@@ -91,6 +94,12 @@ int RunProgram(int argc, char** argv) {
       PrintSettingError(setting, error, bilingual);
       return 2;
     }
+  }
+  if (!options.propellant.empty() &&
+      !ApplyPropellantOption(options.propellant, options.mixtureRatio, error)) {
+    std::fprintf(stderr, "nozzle: --propellant %s: %s\n", options.propellant.c_str(),
+                 ReasonForTerminal(error).c_str());
+    return 2;
   }
   if (!options.sweeps.empty()) return RunSweep(options);
   ReportRun = {options.report, options.stations, options.contour};

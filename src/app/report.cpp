@@ -8,6 +8,7 @@
 #include "app/flow_tables.h"
 #include "app/gas_flow.h"
 #include "app/param_check.h"
+#include "app/propellant.h"
 #include "app/results_table.h"
 #include "base/codepage.h"
 #include "base/float_text.h"
@@ -25,6 +26,13 @@ std::string Lines(const std::vector<ReportFigure>& figures) {
   for (const ReportFigure& f : figures)
     if (!f.value.empty()) text += std::string(f.name) + " " + f.value + "\n";
   return text;
+}
+
+// The propellant the gas came from, when CEA gave it; an air set's report has no such lines.
+std::string PropellantLines() {
+  if (!Propellant.Chosen) return {};
+  return "Propellant " + PropellantName(Propellant.InEffect) + "\nMixtureRatio " +
+         ShortestFixed(Propellant.InEffect.MixtureRatio) + "\n";
 }
 
 std::string TableLines(const NozzleParams& n) {
@@ -145,8 +153,13 @@ Report BuildReport(NozzleParams& n) {
   const ReportFigures figures = BuildReportFigures(n);
   report.ok = figures.ok;
   report.reason = figures.reason;
-  if (figures.ok)
-    report.text = TableLines(n) + "\n" + Lines(figures.set) + "\n" + Lines(figures.exact);
+  if (figures.ok) {
+    // A chosen propellant's lines stand between the fields and BisectionSteps, the last figure
+    // of the set; they are no figures, so that a sweep's columns are the same in every row.
+    const std::vector<ReportFigure> fields(figures.set.begin(), figures.set.end() - 1);
+    report.text = TableLines(n) + "\n" + Lines(fields) + PropellantLines() +
+                  Lines({figures.set.back()}) + "\n" + Lines(figures.exact);
+  }
   return report;
 }
 

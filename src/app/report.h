@@ -38,7 +38,9 @@ std::vector<std::string_view> ExactFlowNames();
 
 // Computes what a redraw of the picture computes (the converging part, and with ShowResults
 // on the chamber state, the axis samples, the over-expansion test and the exit state) and
-// writes the results table and every field. A set that cannot be evaluated is left unchanged.
+// writes the results table and every field (HeatRatio and GasConstant among them), then the
+// Propellant and MixtureRatio when CEA gave the gas. A set that cannot be evaluated is left
+// unchanged.
 Report BuildReport(NozzleParams& n = Nozzle);
 
 // A bilingual reason "Russian;English" as one UTF-8 line for a terminal: "Russian / English".

@@ -3,6 +3,7 @@
 #include "app/gas_flow.h"
 #include "app/nozzle_params.h"
 #include "app/nozzle_picture.h"
+#include "app/propellant.h"
 #include "app/report.h"
 #include "app/unsaved_changes.h"
 #include "device/device_table.h"
@@ -65,6 +66,7 @@ void StartModules() {
   UgfGeoStart();
   DxfWriterStart();
   NozzleParamsStart();
+  PropellantStart();
   GasFlowStart();
   UnsavedChangesStart();
   NozzlePictureStart();

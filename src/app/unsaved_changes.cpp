@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/nozzle_params.h"
+#include "app/propellant.h"
 #include "device/program_window.h"
 #include "dialog/messages.h"
 #include "dialog/text_entry.h"
@@ -17,7 +18,9 @@ namespace {
 // The inputs the parameter file holds: the fields the user sets that have a pair in the file
 // (its results are computed again, and the ambient pressure and display switches it does not
 // keep).
-constexpr bool IsStoredInput(const ParamField& f) { return f.menu.line > 0 && f.file.pair > 0; }
+constexpr bool IsStoredInput(const ParamField& f) {
+  return f.menu.line > 0 && (f.file.pair > 0 || f.file.extra > 0);
+}
 
 template <typename T>
 void AppendBytes(std::string& out, const T& value) {
@@ -34,6 +37,11 @@ std::string StoredInputBytes(const NozzleParams& n) {
       AppendBytes(out, n.*f.real);
     else
       AppendBytes(out, n.*f.integer);
+  }
+  // The propellant the gas came from is kept in the file too.
+  if (Propellant.Chosen) {
+    out += PropellantName(Propellant.InEffect);
+    AppendBytes(out, Propellant.InEffect.MixtureRatio);
   }
   return out;
 }

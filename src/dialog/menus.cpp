@@ -110,16 +110,30 @@ void ReadPlainMenuKey(KeyCode& key) {
 
 void SetMenuLine(int n, std::string_view text) {
   if (!IsLine(n)) return;
-  MenuTable.MenuSource[n] = {std::string(text)};
+  MenuTable.MenuSource[n] = MenuLineSource{};
+  MenuTable.MenuSource[n].text = std::string(text);
   MenuTable.MenuText[n] = ChooseMenuText(text);
   MenuTable.MenuValueText[n].clear();
   MenuTable.HasValue[n] = 0;
 }
 
 void SetMenuLineValue(int n, std::string_view text, float x, int width, int decimals) {
+  if (width <= 0) {
+    SetMenuLine(n, text);
+    return;
+  }
+  SetMenuLineText(n, text, ValueText(x, width, decimals));
+  if (!IsLine(n)) return;
+  MenuLineSource& source = MenuTable.MenuSource[n];
+  source.x = x;
+  source.width = width;
+  source.decimals = decimals;
+  source.shown.clear();
+}
+
+void SetMenuLineText(int n, std::string_view text, std::string_view value) {
   SetMenuLine(n, text);
-  if (!IsLine(n) || width <= 0) return;
-  const std::string value = ValueText(x, width, decimals);
+  if (!IsLine(n)) return;
   const int pad = n == 0 ? 1
                          : TextScreen.MenuWidth / TextScreen.CharW -
                                int(MenuTable.MenuText[n].size()) - int(value.size()) - 3;
@@ -129,8 +143,8 @@ void SetMenuLineValue(int n, std::string_view text, float x, int width, int deci
   // The field holds 50 characters, and a wide column asks for more padding than that: the
   // padding gives way, never the value. The menu screen draws the missing blanks (ItemLine).
   const int room = std::max(int(kMenuTextMax) - int(value.size()), least);
-  MenuTable.MenuValueText[n] = std::string(std::clamp(pad, least, room), ' ') + value;
-  MenuTable.MenuSource[n] = {std::string(text), x, width, decimals};
+  MenuTable.MenuValueText[n] = std::string(std::clamp(pad, least, room), ' ') + std::string(value);
+  MenuTable.MenuSource[n].shown = std::string(value);
 }
 
 void RechooseMenuTexts() {
@@ -141,6 +155,8 @@ void RechooseMenuTexts() {
     const float x = hasValue == 1 ? MenuTable.MenuValue[n] : source.x;
     if (source.width > 0)
       SetMenuLineValue(n, source.text, x, source.width, source.decimals);
+    else if (!source.shown.empty())
+      SetMenuLineText(n, source.text, source.shown);
     else
       SetMenuLine(n, source.text);
     MenuTable.HasValue[n] = hasValue;

@@ -27,8 +27,9 @@ void ReadPlainMenuKey(KeyCode& key);
 struct MenuLineSource {
   std::string text;  // the bilingual text as given
   float x = 0;       // the value shown, with width > 0
-  int width = 0;     // 0: a line without value
+  int width = 0;     // 0: a line without a number
   int decimals = 0;
+  std::string shown;  // a text shown where a number would be (SetMenuLineText)
 };
 
 struct MenuTableState {
@@ -56,6 +57,10 @@ void SetMenuLine(int n, std::string_view text);
 // SetMenuLine, then with width > 0 the value x shown right-aligned at the end of the menu
 // column (decimals > 0: fixed point; otherwise rounded to an integer). The value is not stored.
 void SetMenuLineValue(int n, std::string_view text, float x, int width, int decimals);
+
+// SetMenuLine, then the text value (a name, at most 16 characters) shown right-aligned at the
+// end of the menu column as a number would be. The value is not stored.
+void SetMenuLineText(int n, std::string_view text, std::string_view value);
 
 // SetMenuLineValue, and the item edits the stored value x when chosen. With width <= 0 the
 // item opens number entry but shows no value.

@@ -56,6 +56,18 @@ TEST_F(SettingTest, GasChangeRefreshesTheChamberState) {
   EXPECT_NEAR(Nozzle.ChamberDensity, 1000000.0 / 600 / 287, 1e-5);
 }
 
+// The gas is an input like the others: the chamber state and the flow follow it, and its
+// bounds take the monatomic 5/3 itself.
+TEST_F(SettingTest, TheGasIsSettableWithinSoundBounds) {
+  ASSERT_TRUE(Set("GasConstant", "356")) << message;
+  EXPECT_NEAR(Nozzle.ChamberDensity, 500000.0 / 500 / 356, 1e-5);
+  ASSERT_TRUE(Set("HeatRatio", "1.2")) << message;
+  EXPECT_NEAR(Nozzle.CriticalVelocity, std::sqrt(356 * 500 * 2 * 1.2 / 2.2), 1e-2);
+  ASSERT_TRUE(Set("HeatRatio", "1.6666666")) << cp::Cp866ToUtf8(message);
+  EXPECT_EQ(Nozzle.HeatRatio, static_cast<float>(5.0L / 3.0L));
+  ASSERT_TRUE(Set("HeatRatio", "1.0001")) << message;
+}
+
 TEST_F(SettingTest, IntegersRoundToEven) {
   ASSERT_TRUE(Set("GraphPoints", "12.6"));
   EXPECT_EQ(Nozzle.GraphPoints, 13);
@@ -78,7 +90,11 @@ TEST_F(SettingTest, RefusalsLeaveTheSetUnchanged) {
     const char *field, *value;
     bool bilingual;
   } kCases[] = {
-      {"GasConstant", "300", true},  // only the defaults set it
+      {"HeatRatio", "1", true},          // the relations divide by k - 1
+      {"HeatRatio", "1.6666667", true},  // the float above 5/3
+      {"HeatRatio", "-1.4", true},
+      {"GasConstant", "0", true},
+      {"GasConstant", "-287", true},
       {"ExitPressure", "1", true},
       {"halfangle", "3", true},
       {"HalfAngle", "", true},

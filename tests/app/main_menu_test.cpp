@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "app/nozzle_params.h"
 #include "app/nozzle_picture.h"
 #include "app/param_check.h"
+#include "app/propellant.h"
 #include "base/codepage.h"
 #include "base/number_format.h"
 #include "device/device_table.h"
@@ -87,6 +89,75 @@ TEST_F(MainMenuTest, OtherKeysOfTheTopMenuGoBackToTheMainLoop) {
   EXPECT_EQ(Run("05q"), 'q');
   EXPECT_EQ(Run("\x03"), 3);
   EXPECT_EQ(gRedraws, 0);
+}
+
+// "P" (a letter button of the key panel) opens the propellant menu in either case; the top menu
+// is shown again after it, as after every submenu.
+TEST_F(MainMenuTest, POpensThePropellantMenuInEitherCase) {
+  EXPECT_EQ(Run(std::string("P") + std::string(kEsc) + "p" + std::string(kEsc) + "~"), '~');
+  ASSERT_EQ(gTables.size(), 5u);
+  for (const std::size_t i : {1u, 3u}) {
+    const MenuTableState& menu = gTables[i];
+    EXPECT_EQ(menu.MenuText[0], "Топливо и газ"_866);
+    EXPECT_EQ(menu.MenuCount, 7);
+    EXPECT_EQ(menu.MenuText[1], "Показатель адиабаты"_866);
+    EXPECT_FLOAT_EQ(menu.MenuValue[1], 1.4f);
+    EXPECT_FLOAT_EQ(menu.MenuValue[2], 287.0f);
+    EXPECT_EQ(menu.MenuValueText[3].substr(menu.MenuValueText[3].find_first_not_of(' ')), "LOX");
+    EXPECT_EQ(menu.MenuValueText[4].substr(menu.MenuValueText[4].find_first_not_of(' ')), "RP-1");
+    EXPECT_FLOAT_EQ(menu.MenuValue[5], 2.6f);
+    EXPECT_EQ(menu.MenuText[6], "Рассчитать по CEA"_866);
+    EXPECT_EQ(menu.MenuText[7], "Воздух"_866);
+  }
+  EXPECT_EQ(gTables[2].MenuText[0], "Расчет сверхзвукового сопла"_866);
+  gTables.clear();
+  TextScreen.LanguageIndex = 1;
+  Run(std::string("P") + std::string(kEsc) + "~");
+  EXPECT_EQ(gTables[1].MenuText[0], "Propellant and gas");
+  EXPECT_EQ(gTables[1].MenuText[6], "Compute from CEA");
+}
+
+TEST_F(MainMenuTest, ThePropellantMenuTypesTheGasAndPutsAirBack) {
+  Run(std::string("P11.3") + std::string(kEnter) + "2356" + std::string(kEnter) +
+      std::string(kEsc) + "~");
+  EXPECT_EQ(Nozzle.HeatRatio, 1.3f);
+  EXPECT_EQ(Nozzle.GasConstant, 356.0f);
+  EXPECT_NEAR(Nozzle.ChamberDensity, 500000.0 / 500 / 356, 1e-5);
+  // A heat ratio of 1 is refused with its reason ("q" takes the message away).
+  const NozzleParams before = Nozzle;
+  Run(std::string("P11") + std::string(kEnter) + "q" + std::string(kEsc) + "~");
+  EXPECT_TRUE(SameSet(Nozzle, before));
+  Run(std::string("P7") + std::string(kEsc) + "~");
+  EXPECT_EQ(Nozzle.HeatRatio, 1.4f);
+  EXPECT_EQ(Nozzle.GasConstant, 287.0f);
+  EXPECT_TRUE(IsAirSet());
+}
+
+// Names and the ratio wait for "Рассчитать по CEA"; then the set takes CEA's gas.
+TEST_F(MainMenuTest, ThePropellantMenuAsksCeaForTheNamesEntered) {
+  const char* path = std::getenv("PATH");
+  const std::string oldPath = path ? path : "";
+  setenv("PATH", "/usr/bin:/bin", 1);
+  Run(std::string("P4\b\b\b\bLH2") + std::string(kEnter) + "56" + std::string(kEnter) +
+      std::string(kEsc) + "~");
+  EXPECT_EQ(Propellant.Entered.Fuel, "LH2");
+  EXPECT_EQ(Propellant.Entered.MixtureRatio, 6.0f);
+  EXPECT_FALSE(Propellant.Chosen);
+  EXPECT_EQ(Nozzle.HeatRatio, 1.4f);
+  // A name that is no name is refused and the old one kept.
+  Run(std::string("P3+x") + std::string(kEnter) + "q" + std::string(kEsc) + "~");
+  EXPECT_EQ(Propellant.Entered.Oxidiser, "LOX");
+  Run(std::string("P6") + std::string(kEsc) + "~");
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(Propellant.Chosen);
+  EXPECT_EQ(PropellantName(Propellant.InEffect), "LOX/LH2");
+  CeaGas gas;
+  setenv("PATH", "/usr/bin:/bin", 1);
+  ASSERT_TRUE(AskCea(Propellant.InEffect, Nozzle.ChamberPressure, gas).ok);
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(Nozzle.HeatRatio, gas.HeatRatio);
+  EXPECT_EQ(Nozzle.GasConstant, gas.GasConstant);
+  EXPECT_EQ(Nozzle.ChamberTemperature, gas.ChamberTemperature);
 }
 
 TEST_F(MainMenuTest, ItemOneAndCtrlZReachTheFileMenuWithTheirKey) {

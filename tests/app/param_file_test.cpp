@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "app/nozzle_params.h"
+#include "app/propellant.h"
+#include "app/report.h"
 #include "base/codepage.h"
 #include "device/text_file.h"
 #include "support/fresh_system.h"
+#include "support/golden_file.h"
 
 namespace {
 
@@ -101,6 +104,107 @@ TEST_F(ParamFileTest, TheDefaultSetIsWrittenByteForByte) {
   TextFile f;
   EXPECT_TRUE(WriteParamFile(f, std::string("Тест"_866)));
   EXPECT_EQ(f.bytes, Join(kDefaultFile));
+}
+
+// The files an air set wrote before the gas could be chosen, byte for byte: the default set
+// and an over-expanded one, each with the results of its report.
+TEST_F(ParamFileTest, AnAirSetWritesTheFileItAlwaysHas) {
+  struct Case {
+    const char* golden;
+    const char* header;
+    float ambient, halfAngle;
+  };
+  for (const Case& c : {Case{"param/default.SOP", "Сопло по умолчанию", 100000, 2.5f},
+                        Case{"param/over-expanded.SOP", "over", 200000, 10}}) {
+    SetDefaultParams();
+    Nozzle.AmbientPressure = c.ambient;
+    Nozzle.HalfAngle = c.halfAngle;
+    UpdateHalfAngle();
+    ASSERT_TRUE(BuildReport().ok);
+    TextFile f;
+    WriteParamFile(f, cp::Utf8ToCp866(c.header));
+    EXPECT_TRUE(MatchesGoldenText(c.golden, f.bytes));
+  }
+}
+
+// A gas of the user's own, and one of a propellant, follow the 22 pairs and load back; a file
+// without them puts air back.
+TEST_F(ParamFileTest, AGasThatIsNotAirIsKeptAfterThePairs) {
+  Nozzle.HeatRatio = 1.2124593f;
+  Nozzle.GasConstant = 355.59433f;
+  TextFile own;
+  WriteParamFile(own, "own");
+  std::vector<std::string> ownFile = kDefaultFile;
+  ownFile[0] = "own";
+  ownFile.insert(ownFile.end(),
+                 {"Показатель адиабаты ", "1.212459", "Газовая постоянная ", "355.59433"});
+  EXPECT_EQ(own.bytes, Join(ownFile));
+  Propellant.Chosen = true;
+  Propellant.InEffect.Oxidiser = "N2O4";
+  Propellant.InEffect.Fuel = "MMH";
+  Propellant.InEffect.MixtureRatio = 1.65f;
+  TextFile chosen;
+  WriteParamFile(chosen, "own");
+  EXPECT_EQ(chosen.bytes,
+            own.bytes + Join({"Топливо ", "N2O4/MMH", "Соотношение компонентов ", "1.65000"}));
+
+  std::string header, reason;
+  ASSERT_TRUE(Read(own.bytes, header, reason)) << reason;
+  EXPECT_EQ(Nozzle.HeatRatio, 1.212459f);
+  EXPECT_EQ(Nozzle.GasConstant, 355.59433f);
+  EXPECT_FALSE(Propellant.Chosen);  // the file names no propellant
+  ASSERT_TRUE(Read(chosen.bytes, header, reason)) << reason;
+  EXPECT_TRUE(Propellant.Chosen);
+  EXPECT_EQ(PropellantName(Propellant.InEffect), "N2O4/MMH");
+  EXPECT_EQ(PropellantName(Propellant.Entered), "N2O4/MMH");
+  EXPECT_EQ(Propellant.InEffect.MixtureRatio, 1.65f);
+  EXPECT_FALSE(IsAirSet());
+  // Trailing empty lines are no gas; a file of 22 pairs is air.
+  ASSERT_TRUE(Read(Join(kDefaultFile) + "\r\n\r\n", header, reason)) << reason;
+  EXPECT_EQ(Nozzle.HeatRatio, 1.4f);
+  EXPECT_EQ(Nozzle.GasConstant, 287.0f);
+  EXPECT_TRUE(IsAirSet());
+}
+
+TEST_F(ParamFileTest, ABrokenGasIsRefused) {
+  const std::vector<std::string> gas = {"k", "1.2", "R", "350"};
+  auto file = [&](std::vector<std::string> tail) {
+    std::vector<std::string> l = kDefaultFile;
+    l.insert(l.end(), tail.begin(), tail.end());
+    return Join(l);
+  };
+  auto plus = [&](std::vector<std::string> more) {
+    std::vector<std::string> l = gas;
+    l.insert(l.end(), more.begin(), more.end());
+    return l;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"heat ratio alone", file({"k", "1.2"}),
+       "файл кончился на строке 48;the file ends at line 48"},
+      {"no heat ratio", file({"k", "x"}), "нет числа в строке 48;no number in line 48"},
+      {"heat ratio of 1", file({"k", "1", "R", "287"}), nullptr},
+      {"names that are none", file(plus({"p", "LOX RP-1", "r", "2"})),
+       "нет топлива в строке 52;no propellant in line 52"},
+      {"no ratio", file(plus({"p", "LOX/RP-1"})),
+       "файл кончился на строке 52;the file ends at line 52"},
+      {"ratio zero", file(plus({"p", "LOX/RP-1", "r", "0"})),
+       "нет числа в строке 54;no number in line 54"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const NozzleParams before = Nozzle;
+    std::string header = "old", reason;
+    EXPECT_FALSE(Read(c.bytes, header, reason));
+    EXPECT_TRUE(SameSet(Nozzle, before));
+    EXPECT_FALSE(Propellant.Chosen);
+    if (c.reason) {
+      EXPECT_EQ(reason, cp::Utf8ToCp866(c.reason));
+    }
+  }
 }
 
 TEST_F(ParamFileTest, ValuesSurviveWithTheirDecimalsAndALargeScaleIsCutToZero) {

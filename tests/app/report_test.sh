@@ -103,7 +103,10 @@ refuse "Cannot evaluate: values out of range" --set AmbientPressure=1e-30
 refuse "Cannot evaluate: values out of range" --set ExitDiameter=1e38
 refuse "Длина сопла не может быть отрицательной / Nozzle length must not be negative" \
   --set NozzleLength=-1
-refuse "unknown field" --set GasConstant=300
+refuse "Heat ratio must be above 1 and at most 5/3" --set HeatRatio=1
+refuse "Показатель адиабаты должен быть больше 1 и не больше 5/3" --set HeatRatio=1.7
+refuse "Gas constant must be above zero" --set GasConstant=0
+refuse "unknown field" --set CriticalPressure=300
 refuse "unknown field" --set Foo=1
 refuse "not a number" --set HalfAngle=abc
 refuse "not a number" --set HalfAngle=nan

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/gas_flow.h"
+#include "app/propellant.h"
 #include "app/report.h"
 #include "base/codepage.h"
 #include "support/fresh_system.h"
@@ -38,6 +39,25 @@ TEST_F(ReportTest, DefaultReport) {
   EXPECT_EQ(std::count(t.begin(), t.begin() + block + 1, '\n'), 10 + 1 + 41 + 1);
   EXPECT_EQ(t.find("nan"), std::string::npos);
   EXPECT_EQ(Nozzle.ExitPressure, 101391.36f);  // the report leaves its results in the set
+}
+
+// The gas is reported as the fields HeatRatio and GasConstant; the propellant's two lines come
+// after the fields only when CEA gave the gas.
+TEST_F(ReportTest, ThePropellantIsReportedWhenChosen) {
+  EXPECT_EQ(BuildReport().text.find("Propellant"), std::string::npos);
+  Nozzle.HeatRatio = 1.2124593f;
+  Nozzle.GasConstant = 355.59433f;
+  std::string t = BuildReport().text;
+  EXPECT_TRUE(HasLine(t, "HeatRatio 1.2124593"));
+  EXPECT_TRUE(HasLine(t, "GasConstant 355.59433"));
+  EXPECT_EQ(t.find("MixtureRatio"), std::string::npos);
+  Propellant.Chosen = true;
+  Propellant.InEffect.Oxidiser = "LOX";
+  Propellant.InEffect.Fuel = "LH2";
+  Propellant.InEffect.MixtureRatio = 5.5f;
+  t = BuildReport().text;
+  EXPECT_NE(t.find("AmbientX 0\nPropellant LOX/LH2\nMixtureRatio 5.5\nBisectionSteps "),
+            std::string::npos);
 }
 
 TEST_F(ReportTest, WithoutResultsOnlyTheContourIsComputed) {

@@ -56,7 +56,7 @@ TEST_F(UnsavedChangesTest, ExactlyTheInputsTheFileStoresCount) {
     EXPECT_EQ(SetIsUnsaved(), expected) << field.name;
     counted += expected;
   }
-  EXPECT_EQ(counted, 15);
+  EXPECT_EQ(counted, 17);  // with the heat ratio and gas constant, which a non-air file keeps
 }
 
 TEST_F(UnsavedChangesTest, TheCopyIsTakenAfterSavesAndLoadsAndAValueTypedBackIsNoChange) {

@@ -94,7 +94,7 @@ MANWIDTH=200 LC_ALL=C.UTF-8 man --warnings -l "$page" >man.txt 2>man.err || fail
 [ -s man.err ] && fail "man -l warns: $(cat man.err)"
 "$nozzle" --help >help.txt
 for word in $(grep -oE -- '--[a-z-]+' help.txt | sort -u) \
-  $(sed -n '/^Fields/,$p' help.txt | tail -n +2); do
+  $(sed -n '/^Fields/,/^$/p' help.txt | tail -n +2); do
   # A paragraph's tag: the option or field at the page's indent, then its value or nothing.
   grep -qE -- "^ {7}$word( |\$)" man.txt || fail "the manual page has no paragraph for $word"
 done
@@ -102,5 +102,6 @@ zcat "$usr/share/doc/nozzle/changelog.gz" | head -1 | grep -q "^nozzle ($version
   fail "the changelog is not of version $version"
 [ -f "$usr/share/doc/nozzle/copyright" ] || fail "no copyright file"
 [ -f "$usr/share/doc/nozzle/README.md" ] || fail "no README"
+[ -f "$usr/share/nozzle/cea_gas.py" ] || fail "no CEA script beside the program"
 
 finish package_test
