@@ -12,6 +12,7 @@ set(NOZZLE_DESKTOP_PLATFORM
   ${platform_dir}/cups_library.cpp
   ${platform_dir}/sdl_backend.cpp
   ${platform_dir}/sdl_question_box.cpp
+  ${platform_dir}/x11_errors.cpp
   ${platform_dir}/headless_backend.cpp
   ${platform_dir}/printer_cups.cpp
   ${platform_dir}/printer_pdf.cpp

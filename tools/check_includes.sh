@@ -18,7 +18,7 @@ declare -A allowed=(
   [drawing]="base device dialog view drawing"
   [app]="base device drawing view dialog app"
 )
-library='^(SDL|cups/|cairo|png\.h|emscripten)'
+library='^(SDL|cups/|cairo|png\.h|emscripten|X11/)'
 posix='^(unistd\.h|fcntl\.h|dirent\.h|sys/|poll\.h|pwd\.h|dlfcn\.h)'
 
 violations=0

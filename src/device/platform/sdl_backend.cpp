@@ -8,6 +8,7 @@
 #include "device/framebuffer.h"
 #include "device/platform/sdl_library.h"
 #include "device/platform/sdl_question_box.h"
+#include "device/platform/x11_errors.h"
 #include "device/program_window.h"
 
 namespace {
@@ -336,6 +337,7 @@ bool InstallSdlBackend(std::string& error) {
     return false;
   }
   const std::string driver = SdlLib.SDL_GetCurrentVideoDriver();
+  if (driver == "x11") KeepGoingAfterStaleWindowErrors();
   if (!chosen && (driver == "offscreen" || driver == "dummy")) {
     SdlLib.SDL_Quit();
     error = "no display answers";
