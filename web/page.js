@@ -237,6 +237,14 @@ Module.nozzle = (function () {
       seen = now;
     },
 
+    canvasOrigin() {
+      if (!canvas) return [0, 0];
+      const r = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      return [Math.round((r.left + window.scrollX) * ratio),
+              Math.round((r.top + window.scrollY) * ratio)];
+    },
+
     showCursor(visible) {
       if (canvas) canvas.style.cursor = visible ? "default" : "none";
     },

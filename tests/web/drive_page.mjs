@@ -3,10 +3,12 @@
 //   node drive_page.mjs URL NOZZLE_BINARY WORK_DIR
 // 1. the same key script typed into the page and given to the headless program draws the
 //    same pixels (both draw the same framebuffer);
-// 2. a value changed through the menus changes the results table;
+// 2. a value changed through the menus changes the results table; the zoom window follows the
+//    mouse and the arrows and is left with its keys and buttons, as the headless program's;
 // 3. a parameter file saved through the menus survives a reload and loads back;
 // 4. an exported drawing arrives as a download.
-// Prints its measurements (first frame, sizes, key to frame) and exits non-zero on a failure.
+// Prints its measurements (first frame, sizes, key to frame, the work of an idle page and of a
+// waiting zoom window) and exits non-zero on a failure.
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -106,12 +108,37 @@ function tokens(script) {
 }
 
 async function idle(page) {
-  await page.waitForFunction(
-      () => Module.nozzle && Module.nozzle.waiting && Module.nozzle.pending() === 0,
-      {polling: 5, timeout: 30000});
+  try {
+    await page.waitForFunction(
+        () => Module.nozzle && Module.nozzle.waiting && Module.nozzle.pending() === 0,
+        {polling: 5, timeout: 30000});
+  } catch (e) {
+    throw new Error("the program did not come back to wait for a key within 30 s");
+  }
+}
+
+// A mouse token of the key script ("Move X Y", "Click X Y", "RightClick X Y", "WheelUp",
+// "WheelDown") as DevTools mouse events at that canvas pixel (the page's pixel ratio is 1).
+const BUTTONS = {Click: ["left", 1], RightClick: ["right", 2], MiddleClick: ["middle", 4]};
+
+async function mouse(cdp, name) {
+  const [what, x = 0, y = 0] = name.split(" ");
+  const at = {x: Number(x), y: Number(y)};
+  if (what === "Move") {
+    await cdp.send("Input.dispatchMouseEvent", {type: "mouseMoved", ...at});
+  } else if (BUTTONS[what]) {
+    const [button, buttons] = BUTTONS[what];
+    await cdp.send("Input.dispatchMouseEvent",
+                   {type: "mousePressed", button, buttons, clickCount: 1, ...at});
+    await cdp.send("Input.dispatchMouseEvent",
+                   {type: "mouseReleased", button, buttons: 0, clickCount: 1, ...at});
+  } else {
+    throw new Error("no such mouse token: " + name);
+  }
 }
 
 async function press(cdp, token) {
+  if (token.name !== undefined && token.name.includes(" ")) return mouse(cdp, token.name);
   let ev;
   let modifiers = 0;
   if (token.text !== undefined) {
@@ -207,6 +234,22 @@ function comparePdfPages(web, desktop) {
               "drawn as the desktop draws them");
 }
 
+// Waiting for a key costs the page nothing: over two idle seconds the main thread is busy for
+// less than 1 % of the time.
+async function checkIdle(page, cdp, what) {
+  await idle(page);
+  await cdp.send("Performance.enable");
+  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
+      .find((m) => m.name === "TaskDuration").value;
+  const frames = await page.evaluate(() => Module.nozzle.frames);
+  const busy0 = await busy();
+  await new Promise((r) => setTimeout(r, 2000));
+  const work = (await busy()) - busy0;
+  const shown = (await page.evaluate(() => Module.nozzle.frames)) - frames;
+  console.log(`${what}: ${(work * 1000).toFixed(1)} ms of work in 2 s, ${shown} frame(s) shown`);
+  if (work > 0.02 || shown > 0) fail(`${what}: the page worked ${work.toFixed(3)} s in 2 s`);
+}
+
 async function openPage(browser) {
   const page = await browser.newPage();
   await page.setViewport({width: W, height: H, deviceScaleFactor: 1});
@@ -259,6 +302,33 @@ try {
   await type(page, cdp, change);
   compare("ambient pressure changed", await canvasPixels(page),
           headlessPixels(script + "{Esc}" + change, "ambient"));
+
+  // The zoom window follows the mouse and the arrows, takes its corners from clicks and is
+  // left with Esc, "[" and the right button, as the headless program does with the same
+  // events; while its cursor waits the page does no work.
+  const zoomCorner = "Z{Move 400 200}{Right}{Right}{Up}";
+  await type(page, cdp, zoomCorner);
+  let zoomKeys = script + "{Esc}" + change + zoomCorner;
+  compare("zoom window, first corner moved by mouse and keys", await canvasPixels(page),
+          headlessPixels(zoomKeys, "zoom-corner"));
+  await checkIdle(page, cdp, "idle in the zoom window");
+  await page.evaluate(() => { Module.nozzle.keyToFrameMs = 0; });
+  await type(page, cdp, "{Left}");
+  const cursorKey = await page.evaluate(() => Module.nozzle.keyToFrameMs);
+  console.log(`key to frame in the zoom window: ${cursorKey.toFixed(1)} ms in the page`);
+  if (!(cursorKey > 0) || cursorKey >= 1000 / 60)
+    fail(`a key in the zoom window took ${cursorKey.toFixed(1)} ms to its frame`);
+  const zoomRect = "{Move 420 210}{Click 420 210}{Move 700 450}{Down}";
+  await type(page, cdp, zoomRect);
+  zoomKeys += "{Left}" + zoomRect;
+  compare("zoom window, the rectangle to the second corner", await canvasPixels(page),
+          headlessPixels(zoomKeys, "zoom-rect"));
+  const zoomDone = "{Move 650 430}{Click 650 430}Z{Move 100 100}{Esc}Z[" +
+                   "Z{Move 300 300}{RightClick 300 300}Z{Move 200 150}{Click 200 150}]";
+  await type(page, cdp, zoomDone);
+  zoomKeys += zoomDone;
+  compare("zoom window applied, then left with Esc, [, the right button and ]",
+          await canvasPixels(page), headlessPixels(zoomKeys, "zoom-done"));
 
   // A parameter file saved through the menus is kept in the browser's storage: after a reload
   // the file dialog lists it and loading it draws what the headless program draws from the
@@ -342,16 +412,8 @@ try {
     comparePdfPages(pdf, path.join(desktopPrint, "NOZZLE.pdf"));
   }
 
-  // Waiting for a key costs the page nothing: over two idle seconds the main thread is busy
-  // for a small fraction of the time.
-  await cdp.send("Performance.enable");
-  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
-      .find((m) => m.name === "TaskDuration").value;
-  const busy0 = await busy();
-  await new Promise((r) => setTimeout(r, 2000));
-  const idleBusy = (await busy()) - busy0;
-  console.log(`idle: ${(idleBusy * 1000).toFixed(1)} ms of work in 2 s`);
-  if (idleBusy > 0.2) fail(`the idle page worked ${idleBusy.toFixed(3)} s in 2 s`);
+  // Waiting for a key costs the page nothing.
+  await checkIdle(page, cdp, "idle");
 
   // "~" ends the program; the page says so and offers a new start.
   await type(page, cdp, "{Esc}");

@@ -33,6 +33,9 @@ EM_JS(int, WebConfirm, (const char* utf8), { return confirm(UTF8ToString(utf8)) 
 EM_JS(void, WebFilesChanged, (), { Module.nozzle.filesChanged(); });
 EM_JS(void, WebProgramEnded, (), { Module.nozzle.ended(); });
 EM_JS(void, WebShowCursor, (int visible), { Module.nozzle.showCursor(visible); });
+// The canvas's top-left corner in the page, in canvas pixels.
+EM_JS(int, WebCanvasLeft, (), { return Module.nozzle.canvasOrigin()[0]; });
+EM_JS(int, WebCanvasTop, (), { return Module.nozzle.canvasOrigin()[1]; });
 // clang-format on
 
 namespace {
@@ -177,6 +180,29 @@ void Present() {
   WebShow(reinterpret_cast<const std::uint8_t*>(Web.rgba.data()), Screen.width, Screen.height);
 }
 
+// The page's pixels stand for the screen: the client area starts where the canvas lies in the
+// page, and the pointer is where the canvas last saw it.
+void ClientOrigin(int& x, int& y) {
+  x = WebCanvasLeft();
+  y = WebCanvasTop();
+}
+
+void MouseScreen(int& x, int& y) {
+  ClientOrigin(x, y);
+  x += Window.mouse.x;
+  y += Window.mouse.y;
+}
+
+// A page cannot move the user's pointer. The pointer's known place goes where the program put
+// it, so the cursor takes only a real move of the mouse for one (and then follows the pointer
+// to where it really is); without this every look at the mouse would see it elsewhere and the
+// cursor would chase it without ever waiting for a key.
+void WarpMouse(int x, int y) {
+  int ox, oy;
+  ClientOrigin(ox, oy);
+  MouseMove(x - ox, y - oy);
+}
+
 bool AskYesNo(const std::string& text, const std::string& caption) {
   const std::string question = cp::Cp866ToUtf8(caption) + "\n\n" + cp::Cp866ToUtf8(text);
   return WebConfirm(question.c_str()) != 0;
@@ -198,6 +224,9 @@ bool InstallWebBackend(std::string&) {
   b.Poll = Poll;
   b.Wait = Wait;
   b.Present = Present;
+  b.ClientOrigin = ClientOrigin;
+  b.MouseScreen = MouseScreen;
+  b.WarpMouse = WarpMouse;
   b.ShowCursor = [](bool visible) { WebShowCursor(visible ? 1 : 0); };
   b.AskYesNo = AskYesNo;
   // A pause lets the page run, so the splash and the entry's pauses never freeze it.
