@@ -18,9 +18,228 @@ Module.nozzle = (function () {
   let canvas = null;
   let context = null;
   let running = false;
-  let seen = new Map();  // file name -> modification time already stored or offered
-  let syncing = 0;       // writes of the folder to the browser's storage under way
   let keyAt = null;      // when the newest key arrived, until its frame is shown
+
+  // [The folder in the browser's storage]
+  // The program's folder is in memory, and each of its files is also kept in IndexedDB in the
+  // layout of the runtime's own IDBFS (a database named after the folder, entries keyed by
+  // path with their time stamps), so files saved by earlier pages are found again. A file goes
+  // to storage as soon as it is complete (closed after writing, or renamed into place), one file
+  // at a time: a page never writes its whole copy of the folder, so two pages of the site never
+  // remove or revert each other's files. Before the program lists the folder or looks a name up
+  // in it, the page reads the storage again and takes over what other pages changed; those
+  // pages also announce each file they stored, and a line on the page names what changed.
+  const store = (function () {
+    const DB_VERSION = 21, ENTRIES = "FILE_DATA";
+    let db = null;
+    let channel = null;
+    const known = new Map();  // path -> time stamp (ms) of the stored version this page holds
+    const dirty = new Map();  // path -> number of this page's change not yet stored
+    let changes = 0;
+    let quiet = 0;            // > 0 while the page itself puts stored files into the folder
+    let reading = Promise.resolve([]);
+
+    function inFolder(path) { return path.startsWith(FOLDER + "/"); }
+    // The save's temporary copies (hidden names) and the drawing store's scratch files stay in
+    // memory only.
+    function kept(path) {
+      const name = path.slice(path.lastIndexOf("/") + 1);
+      return inFolder(path) && !name.startsWith(".") && !/\.tmp$/i.test(name);
+    }
+    function absolute(path) { return PATH_FS.resolve(path); }
+
+    function request(r) {
+      return new Promise((resolve, reject) => {
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+      });
+    }
+
+    function open() {
+      const r = indexedDB.open(FOLDER, DB_VERSION);
+      r.onupgradeneeded = () => {
+        const d = r.result;
+        const entries = d.objectStoreNames.contains(ENTRIES) ? r.transaction.objectStore(ENTRIES)
+                                                             : d.createObjectStore(ENTRIES);
+        if (!entries.indexNames.contains("timestamp"))
+          entries.createIndex("timestamp", "timestamp", {unique: false});
+      };
+      return request(r).then((d) => {
+        db = d;
+        if (typeof BroadcastChannel !== "undefined") {
+          channel = new BroadcastChannel("nozzle-folder:" + FOLDER);
+          channel.onmessage = () => refresh().then(tell);
+        }
+      });
+    }
+
+    // Every stored path with its time stamp.
+    function stamps() {
+      return new Promise((resolve, reject) => {
+        const found = new Map();
+        const tx = db.transaction([ENTRIES], "readonly");
+        const cursor = tx.objectStore(ENTRIES).index("timestamp").openKeyCursor();
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) return;
+          found.set(c.primaryKey, c.key.getTime());
+          c.continue();
+        };
+        tx.oncomplete = () => resolve(found);
+        tx.onerror = () => reject(tx.error);
+      });
+    }
+
+    function load(paths) {
+      const tx = db.transaction([ENTRIES], "readonly");
+      const entries = tx.objectStore(ENTRIES);
+      return Promise.all(paths.map((path) => request(entries.get(path))));
+    }
+
+    function putInFolder(path, entry) {
+      if (FS.isDir(entry.mode)) {
+        FS.mkdirTree(path);
+        return;
+      }
+      FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+      FS.writeFile(path, entry.contents);
+      FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+    }
+
+    function removeFromFolder(path) {
+      try {
+        if (FS.isDir(FS.stat(path).mode)) FS.rmdir(path);
+        else FS.unlink(path);
+      } catch (e) {
+        // Already gone, or a folder that still holds this page's files.
+      }
+    }
+
+    // Takes over what other pages stored or removed since this page last looked, leaving alone
+    // what this page changed and has not stored yet. Resolves to the paths that changed.
+    async function takeOver() {
+      if (!db) return [];
+      const stored = await stamps();
+      const before = new Map(known);
+      const wanted = [...stored.keys()].filter(
+          (path) => inFolder(path) && !dirty.has(path) && known.get(path) !== stored.get(path));
+      wanted.sort();
+      const entries = await load(wanted);
+      const changed = [];
+      // Nothing of the page runs between here and the end: the folder changes in one step.
+      const untouched = (path) => !dirty.has(path) && known.get(path) === before.get(path);
+      quiet += 1;
+      try {
+        wanted.forEach((path, i) => {
+          const entry = entries[i];
+          if (!entry || !untouched(path)) return;
+          putInFolder(path, entry);
+          known.set(path, entry.timestamp.getTime());
+          changed.push(path);
+        });
+        for (const path of [...before.keys()].sort().reverse()) {
+          if (stored.has(path) || !untouched(path)) continue;
+          removeFromFolder(path);
+          known.delete(path);
+          changed.push(path);
+        }
+      } finally {
+        quiet -= 1;
+      }
+      return changed;
+    }
+
+    function refresh() {
+      reading = reading.then(takeOver, takeOver).catch((e) => {
+        console.warn("the browser's storage cannot be read:", e);
+        return [];
+      });
+      return reading;
+    }
+
+    // One line names the files that other pages changed.
+    function tell(paths) {
+      const names = paths.filter((p) => !FS.analyzePath(p).exists || FS.isFile(FS.stat(p).mode))
+                         .map((p) => p.slice(FOLDER.length + 1));
+      if (names.length)
+        status("Файлы изменены в другой вкладке / changed in another tab: " + names.join(", "));
+      return paths;
+    }
+
+    // Stores one path as the folder holds it now (or removes it from storage when it is gone).
+    function write(path) {
+      const number = dirty.get(path);
+      let entry = null;
+      try {
+        const st = FS.stat(path);
+        if (FS.isDir(st.mode)) entry = {timestamp: st.mtime, mode: st.mode};
+        else if (FS.isFile(st.mode))
+          entry = {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path)};
+      } catch (e) {
+        entry = null;
+      }
+      const tx = db.transaction([ENTRIES], "readwrite");
+      const entries = tx.objectStore(ENTRIES);
+      if (entry) entries.put(entry, path);
+      else entries.delete(path);
+      tx.oncomplete = () => {
+        if (entry) known.set(path, entry.timestamp.getTime());
+        else known.delete(path);
+        if (dirty.get(path) === number) dirty.delete(path);
+        if (channel) channel.postMessage(path);
+      };
+      tx.onabort = () => console.warn("cannot store " + path + ":", tx.error);
+      // Committed at once, not when the program next lets the page run.
+      if (tx.commit) tx.commit();
+    }
+
+    function touched(path) {
+      if (quiet || !kept(path)) return false;
+      dirty.set(path, ++changes);
+      if (db) write(path);
+      return true;
+    }
+
+    // The runtime's file calls that complete or remove a file in the folder store it at once.
+    function watch() {
+      const after = (name, then) => {
+        const call = FS[name];
+        FS[name] = function (...args) {
+          const result = call.apply(this, args);
+          then(...args);
+          return result;
+        };
+      };
+      const written = (path) => {
+        if (touched(path)) completed(path);
+      };
+      after("close", (stream) => {
+        if (stream.path && (stream.flags & 3) !== 0) written(stream.path);
+      });
+      after("rename", (from, to) => {
+        touched(absolute(from));
+        written(absolute(to));
+      });
+      after("unlink", (path) => touched(absolute(path)));
+      after("mkdir", (path) => touched(absolute(path)));
+      after("rmdir", (path) => touched(absolute(path)));
+    }
+
+    return {open, refresh, tell, watch, unwritten: () => dirty.size > 0};
+  })();
+
+  // A file the program completed: a drawing or printed sheets are also offered as a download.
+  let adding = false;
+  function completed(path) {
+    if (adding) return;
+    try {
+      if (FS.isFile(FS.stat(path).mode)) offerDownload(path);
+    } catch (e) {
+      // Removed again at once.
+    }
+  }
+
+  // [Events]
 
   function push(event) {
     queue.push(event);
@@ -69,6 +288,12 @@ Module.nozzle = (function () {
     e.preventDefault();
   }
 
+  let sleeper = null;  // ends the program's current pause
+  function hurry() {
+    Module.nozzle.leaving = true;
+    if (sleeper) sleeper();
+  }
+
   function listen() {
     window.addEventListener("keydown", onKeyDown);
     canvas.addEventListener("mousemove", (e) => {
@@ -87,9 +312,20 @@ Module.nozzle = (function () {
     document.addEventListener("visibilitychange", () => {
       if (!document.hidden) push({kind: EXPOSE, fields: []});
     });
+    // Leaving the page: the program first finishes the keys already typed (a save among them
+    // is then stored at once). Only what may not be in the browser's storage yet is worth a
+    // question: a file not written back, or keys whose work had not finished.
     window.addEventListener("beforeunload", (e) => {
-      if (running) e.preventDefault();
+      const busy = running && !(Module.nozzle.waiting && queue.length === 0);
+      hurry();
+      // The user may stay: the program goes back to its own pace.
+      setTimeout(() => { Module.nozzle.leaving = false; }, 0);
+      if (!busy && !store.unwritten()) return;
+      e.preventDefault();
+      e.returnValue = "";
     });
+    window.addEventListener("pagehide", hurry);
+    window.addEventListener("pageshow", () => { Module.nozzle.leaving = false; });
     document.addEventListener("dragover", (e) => e.preventDefault());
     document.addEventListener("drop", (e) => {
       e.preventDefault();
@@ -109,9 +345,12 @@ Module.nozzle = (function () {
   function addFile(file) {
     const name = file.name.replace(/[\/\\]/g, "_");
     file.arrayBuffer().then((data) => {
-      FS.writeFile(FOLDER + "/" + name, new Uint8Array(data));
-      seen.set(name, FS.stat(FOLDER + "/" + name).mtime.getTime());
-      FS.syncfs(false, () => {});
+      adding = true;
+      try {
+        FS.writeFile(FOLDER + "/" + name, new Uint8Array(data));
+      } finally {
+        adding = false;
+      }
       status("+ " + name);
     });
   }
@@ -125,21 +364,12 @@ Module.nozzle = (function () {
     status.timer = setTimeout(() => { line.hidden = true; }, 4000);
   }
 
-  function listFiles() {
-    const files = new Map();
-    for (const name of FS.readdir(FOLDER)) {
-      if (name === "." || name === "..") continue;
-      const st = FS.stat(FOLDER + "/" + name);
-      if (FS.isFile(st.mode)) files.set(name, st.mtime.getTime());
-    }
-    return files;
-  }
-
   // Parameter files stay in the folder; everything else the program writes there (drawings,
   // printed sheets) is also handed to the browser as a download.
-  function offerDownload(name) {
-    if (/\.sop$/i.test(name) || /\.tmp$/i.test(name) || /\.zbf$/i.test(name)) return;
-    const data = FS.readFile(FOLDER + "/" + name);
+  function offerDownload(path) {
+    const name = path.slice(path.lastIndexOf("/") + 1);
+    if (/\.sop$/i.test(name) || /\.zbf$/i.test(name)) return;
+    const data = FS.readFile(path);
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([data], {type: "application/octet-stream"}));
     link.download = name;
@@ -154,14 +384,15 @@ Module.nozzle = (function () {
     canvas: null,
     downloads: [],
 
-    // Before the program starts: the folder in the browser's storage is mounted and read.
+    // Before the program starts: the folder is read from the browser's storage.
     mountFolder() {
       FS.mkdir(FOLDER);
-      FS.mount(IDBFS, {}, FOLDER);
+      store.watch();
       addRunDependency("nozzle-folder");
-      FS.syncfs(true, () => {
+      store.open().then(() => store.refresh()).catch((e) => {
+        console.warn("the browser's storage cannot be read:", e);
+      }).then(() => {
         FS.chdir(FOLDER);
-        seen = listFiles();
         removeRunDependency("nozzle-folder");
       });
     },
@@ -202,8 +433,23 @@ Module.nozzle = (function () {
         };
       });
     },
+    // Before the program lists the folder or looks a name up: what other pages changed.
+    refreshFolder() { return store.refresh().then(store.tell); },
+    // A pause of the program; while the user is leaving, it ends at once.
+    sleep(ms) {
+      return new Promise((resolve) => {
+        const done = () => {
+          clearTimeout(timer);
+          sleeper = null;
+          resolve();
+        };
+        const timer = setTimeout(done, ms);
+        sleeper = done;
+      });
+    },
+    leaving: false,
     // For tests: the folder is in the browser's storage as the program left it.
-    synced() { return syncing === 0; },
+    synced() { return !store.unwritten(); },
     // For tests: the program waits for a key with nothing queued.
     waiting: false,
     pending() { return queue.length; },
@@ -220,22 +466,6 @@ Module.nozzle = (function () {
     },
     frames: 0,
     keyToFrameMs: 0,  // from the newest key to the first frame shown after it
-
-    // Called whenever the program waits: what it wrote is stored, and new drawings offered.
-    filesChanged() {
-      const now = listFiles();
-      let changed = false;
-      now.forEach((time, name) => {
-        if (seen.get(name) === time) return;
-        changed = true;
-        offerDownload(name);
-      });
-      if (changed || now.size !== seen.size) {
-        syncing += 1;
-        FS.syncfs(false, () => { syncing -= 1; });
-      }
-      seen = now;
-    },
 
     canvasOrigin() {
       if (!canvas) return [0, 0];

@@ -250,10 +250,22 @@ async function checkIdle(page, cdp, what) {
   if (work > 0.02 || shown > 0) fail(`${what}: the page worked ${work.toFixed(3)} s in 2 s`);
 }
 
+// Closes the tab as its user would, running its question before leaving.
+async function closeAsUser(page) {
+  const closed = new Promise((resolve) => page.once("close", resolve));
+  await page.close({runBeforeUnload: true});
+  await closed;
+}
+
 async function openPage(browser) {
   const page = await browser.newPage();
   await page.setViewport({width: W, height: H, deviceScaleFactor: 1});
-  page.on("dialog", (d) => d.accept());
+  // Every question is answered yes; a question before leaving is counted (and leaves).
+  page.leaveAsked = 0;
+  page.on("dialog", (d) => {
+    if (d.type() === "beforeunload") page.leaveAsked += 1;
+    d.accept();
+  });
   page.on("pageerror", (e) => fail("page error: " + e.message));
   const started = Date.now();
   await page.goto(url);
@@ -272,13 +284,13 @@ if (process.getuid?.() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({executablePath: findChromium(), args});
 try {
   let {page, cdp, firstFrame} = await openPage(browser);
-  await page.evaluate(() => new Promise((resolve) => {
-    // Each run starts with an empty folder in the browser's storage.
+  // Each run starts with an empty folder in the browser's storage.
+  await page.evaluate(() => {
     for (const name of FS.readdir("/nozzle"))
       if (name !== "." && name !== ".." && FS.isFile(FS.stat("/nozzle/" + name).mode))
         FS.unlink("/nozzle/" + name);
-    FS.syncfs(false, resolve);
-  }));
+  });
+  await page.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000});
   console.log(`first frame: ${firstFrame} ms after the page was asked for`);
 
   // The help screen, then the main screen with the gas submenu open.
@@ -421,6 +433,31 @@ try {
   await page.waitForFunction(() => !document.getElementById("ended").hidden, {timeout: 10000});
   console.log("the end of the program is shown with a way to start again");
   await page.close();
+
+  // A save is in the browser's storage as soon as the file is complete, and a page that is
+  // closed first finishes the keys already typed: the tab closed 10 ms after the Enter that
+  // saves (inside the entry's pause after Enter) keeps the file. Leaving asks only while a
+  // file is not yet written back, so a page whose files are all stored closes without one.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}11quick{Enter}");
+  await press(cdp, {name: "Enter"});
+  await new Promise((r) => setTimeout(r, 10));
+  await page.close();
+  const desktopQuick = path.join(work, "desktop-quick");
+  fs.mkdirSync(desktopQuick);
+  execFileSync(nozzle, ["--headless", "--keys", "{Esc}11quick{Enter}{Enter}"], {cwd: desktopQuick});
+  const [quickName] = fs.readdirSync(desktopQuick);
+  ({page, cdp} = await openPage(browser));
+  const quick = await page.evaluate((name) => FS.analyzePath("/nozzle/" + name).exists &&
+                                              Array.from(FS.readFile("/nozzle/" + name)), quickName);
+  if (!quick) fail(`the tab closed 10 ms after a save lost ${quickName}`);
+  else if (!Buffer.from(quick).equals(fs.readFileSync(path.join(desktopQuick, quickName))))
+    fail(`${quickName} saved just before the tab closed differs from the desktop's`);
+  else console.log(`the tab closed 10 ms after a save kept ${quickName}`);
+  await type(page, cdp, "{Esc}");
+  await closeAsUser(page);
+  if (page.leaveAsked) fail("leaving a page whose files were all stored asked a question");
+  else console.log("leaving a page whose files are all stored asks no question");
 
   // A high-density screen: the canvas has the screen's pixels and the picture is drawn at
   // that size, as the desktop draws a window of that many pixels.

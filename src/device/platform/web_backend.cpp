@@ -28,9 +28,12 @@ EM_JS(int, WebNextEvent, (int* fields, char* text, int capacity), {
 EM_ASYNC_JS(void, WebWaitForEvent, (int timeoutMs), {
   await Module.nozzle.waitForEvent(timeoutMs);
 });
+// A pause that lets the page run; the page ends it early when the user leaves.
+EM_ASYNC_JS(void, WebSleep, (int ms), { await Module.nozzle.sleep(ms); });
+// Whether the user is leaving the page: the program then finishes what it was doing at once.
+EM_JS(int, WebLeaving, (), { return Module.nozzle.leaving ? 1 : 0; });
 EM_JS(void, WebShow, (const std::uint8_t* rgba, int w, int h), { Module.nozzle.show(rgba, w, h); });
 EM_JS(int, WebConfirm, (const char* utf8), { return confirm(UTF8ToString(utf8)) ? 1 : 0; });
-EM_JS(void, WebFilesChanged, (), { Module.nozzle.filesChanged(); });
 EM_JS(void, WebProgramEnded, (), { Module.nozzle.ended(); });
 EM_JS(void, WebShowCursor, (int visible), { Module.nozzle.showCursor(visible); });
 // The canvas's top-left corner in the page, in canvas pixels.
@@ -54,9 +57,12 @@ enum class PageEvent {
 
 constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
 
+constexpr long kMsPerDay = 24L * 60 * 60 * 1000;
+
 struct WebState {
   std::vector<std::uint32_t> rgba;  // the framebuffer as canvas bytes (R, G, B, A in memory)
   double lastYieldMs = 0;           // when a long drawing last let the page run
+  long skippedMs = 0;               // pauses passed over while the user was leaving the page
 };
 
 WebState Web;
@@ -156,14 +162,27 @@ void Poll() {
   // A long drawing polls the keyboard; letting the page run now and then is what shows its
   // progress on the canvas and brings in the keys that may stop it.
   const double now = emscripten_get_now();
-  if (now - Web.lastYieldMs >= kPollPresentMs) {
+  if (now - Web.lastYieldMs >= kPollPresentMs && !WebLeaving()) {
     Web.lastYieldMs = now;
-    emscripten_sleep(0);
+    WebSleep(0);
   }
 }
 
+// While the user leaves the page, a pause (the entry's pause after Enter, say) passes at once on
+// the program's clock: the program finishes the work of the keys already typed, a save
+// included, before the page goes, and stops at its next wait for a key.
+void Sleep(int ms) {
+  ms = ms > 0 ? ms : 0;
+  if (WebLeaving()) {
+    Web.skippedMs = (Web.skippedMs + ms) % kMsPerDay;
+    return;
+  }
+  WebSleep(ms);
+}
+
+long TimeOfDayMs() { return (RealTimeOfDayMs() + Web.skippedMs) % kMsPerDay; }
+
 void Wait(int timeoutMs) {
-  WebFilesChanged();
   WebWaitForEvent(timeoutMs);
   Web.lastYieldMs = emscripten_get_now();
   Poll();
@@ -230,10 +249,8 @@ bool InstallWebBackend(std::string&) {
   b.ShowCursor = [](bool visible) { WebShowCursor(visible ? 1 : 0); };
   b.AskYesNo = AskYesNo;
   // A pause lets the page run, so the splash and the entry's pauses never freeze it.
-  b.Sleep = [](int ms) { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); };
-  b.Finish = [] {
-    WebFilesChanged();
-    WebProgramEnded();
-  };
+  b.Sleep = Sleep;
+  b.TimeOfDayMs = TimeOfDayMs;
+  b.Finish = [] { WebProgramEnded(); };
   return true;
 }
