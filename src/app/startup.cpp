@@ -4,6 +4,7 @@
 #include "app/nozzle_picture.h"
 #include "app/report.h"
 #include "device/device_table.h"
+#include "device/directory.h"
 #include "device/framebuffer.h"
 #include "device/printer.h"
 #include "device/program_window.h"
@@ -34,6 +35,7 @@ void StartModules() {
   FramebufferStart();
   DeviceTableStart();
   WindowDeviceStart();
+  DirectoryScopeStart();
   PrinterPlatformStart();
   PrinterStart();
   FontStart();

@@ -5,6 +5,10 @@
 
 #include "base/codepage.h"
 
+DirectoryScopeState DirectoryScope;
+
+void DirectoryScopeStart() { DirectoryScope = DirectoryScopeState{}; }
+
 namespace {
 
 // The listing in progress: one open directory stream at a time.
@@ -112,6 +116,7 @@ void SplitEntryName(const std::string& name, std::string& base, std::string& ext
 
 bool FindFirstEntry(int mode, const std::string& mask, DirEntry& entry) {
   CloseListing();
+  DirectoryScope.Refresh();
   Directory.mode = mode;
   Directory.mask = mask;
   Directory.stream = opendir(".");

@@ -8,12 +8,27 @@
 
 #include "device/device_table.h"
 
+// What others may change in the current directory. A platform whose folder is shared with
+// other running copies of the program (the web page's folder, shared by the site's tabs)
+// fills Refresh, which brings the current directory up to date with their changes; the
+// listing and every lookup of a name call it first, so a listing shows what others saved and
+// a save asks before it replaces their file.
+struct DirectoryScopeState {
+  void (*Refresh)() = [] {};
+};
+
+extern DirectoryScopeState DirectoryScope;
+
+// Module start: nothing is shared.
+void DirectoryScopeStart();
+
 // Attribute bit of entries that are hidden (names beginning with a dot, "." and ".." aside).
 inline constexpr int kHiddenAttr = 0x02;
 
 // Starts a listing. Mode 0: ordinary files matching the DOS-style mask ("*.SOP"; hidden files
 // and directories left out). Mode 1: every entry, directories included, the mask ignored.
-// Fills entry with the first one; false (attr -1, names empty) when there is none.
+// Fills entry with the first one; false (attr -1, names empty) when there is none. The
+// directory is brought up to date first (DirectoryScope.Refresh).
 bool FindFirstEntry(int mode, const std::string& mask, DirEntry& entry);
 
 // The next entry of the listing started last; false (attr -1, names empty) at its end.

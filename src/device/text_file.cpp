@@ -149,6 +149,7 @@ bool ReadLine(TextFile& f, std::string& line) {
 bool AtEnd(const TextFile& f) { return f.pos >= f.bytes.size(); }
 
 std::string DiskName(std::string_view name) {
+  DirectoryScope.Refresh();
   const std::string path = cp::Cp866ToUtf8(name);
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0) return path;

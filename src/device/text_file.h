@@ -41,7 +41,8 @@ bool AtEnd(const TextFile& f);
 // The disk name (UTF-8) of the program name `name` (code page 866, a path relative to the
 // current directory or absolute). When no entry of exactly that name exists but one whose
 // last part differs only in the case of its letters (Latin or Cyrillic) does, that entry's
-// name is taken; of several such entries the first in byte order.
+// name is taken; of several such entries the first in byte order. The directory is brought up
+// to date first (DirectoryScope.Refresh).
 std::string DiskName(std::string_view name);
 
 // Whether an entry of that name exists (a file that cannot be read, or a link, counts too: a

@@ -65,6 +65,24 @@ TEST_F(Directory, DirectoryListingHasEveryEntryWithItsAttributes) {
                                                           {"work", kDirAttr}}));
 }
 
+// A listing shows what another copy of the program saved just before: the directory is
+// brought up to date once, before its first entry is read.
+TEST_F(Directory, AListingIsBroughtUpToDateFirst) {
+  static int refreshes;
+  refreshes = 0;
+  DirectoryScope.Refresh = [] {
+    ++refreshes;
+    std::ofstream("theirs.sop") << "x\n";
+  };
+  Touch("mine.sop");
+  EXPECT_EQ(List(0, "*.SOP"), (std::map<std::string, int>{{"mine.sop", 0}, {"theirs.sop", 0}}));
+  EXPECT_EQ(refreshes, 1);
+  DirectoryScopeStart();
+  fs::remove("theirs.sop");
+  EXPECT_EQ(List(0, "*.SOP").size(), 1u);
+  EXPECT_EQ(refreshes, 1);
+}
+
 TEST_F(Directory, NamesArriveInCodePage866WithTheirParts) {
   Touch("отчет.sop");
   DirEntry e;

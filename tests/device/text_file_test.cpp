@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "device/directory.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,17 @@ TEST_F(TextFileTest, NamesAreUtf8OnDiskAndFoundWhateverTheirCase) {
   EXPECT_TRUE(FileExists(DiskName("NOZZLE.SOP")));
   EXPECT_FALSE(FileExists(DiskName("other.sop")));
   EXPECT_EQ(FirstLine("nozzle.sop", 34), "n");
+}
+
+// A file another copy of the program saved since this one last looked is found by its name in
+// any case: the lookup brings the directory up to date before it searches.
+TEST_F(TextFileTest, ALookupSeesWhatOthersSavedJustBefore) {
+  DirectoryScope.Refresh = [] { std::ofstream("SAME.SOP") << "theirs"; };
+  EXPECT_EQ(DiskName("same.sop"), "SAME.SOP");
+  EXPECT_TRUE(FileExists(DiskName("same.sop")));
+  DirectoryScopeStart();
+  fs::remove("SAME.SOP");
+  EXPECT_EQ(DiskName("same.sop"), "same.sop");
 }
 
 }  // namespace

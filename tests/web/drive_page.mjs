@@ -17,6 +17,7 @@ import puppeteer from "puppeteer-core";
 
 const [url, nozzle, work] = process.argv.slice(2);
 const W = 1024, H = 768;
+const TEXT_TOP = 662;  // the first row of the text area at 1024 x 768
 let failures = 0;
 
 function fail(message) {
@@ -188,6 +189,38 @@ function headlessPixels(script, name) {
   execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", script,
                         "--screenshot", png], {cwd: work});
   return decodePng(png).pixels;
+}
+
+function headlessIn(dir, script, name) {
+  const png = path.join(work, name + ".png");
+  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", script,
+                        "--screenshot", png], {cwd: dir});
+  return decodePng(png).pixels;
+}
+
+// The page's folder as files of dir (emptied first).
+async function copyFolder(page, dir) {
+  fs.rmSync(dir, {recursive: true, force: true});
+  fs.mkdirSync(dir);
+  const files = await page.evaluate(() => FS.readdir("/nozzle")
+      .filter((n) => FS.isFile(FS.stat("/nozzle/" + n).mode))
+      .map((n) => [n, Array.from(FS.readFile("/nozzle/" + n))]));
+  for (const [name, bytes] of files)
+    fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+}
+
+async function fromPage(page, name) {
+  return Buffer.from(await page.evaluate((n) => Array.from(FS.readFile("/nozzle/" + n)), name));
+}
+
+// A file dialog against the headless program's, but for its header line, which names the
+// folder (the page's folder is /nozzle, the headless program's a scratch folder).
+function compareListing(name, web, desktop) {
+  const header = [TEXT_TOP * W * 4, (TEXT_TOP + 36) * W * 4];
+  const blank = (pixels) => Buffer.concat([pixels.subarray(0, header[0]),
+                                           Buffer.alloc(header[1] - header[0]),
+                                           pixels.subarray(header[1])]);
+  compare(name + " (the header line aside)", blank(web), blank(desktop));
 }
 
 function compare(name, web, desktop) {
@@ -458,6 +491,72 @@ try {
   await closeAsUser(page);
   if (page.leaveAsked) fail("leaving a page whose files were all stored asked a question");
   else console.log("leaving a page whose files are all stored asks no question");
+
+  // Two pages of one site share the folder. Each stores only the files it changed, so a save
+  // in one never removes or reverts the other's files; each reads the folder again before its
+  // file dialog lists it and before it asks whether to replace a file, and a line tells a page
+  // when the other stored a file.
+  const a = await openPage(browser), b = await openPage(browser);
+  // The folder B should see: what was there when it opened and what A stores.
+  const twoTabs = path.join(work, "desktop-two-tabs");
+  await copyFolder(b.page, twoTabs);
+  const stored = (p) => p.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000})
+      .catch(() => fail("a page's files were not in the browser's storage after 10 s"));
+  await type(a.page, a.cdp, "{Esc}11alpha{Enter}{Enter}q");
+  await stored(a.page);
+  try {
+    await b.page.waitForFunction(() => {
+      const line = document.getElementById("status");
+      return !line.hidden && line.textContent.includes("alpha.SOP");
+    }, {timeout: 5000});
+    console.log("a second page is told on a line when the first stores a file");
+  } catch (e) {
+    fail("the second page was not told that alpha.SOP was stored");
+  }
+  fs.writeFileSync(path.join(twoTabs, "alpha.SOP"), await fromPage(a.page, "alpha.SOP"));
+  // A file put into the storage with no word to the other pages (as by an older page) is seen
+  // only by reading the storage again.
+  const direct = await fromPage(a.page, "alpha.SOP");
+  await a.page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/nozzle", 21);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(["FILE_DATA"], "readwrite");
+      tx.objectStore("FILE_DATA").put(
+          {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes)},
+          "/nozzle/direct.SOP");
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    };
+  }), Array.from(direct));
+  fs.writeFileSync(path.join(twoTabs, "direct.SOP"), direct);
+  // B's keys, replayed by the headless program in that folder.
+  const bKeys = ["{Esc}11beta{Enter}{Enter}q", "12"];
+  for (const keys of bKeys) await type(b.page, b.cdp, keys);
+  await stored(b.page);
+  compareListing("the second page's file dialog lists the first page's file",
+                 await canvasPixels(b.page), headlessIn(twoTabs, bKeys.join(""), "two-tabs-dialog"));
+  const erase = (n) => "{Backspace}".repeat(n);
+  await type(a.page, a.cdp, "11" + erase(5) + "same{Enter}{Enter}q");
+  await stored(a.page);
+  const sameOfA = await fromPage(a.page, "same.SOP");
+  bKeys.push("{Esc}q", "11" + erase(4) + "same{Enter}");
+  for (const keys of bKeys.slice(2)) await type(b.page, b.cdp, keys);
+  fs.rmSync(path.join(twoTabs, "beta.SOP"));
+  fs.writeFileSync(path.join(twoTabs, "same.SOP"), sameOfA);
+  compare("the second page asks before it replaces the first page's file",
+          await canvasPixels(b.page), headlessIn(twoTabs, bKeys.join(""), "two-tabs-asks"));
+  await type(b.page, b.cdp, "n{Esc}q");
+  await type(a.page, a.cdp, "154twotabs{Enter}");
+  await stored(a.page);
+  await stored(b.page);
+  const c = await openPage(browser);
+  const names = await c.page.evaluate(() => FS.readdir("/nozzle"));
+  const lost = ["alpha.SOP", "beta.SOP", "same.SOP"].filter((n) => !names.includes(n));
+  if (lost.length) fail(`${lost.join(", ")} gone after the other page saved and exported`);
+  else if (!(await fromPage(c.page, "same.SOP")).equals(sameOfA))
+    fail("same.SOP is not the version the first page saved");
+  else console.log("two pages saving into one folder keep each other's files");
+  for (const p of [a.page, b.page, c.page]) await p.close();
 
   // A high-density screen: the canvas has the screen's pixels and the picture is drawn at
   // that size, as the desktop draws a window of that many pixels.

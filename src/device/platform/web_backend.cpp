@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "device/directory.h"
 #include "device/framebuffer.h"
 #include "device/program_window.h"
 
@@ -30,6 +31,8 @@ EM_ASYNC_JS(void, WebWaitForEvent, (int timeoutMs), {
 });
 // A pause that lets the page run; the page ends it early when the user leaves.
 EM_ASYNC_JS(void, WebSleep, (int ms), { await Module.nozzle.sleep(ms); });
+// Takes over what the site's other tabs stored in the folder since this page last looked.
+EM_ASYNC_JS(void, WebRefreshFolder, (), { await Module.nozzle.refreshFolder(); });
 // Whether the user is leaving the page: the program then finishes what it was doing at once.
 EM_JS(int, WebLeaving, (), { return Module.nozzle.leaving ? 1 : 0; });
 EM_JS(void, WebShow, (const std::uint8_t* rgba, int w, int h), { Module.nozzle.show(rgba, w, h); });
@@ -252,5 +255,11 @@ bool InstallWebBackend(std::string&) {
   b.Sleep = Sleep;
   b.TimeOfDayMs = TimeOfDayMs;
   b.Finish = [] { WebProgramEnded(); };
+  // The folder is shared with the site's other tabs: before it is listed or a name looked up,
+  // the page reads the browser's storage again.
+  // A page being left only finishes its work: the storage cannot answer it any more.
+  DirectoryScope.Refresh = [] {
+    if (!WebLeaving()) WebRefreshFolder();
+  };
   return true;
 }
