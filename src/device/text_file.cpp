@@ -217,8 +217,16 @@ std::string FirstLine(const std::string& diskName, std::size_t maxLength) {
 }
 
 bool ChangeDirectory(const std::string& diskName, std::string& error) {
+  char before[PATH_MAX];
+  if (!DirectoryScope.root.empty() && getcwd(before, sizeof before) == nullptr) return Fail(error);
   if (chdir(diskName.c_str()) != 0) return Fail(error);
-  return true;
+  if (DirectoryScope.root.empty()) return true;
+  // Where the change led is known only once it is made (links, ".." of a sub-folder); a
+  // directory outside the root is left again at once.
+  char now[PATH_MAX];
+  if (getcwd(now, sizeof now) != nullptr && InsideRoot(now)) return true;
+  if (chdir(before) != 0) return Fail(error);
+  return Fail(error, EACCES);
 }
 
 std::string CurrentDirectory() {

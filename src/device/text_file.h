@@ -65,7 +65,7 @@ bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& e
 std::string FirstLine(const std::string& diskName, std::size_t maxLength);
 
 // Changes the current directory. False, with the directory unchanged and the system's error
-// text, when it cannot be entered.
+// text, when it cannot be entered or lies outside the root (DirectoryScope).
 bool ChangeDirectory(const std::string& diskName, std::string& error);
 
 // The current directory as the program shows it (code page 866).

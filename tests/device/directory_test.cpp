@@ -27,6 +27,7 @@ class Directory : public ::testing::Test {
     fs::current_path(dir_);
   }
   void TearDown() override {
+    DirectoryScopeStart();
     fs::current_path(home_);
     fs::remove_all(dir_);
   }
@@ -81,6 +82,35 @@ TEST_F(Directory, AListingIsBroughtUpToDateFirst) {
   fs::remove("theirs.sop");
   EXPECT_EQ(List(0, "*.SOP").size(), 1u);
   EXPECT_EQ(refreshes, 1);
+}
+
+// The root's listing has no way up; a sub-folder's has.
+TEST_F(Directory, TheRootListsNoParent) {
+  fs::create_directory("sub");
+  LimitToCurrentDirectory();
+  EXPECT_EQ(List(1, "*.*"), (std::map<std::string, int>{{".", kDirAttr}, {"sub", kDirAttr}}));
+  fs::current_path("sub");
+  EXPECT_EQ(List(1, "*.*"), (std::map<std::string, int>{{".", kDirAttr}, {"..", kDirAttr}}));
+  DirectoryScopeStart();
+  fs::current_path("..");
+  EXPECT_EQ(List(1, "*.*").count(".."), 1u);
+}
+
+TEST(DirectoryRoot, HoldsItselfAndWhatLiesBelowIt) {
+  struct Case {
+    const char* root;
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {{"/nozzle", "/nozzle", true},   {"/nozzle", "/nozzle/sub", true},
+                        {"/nozzle", "/nozzlex", false}, {"/nozzle", "/", false},
+                        {"/nozzle", "/tmp", false},     {"/", "/tmp", true},
+                        {"", "/anywhere", true}};
+  for (const Case& c : cases) {
+    DirectoryScope.root = c.root;
+    EXPECT_EQ(InsideRoot(c.path), c.inside) << c.root << " " << c.path;
+  }
+  DirectoryScopeStart();
 }
 
 TEST_F(Directory, NamesArriveInCodePage866WithTheirParts) {

@@ -32,6 +32,7 @@ class TextFileTest : public ::testing::Test {
     fs::current_path(dir_);
   }
   void TearDown() override {
+    DirectoryScopeStart();
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
@@ -126,6 +127,35 @@ TEST_F(TextFileTest, NamesAreUtf8OnDiskAndFoundWhateverTheirCase) {
   EXPECT_TRUE(FileExists(DiskName("NOZZLE.SOP")));
   EXPECT_FALSE(FileExists(DiskName("other.sop")));
   EXPECT_EQ(FirstLine("nozzle.sop", 34), "n");
+}
+
+// With a root, a change of directory goes down into sub-folders and back up to the root, but
+// no path, relative or absolute, leads out of it; a refused change leaves the directory alone.
+TEST_F(TextFileTest, ChangesOfDirectoryStayInsideTheRoot) {
+  fs::create_directories("sub/deeper");
+  const fs::path root = fs::current_path();
+  LimitToCurrentDirectory();
+  struct Case {
+    std::string to;
+    bool entered;
+    std::string where;  // relative to the root; empty: the root
+  };
+  const Case cases[] = {{"..", false, ""},
+                        {"/", false, ""},
+                        {"sub", true, "sub"},
+                        {"deeper", true, "sub/deeper"},
+                        {"../../..", false, "sub/deeper"},
+                        {root.parent_path().string(), false, "sub/deeper"},
+                        {"../..", true, ""},
+                        {"sub/../..", false, ""},
+                        {(root / "sub").string(), true, "sub"},
+                        {"..", true, ""}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(ChangeDirectory(c.to, error), c.entered) << c.to;
+    EXPECT_EQ(error, c.entered ? "" : "Permission denied") << c.to;
+    EXPECT_EQ(fs::current_path(), c.where.empty() ? root : root / c.where) << c.to;
+  }
 }
 
 // A file another copy of the program saved since this one last looked is found by its name in

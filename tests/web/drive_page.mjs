@@ -558,6 +558,24 @@ try {
   else console.log("two pages saving into one folder keep each other's files");
   for (const p of [a.page, b.page, c.page]) await p.close();
 
+  // The file dialog stays inside the saved folder: at its top the list of folders has no "..",
+  // so Enter there changes nothing; a sub-folder is entered and left again.
+  ({page, cdp} = await openPage(browser));
+  const failedBefore = failures;
+  const folderSteps = [["{Esc}12{Tab}{Enter}", "/nozzle"], ["{Esc}q", "/nozzle"],
+                       ["12{Tab}{Enter}", "/nozzle/sub"], ["{Enter}", "/nozzle"],
+                       ["{Enter}", "/nozzle/sub"], ["{Down}{Right}{Enter}", "/nozzle/sub"],
+                       ["{Left}{Up}{Enter}", "/nozzle"], ["{Esc}q", "/nozzle"]];
+  for (const [i, [keys, where]] of folderSteps.entries()) {
+    if (i === 2) await page.evaluate(() => FS.mkdir("/nozzle/sub"));
+    await type(page, cdp, keys);
+    const now = await page.evaluate(() => FS.cwd());
+    if (now !== where) fail(`the file dialog went to ${now} after ${keys} (not ${where})`);
+  }
+  if (failures === failedBefore)
+    console.log("the file dialog stays inside the saved folder, sub-folders allowed");
+  await page.close();
+
   // A high-density screen: the canvas has the screen's pixels and the picture is drawn at
   // that size, as the desktop draws a window of that many pixels.
   const dense = await browser.newPage();

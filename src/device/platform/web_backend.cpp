@@ -257,6 +257,9 @@ bool InstallWebBackend(std::string&) {
   b.Finish = [] { WebProgramEnded(); };
   // The folder is shared with the site's other tabs: before it is listed or a name looked up,
   // the page reads the browser's storage again.
+  // The program's folder is the one kept in the browser's storage (the page made it the current
+  // directory); anything outside it would be gone after a reload.
+  LimitToCurrentDirectory();
   // A page being left only finishes its work: the storage cannot answer it any more.
   DirectoryScope.Refresh = [] {
     if (!WebLeaving()) WebRefreshFolder();
