@@ -288,6 +288,27 @@ Module.nozzle = (function () {
     e.preventDefault();
   }
 
+  // One zoom step is a wheel notch's worth of turning, however the browser cuts it up: a
+  // mouse wheel gives a notch per event, a touchpad or a smooth wheel many small deltas, in
+  // pixels, lines or pages. Small deltas add up (away from the user counting positive) and
+  // each full notch of the sum is a step; an event of half a notch or more is a turn of its own,
+  // its size rounded to notches (browsers differ in a notch's pixels, from 53 to 120).
+  const NOTCH_PX = 100, LINE_PX = NOTCH_PX / 3, PAGE_PX = NOTCH_PX;
+  let wheelSum = 0;
+  function wheelSteps(e) {
+    const unit = e.deltaMode === 1 ? LINE_PX : e.deltaMode === 2 ? PAGE_PX : 1;
+    const away = -e.deltaY * unit;
+    if (Math.abs(away) >= NOTCH_PX / 2) {
+      wheelSum = 0;
+      return Math.sign(away) * Math.max(1, Math.round(Math.abs(away) / NOTCH_PX));
+    }
+    if (Math.sign(away) !== Math.sign(wheelSum)) wheelSum = 0;
+    wheelSum += away;
+    const steps = Math.trunc(wheelSum / NOTCH_PX);
+    wheelSum -= steps * NOTCH_PX;
+    return steps;
+  }
+
   let sleeper = null;  // ends the program's current pause
   function hurry() {
     Module.nozzle.leaving = true;
@@ -303,7 +324,8 @@ Module.nozzle = (function () {
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
     canvas.addEventListener("wheel", (e) => {
       if (!running) return;
-      if (e.deltaY !== 0) push({kind: WHEEL, fields: [e.deltaY < 0 ? 1 : -1]});
+      for (let n = wheelSteps(e); n !== 0; n -= Math.sign(n))
+        push({kind: WHEEL, fields: [Math.sign(n)]});
       e.preventDefault();
     }, {passive: false});
     window.addEventListener("resize", () => {

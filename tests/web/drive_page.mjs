@@ -576,6 +576,25 @@ try {
     console.log("the file dialog stays inside the saved folder, sub-folders allowed");
   await page.close();
 
+  // A touchpad's or smooth wheel's small deltas add up to one zoom step per notch's worth: a
+  // two-finger swipe of 30 times 4 pixels away is one step, as one notch of a mouse wheel is;
+  // two notches back are two steps.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  const wheel = async (deltaY, times) => {
+    for (let i = 0; i < times; ++i)
+      await cdp.send("Input.dispatchMouseEvent",
+                     {type: "mouseWheel", x: 500, y: 300, deltaX: 0, deltaY});
+    await idle(page);
+  };
+  await wheel(-4, 30);
+  compare("a touchpad swipe of 30 x 4 pixels: one zoom step", await canvasPixels(page),
+          headlessPixels("{Esc}{WheelUp}", "swipe"));
+  await wheel(100, 2);
+  compare("two notches of a mouse wheel back: two zoom steps", await canvasPixels(page),
+          headlessPixels("{Esc}{WheelUp}{WheelDown}{WheelDown}", "notches"));
+  await page.close();
+
   // A high-density screen: the canvas has the screen's pixels and the picture is drawn at
   // that size, as the desktop draws a window of that many pixels.
   const dense = await browser.newPage();
