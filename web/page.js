@@ -229,7 +229,6 @@ Module.nozzle = (function () {
   })();
 
   // A file the program completed: a drawing or printed sheets are also offered as a download.
-  let adding = false;
   function completed(path) {
     if (adding) return;
     try {
@@ -364,17 +363,39 @@ Module.nozzle = (function () {
 
   // A file from the user's computer lands in the program's folder, where the file dialog
   // lists it.
+  // A file of the same name (in any case, as the program finds names) is replaced only when the
+  // user says so; otherwise both are kept, the new one under a free name that the line names.
+  // Files dropped together are taken one after the other, each question after the last.
+  let adding = false;
+  let arrivals = Promise.resolve();
   function addFile(file) {
-    const name = file.name.replace(/[\/\\]/g, "_");
-    file.arrayBuffer().then((data) => {
-      adding = true;
-      try {
-        FS.writeFile(FOLDER + "/" + name, new Uint8Array(data));
-      } finally {
-        adding = false;
-      }
-      status("+ " + name);
-    });
+    arrivals = arrivals.then(() => Promise.all([file.arrayBuffer(), store.refresh()]))
+        .then(([data]) => {
+          const [name, note] = placeFor(file.name.replace(/[\/\\]/g, "_"));
+          adding = true;
+          try {
+            FS.writeFile(FOLDER + "/" + name, new Uint8Array(data));
+          } finally {
+            adding = false;
+          }
+          status("+ " + name + note);
+        }).catch((e) => console.warn("cannot take " + file.name + ":", e));
+  }
+
+  // The name a file arriving as wanted is written under, and what the line adds about it.
+  function placeFor(wanted) {
+    const names = FS.readdir(FOLDER);
+    const taken = (n) => names.find((m) => m.toUpperCase() === n.toUpperCase());
+    const there = taken(wanted);
+    if (!there) return [wanted, ""];
+    if (confirm(`Файл ${there} уже есть. Заменить его? (Отмена: сохранить оба)\n\n` +
+                `${there} is already there. Replace it? (Cancel: keep both)`))
+      return [there, " (заменён / replaced)"];
+    const dot = wanted.lastIndexOf(".") > 0 ? wanted.lastIndexOf(".") : wanted.length;
+    let n = 2;
+    while (taken(wanted.slice(0, dot) + "_" + n + wanted.slice(dot))) ++n;
+    return [wanted.slice(0, dot) + "_" + n + wanted.slice(dot),
+            ` (${there} уже есть, сохранены оба / ${there} kept as well)`];
   }
 
   function status(text) {

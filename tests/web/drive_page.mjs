@@ -293,11 +293,16 @@ async function closeAsUser(page) {
 async function openPage(browser) {
   const page = await browser.newPage();
   await page.setViewport({width: W, height: H, deviceScaleFactor: 1});
-  // Every question is answered yes; a question before leaving is counted (and leaves).
+  // A question before leaving is counted (and leaves); the page's own questions are kept and
+  // answered with page.answer (yes unless a case says otherwise).
   page.leaveAsked = 0;
+  page.questions = [];
+  page.answer = true;
   page.on("dialog", (d) => {
     if (d.type() === "beforeunload") page.leaveAsked += 1;
-    d.accept();
+    else page.questions.push(d.message());
+    if (d.type() === "beforeunload" || page.answer) d.accept();
+    else d.dismiss();
   });
   page.on("pageerror", (e) => fail("page error: " + e.message));
   const started = Date.now();
@@ -574,6 +579,41 @@ try {
   }
   if (failures === failedBefore)
     console.log("the file dialog stays inside the saved folder, sub-folders allowed");
+  await page.close();
+
+  // A file picked over a saved one of the same name asks first: No keeps both, the new one
+  // under a free name that the line names; Yes replaces the saved one.
+  ({page, cdp} = await openPage(browser));
+  const samePicked = path.join(work, "pick", "SAME.sop");
+  fs.mkdirSync(path.dirname(samePicked));
+  fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), samePicked);
+  const newBytes = fs.readFileSync(samePicked);
+  if (newBytes.equals(sameOfA)) throw new Error("the picked file must differ from same.SOP");
+  const pick = async (answer, arrived) => {
+    page.answer = answer;
+    page.questions = [];
+    await (await page.$("#pick-file")).uploadFile(samePicked);
+    await page.waitForFunction((n) => FS.readdir("/nozzle").includes(n) &&
+                                      document.getElementById("status").textContent.includes(n),
+                               {timeout: 10000}, arrived).catch(() => {});
+    await stored(page);
+    const asked = page.questions.some((q) => q.includes("same.SOP"));
+    if (!asked) fail(`a file picked over same.SOP was taken without a question`);
+    return asked;
+  };
+  if (await pick(false, "SAME_2.sop")) {
+    const [kept, added] = [await fromPage(page, "same.SOP"),
+                           await page.evaluate(() => FS.analyzePath("/nozzle/SAME_2.sop").exists)];
+    if (!kept.equals(sameOfA) || !added)
+      fail("answered No, the picked file did not leave same.SOP alone beside SAME_2.sop");
+    else console.log("a file picked over a saved one asks; No keeps both (SAME_2.sop)");
+  }
+  if (await pick(true, "same.SOP")) {
+    const names = await page.evaluate(() => FS.readdir("/nozzle"));
+    if (!(await fromPage(page, "same.SOP")).equals(newBytes) || names.includes("SAME_3.sop"))
+      fail("answered Yes, the picked file did not replace same.SOP");
+    else console.log("answered Yes, the picked file replaces the saved one");
+  }
   await page.close();
 
   // A touchpad's or smooth wheel's small deltas add up to one zoom step per notch's worth: a
