@@ -266,15 +266,33 @@ Module.nozzle = (function () {
     return true;
   }
 
-  function modifiers(e) {
-    return (e.ctrlKey ? CTRL : 0) | (e.shiftKey ? SHIFT : 0) | (e.altKey ? ALT : 0);
+  // The keys the program reads stay the program's; every other key (function keys, Alt and
+  // Ctrl+Shift combinations, Ctrl with anything but the program's letters, arrows and Home/End)
+  // goes to the browser untouched, so F5, F11, Ctrl+L, Ctrl+= or Alt+Left do what they always do.
+  const CTRL_LETTERS = "ABDEKNQRVZ";  // Ctrl+letter commands of the program
+  const MOVES = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"];
+  function programKey(e, ctrl, alt) {
+    if (alt) return false;
+    const shift = e.shiftKey;
+    if (MOVES.includes(e.key)) return !(ctrl && shift);
+    if (["PageUp", "PageDown"].includes(e.key)) return !ctrl && !shift;
+    if (["Home", "End"].includes(e.key)) return !shift;
+    if (["Enter", "Escape", "Backspace"].includes(e.key)) return true;
+    if (e.key === "Tab") return !ctrl;
+    if (ctrl) return !shift && /^Key[A-Z]$/.test(e.code) && CTRL_LETTERS.includes(e.code[3]);
+    return [...e.key].length === 1;  // a character typed
   }
 
   function onKeyDown(e) {
     if (!running) return;
+    // AltGr types a character on many layouts and reports Ctrl and Alt with it.
+    const altGr = e.getModifierState && e.getModifierState("AltGraph");
+    const ctrl = e.ctrlKey && !altGr, alt = e.altKey && !altGr;
+    if (!programKey(e, ctrl, alt)) return;
     const letter = /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) : 0;
     keyAt = performance.now();
-    push({kind: KEY_DOWN, fields: [letter, modifiers(e)], text: e.key});
+    const bits = (ctrl ? CTRL : 0) | (e.shiftKey ? SHIFT : 0) | (alt ? ALT : 0);
+    push({kind: KEY_DOWN, fields: [letter, bits], text: e.key});
     e.preventDefault();
   }
 

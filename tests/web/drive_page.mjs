@@ -616,6 +616,40 @@ try {
   }
   await page.close();
 
+  // Keys the program does not read go to the browser untouched (its shortcuts work); the
+  // program's own keys stay the program's. A key reaches the browser when the page does not
+  // prevent its default.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener("keydown", (e) => keysSeen.push(e.defaultPrevented));
+  });
+  const ALT = 1, CTRL = 2, SHIFT = 8;
+  const shortcuts = [
+    ["F5", "F5", 116, 0, false], ["F11", "F11", 122, 0, false], ["F12", "F12", 123, 0, false],
+    ["l", "KeyL", 76, CTRL, false], ["t", "KeyT", 84, CTRL, false], ["w", "KeyW", 87, CTRL, false],
+    ["Tab", "Tab", 9, CTRL, false], ["=", "Equal", 187, CTRL, false],
+    ["-", "Minus", 189, CTRL, false], ["0", "Digit0", 48, CTRL, false],
+    ["I", "KeyI", 73, CTRL | SHIFT, false], ["ArrowLeft", "ArrowLeft", 37, ALT, false],
+    ["PageUp", "PageUp", 33, CTRL, false],
+    ["ArrowLeft", "ArrowLeft", 37, 0, true], ["ArrowLeft", "ArrowLeft", 37, CTRL, true],
+    ["r", "KeyR", 82, CTRL, true], ["z", "KeyZ", 90, CTRL, true], ["Tab", "Tab", 9, 0, true],
+    ["End", "End", 35, CTRL, true]];
+  for (const [key, code, windowsVirtualKeyCode, modifiers] of shortcuts) {
+    const ev = {key, code, windowsVirtualKeyCode, modifiers};
+    await cdp.send("Input.dispatchKeyEvent", {type: "rawKeyDown", ...ev});
+    await cdp.send("Input.dispatchKeyEvent", {type: "keyUp", ...ev});
+  }
+  const seen = await page.evaluate(() => keysSeen);
+  const named = ([key, , , m]) => (m & CTRL ? "Ctrl+" : "") + (m & SHIFT ? "Shift+" : "") +
+                                  (m & ALT ? "Alt+" : "") + key;
+  const wrong = shortcuts.filter((k, i) => seen[i] !== k[4]).map(named);
+  if (seen.length !== shortcuts.length) fail(`${seen.length} of ${shortcuts.length} keys arrived`);
+  else if (wrong.length) fail(`keys that went the wrong way (browser or program): ${wrong}`);
+  else console.log("the browser's shortcuts reach the browser; the program keeps its own keys");
+  await page.close();
+
   // A touchpad's or smooth wheel's small deltas add up to one zoom step per notch's worth: a
   // two-finger swipe of 30 times 4 pixels away is one step, as one notch of a mouse wheel is;
   // two notches back are two steps.
