@@ -220,6 +220,13 @@ Module.nozzle = (function () {
         touched(absolute(from));
         written(absolute(to));
       });
+      // The program reads a parameter file whole only to load it (the file dialog reads its
+      // comments without waiting, O_NONBLOCK); the page's own reads name their flags.
+      after("open", (path, flags) => {
+        const O_NONBLOCK = 0o4000;
+        if (typeof flags === "number" && (flags & 3) === 0 && !(flags & O_NONBLOCK))
+          used(absolute(path));
+      });
       after("unlink", (path) => touched(absolute(path)));
       after("mkdir", (path) => touched(absolute(path)));
       after("rmdir", (path) => touched(absolute(path)));
@@ -228,9 +235,17 @@ Module.nozzle = (function () {
     return {open, refresh, tell, watch, unwritten: () => dirty.size > 0};
   })();
 
+  // The tab's title is the program's name and the parameter file it loaded or saved last.
+  const PROGRAM = "nozzle";
+  function used(path) {
+    if (/\.sop$/i.test(path) && path.startsWith(FOLDER + "/"))
+      document.title = PROGRAM + " — " + path.slice(path.lastIndexOf("/") + 1);
+  }
+
   // A file the program completed: a drawing or printed sheets are also offered as a download.
   function completed(path) {
     if (adding) return;
+    used(path);
     try {
       if (FS.isFile(FS.stat(path).mode)) offerDownload(path);
     } catch (e) {
@@ -458,8 +473,9 @@ Module.nozzle = (function () {
       });
     },
 
-    open(title) {
-      document.title = title.trim() || document.title;
+    // The window's caption is the desktop's; the tab says which program and file it holds.
+    open() {
+      document.title = PROGRAM;
       canvas = this.canvas = document.getElementById("screen");
       context = canvas.getContext("2d", {alpha: false});
       fitCanvas();

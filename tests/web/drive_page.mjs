@@ -305,6 +305,9 @@ async function openPage(browser) {
     else d.dismiss();
   });
   page.on("pageerror", (e) => fail("page error: " + e.message));
+  // Everything the page asks for is there (its icon included).
+  page.on("response", (r) => { if (r.status() >= 400) fail(`${r.url()}: ${r.status()}`); });
+  page.on("requestfailed", (r) => fail(`${r.url()}: ${r.failure().errorText}`));
   const started = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0, {timeout: 30000});
@@ -394,10 +397,21 @@ try {
   if (!saved.equals(expectedFile)) fail("the saved parameter file differs from the desktop's");
   else console.log("the saved parameter file equals the desktop's byte for byte");
   await page.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000});
+  // The tab's title names the program and the parameter file saved or loaded last; the page
+  // has its own icon.
+  const titles = [await page.title()];
   await page.close();
   ({page, cdp} = await openPage(browser));
+  titles.push(await page.title());
   const load = "{Esc}12{Enter}q";
   await type(page, cdp, load);
+  titles.push(await page.title());
+  const icon = await page.evaluate(() => document.querySelector("link[rel=icon]")?.href || "");
+  const expectedTitles = ["nozzle — nozzle.SOP", "nozzle", "nozzle — nozzle.SOP"];
+  if (titles.join("|") !== expectedTitles.join("|"))
+    fail(`titles after a save, a reload and a load: ${titles.join(" | ")}`);
+  else if (!icon.startsWith("data:image/svg+xml")) fail("the page has no icon of its own");
+  else console.log(`titles after a save, a reload and a load: ${titles.join(" | ")}; own icon`);
   const desktopLoad = path.join(work, "desktop-load");
   fs.mkdirSync(desktopLoad);
   fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), path.join(desktopLoad, "nozzle.SOP"));

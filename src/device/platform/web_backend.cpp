@@ -18,7 +18,7 @@
 // are the program's side of that queue and of the canvas.
 
 // clang-format off
-EM_JS(void, WebOpen, (const char* title), { Module.nozzle.open(UTF8ToString(title)); });
+EM_JS(void, WebOpen, (), { Module.nozzle.open(); });
 EM_JS(int, WebCanvasWidth, (), { return Module.nozzle.canvas.width; });
 EM_JS(int, WebCanvasHeight, (), { return Module.nozzle.canvas.height; });
 // Copies the next queued event into fields (5 integers) and text (its UTF-8 key name);
@@ -238,8 +238,9 @@ bool InstallWebBackend(std::string&) {
   umask(022);
   WindowBackend& b = Window.backend;
   b = WindowBackend{};
-  b.Open = [](const std::string& caption1251) {
-    WebOpen(cp::Cp1251ToUtf8(caption1251).c_str());
+  // The tab's title is the page's own (the program's name and its parameter file's).
+  b.Open = [](const std::string&) {
+    WebOpen();
     return true;
   };
   b.ClientSize = ClientSize;
