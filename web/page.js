@@ -167,7 +167,7 @@ Module.nozzle = (function () {
     }
 
     // Stores one path as the folder holds it now (or removes it from storage when it is gone).
-    function write(path) {
+    function write(path, tries = 0) {
       const number = dirty.get(path);
       let entry = null;
       try {
@@ -178,19 +178,31 @@ Module.nozzle = (function () {
       } catch (e) {
         entry = null;
       }
-      const tx = db.transaction([ENTRIES], "readwrite");
-      const entries = tx.objectStore(ENTRIES);
-      if (entry) entries.put(entry, path);
-      else entries.delete(path);
-      tx.oncomplete = () => {
-        if (entry) known.set(path, entry.timestamp.getTime());
-        else known.delete(path);
-        if (dirty.get(path) === number) dirty.delete(path);
-        if (channel) channel.postMessage(path);
+      // A write that fails is tried again a few times, later; the file stays unwritten (and
+      // leaving the page asks) until one succeeds.
+      const again = (why) => {
+        console.warn("cannot store " + path + ":", why);
+        if (tries < 5 && dirty.get(path) === number)
+          setTimeout(() => { if (dirty.get(path) === number) write(path, tries + 1); },
+                     100 << tries);
       };
-      tx.onabort = () => console.warn("cannot store " + path + ":", tx.error);
-      // Committed at once, not when the program next lets the page run.
-      if (tx.commit) tx.commit();
+      try {
+        const tx = db.transaction([ENTRIES], "readwrite");
+        const entries = tx.objectStore(ENTRIES);
+        if (entry) entries.put(entry, path);
+        else entries.delete(path);
+        tx.oncomplete = () => {
+          if (entry) known.set(path, entry.timestamp.getTime());
+          else known.delete(path);
+          if (dirty.get(path) === number) dirty.delete(path);
+          if (channel) channel.postMessage(path);
+        };
+        tx.onabort = () => again(tx.error);
+        // Committed at once, not when the program next lets the page run.
+        if (tx.commit) tx.commit();
+      } catch (e) {
+        again(e);
+      }
     }
 
     function touched(path) {
@@ -220,11 +232,13 @@ Module.nozzle = (function () {
         touched(absolute(from));
         written(absolute(to));
       });
-      // The program reads a parameter file whole only to load it (the file dialog reads its
-      // comments without waiting, O_NONBLOCK); the page's own reads name their flags.
+      // The program reads a parameter file whole only to load it, opened read-only and closed
+      // on exec; the file dialog reads its comments without waiting (O_NONBLOCK), and the
+      // page's own reads (FS.readFile) give no flags but read-only.
       after("open", (path, flags) => {
-        const O_NONBLOCK = 0o4000;
-        if (typeof flags === "number" && (flags & 3) === 0 && !(flags & O_NONBLOCK))
+        const O_NONBLOCK = 0o4000, O_CLOEXEC = 0o2000000;
+        if (typeof flags === "number" && (flags & 3) === 0 && (flags & O_CLOEXEC) &&
+            !(flags & O_NONBLOCK))
           used(absolute(path));
       });
       after("unlink", (path) => touched(absolute(path)));
@@ -300,6 +314,10 @@ Module.nozzle = (function () {
 
   function onKeyDown(e) {
     if (!running) return;
+    if (barKey(e)) return;
+    // Keys typed into the page's bar are the bar's.
+    if (document.activeElement && document.activeElement !== canvas &&
+        document.activeElement !== document.body) return;
     // AltGr types a character on many layouts and reports Ctrl and Alt with it.
     const altGr = e.getModifierState && e.getModifierState("AltGraph");
     const ctrl = e.ctrlKey && !altGr, alt = e.altKey && !altGr;
@@ -313,6 +331,7 @@ Module.nozzle = (function () {
 
   function onMouseDown(e) {
     if (!running) return;
+    canvas.focus();  // a click on the picture takes the keyboard back from the page's bar
     const point = canvasPoint(e);
     const button = e.button === 0 ? 0 : e.button === 1 ? 1 : e.button === 2 ? 2 : -1;
     const only = e.buttons === 4 && !e.ctrlKey && !e.shiftKey ? 1 : 0;
@@ -385,6 +404,7 @@ Module.nozzle = (function () {
       e.preventDefault();
       for (const file of e.dataTransfer.files) addFile(file);
     });
+    listenBar();
     const picker = document.getElementById("pick-file");
     if (picker) {
       picker.addEventListener("change", () => {
@@ -431,6 +451,85 @@ Module.nozzle = (function () {
             ` (${there} уже есть, сохранены оба / ${there} kept as well)`];
   }
 
+  // [The page's bar]
+  // F2 (which the program does not read) takes the keyboard to the bar, Esc there brings it
+  // back to the program; Tab, Enter and the blank work the bar's buttons meanwhile.
+  function barKey(e) {
+    const bar = document.getElementById("tools");
+    if (!bar) return false;
+    if (e.key === "F2" && !e.ctrlKey && !e.altKey && !e.shiftKey) {
+      e.preventDefault();
+      bar.querySelector("label, button").focus();
+      return true;
+    }
+    if (e.key === "Escape" && bar.contains(document.activeElement)) {
+      e.preventDefault();
+      canvas.focus();
+      return true;
+    }
+    if ((e.key === "Enter" || e.key === " ") && document.activeElement &&
+        document.activeElement.tagName === "LABEL" && bar.contains(document.activeElement)) {
+      e.preventDefault();
+      document.getElementById("pick-file").click();
+      return true;
+    }
+    return false;
+  }
+
+  // Every file stored in the folder (sub-folders' too), with a download and a delete button.
+  function folderFiles(dir = FOLDER) {
+    const found = [];
+    for (const name of FS.readdir(dir)) {
+      if (name === "." || name === "..") continue;
+      const path = dir + "/" + name;
+      const mode = FS.stat(path).mode;
+      if (FS.isDir(mode)) found.push(...folderFiles(path));
+      else if (FS.isFile(mode) && !name.startsWith(".") && !/\.tmp$/i.test(name)) found.push(path);
+    }
+    return found.sort();
+  }
+
+  function showFiles() {
+    const list = document.getElementById("files");
+    list.replaceChildren();
+    const paths = folderFiles();
+    if (!paths.length) list.textContent = "Папка пуста / The folder is empty";
+    for (const path of paths) {
+      const row = document.createElement("div");
+      const name = document.createElement("span");
+      name.textContent = path.slice(FOLDER.length + 1);
+      const get = document.createElement("button");
+      get.type = "button";
+      get.textContent = "↓";
+      get.title = "Скачать / Download " + name.textContent;
+      get.onclick = () => offerDownload(path, true);
+      const drop = document.createElement("button");
+      drop.type = "button";
+      drop.textContent = "✕";
+      drop.title = "Удалить / Delete " + name.textContent;
+      drop.onclick = () => {
+        if (!confirm(`Удалить ${name.textContent}? / Delete ${name.textContent}?`)) return;
+        FS.unlink(path);
+        status("− " + name.textContent);
+        showFiles();
+        (list.querySelector("button") || document.getElementById("show-files")).focus();
+      };
+      row.append(name, get, drop);
+      list.append(row);
+    }
+  }
+
+  function listenBar() {
+    const toggle = document.getElementById("show-files");
+    if (!toggle) return;
+    toggle.addEventListener("click", () => {
+      const list = document.getElementById("files");
+      list.hidden = !list.hidden;
+      toggle.setAttribute("aria-expanded", String(!list.hidden));
+      if (!list.hidden) store.refresh().then(showFiles);
+    });
+  }
+
   function status(text) {
     const line = document.getElementById("status");
     if (!line) return;
@@ -442,9 +541,9 @@ Module.nozzle = (function () {
 
   // Parameter files stay in the folder; everything else the program writes there (drawings,
   // printed sheets) is also handed to the browser as a download.
-  function offerDownload(path) {
+  function offerDownload(path, asked = false) {
     const name = path.slice(path.lastIndexOf("/") + 1);
-    if (/\.sop$/i.test(name) || /\.zbf$/i.test(name)) return;
+    if (!asked && (/\.sop$/i.test(name) || /\.zbf$/i.test(name))) return;
     const data = FS.readFile(path);
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([data], {type: "application/octet-stream"}));

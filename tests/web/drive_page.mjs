@@ -82,6 +82,7 @@ function decodePng(file) {
 
 // The key script's tokens as DevTools key events (the subset these checks type).
 const NAMED = {
+  F2: {key: "F2", code: "F2", keyCode: 113},
   Enter: {key: "Enter", code: "Enter", keyCode: 13},
   Esc: {key: "Escape", code: "Escape", keyCode: 27},
   Tab: {key: "Tab", code: "Tab", keyCode: 9},
@@ -305,6 +306,9 @@ async function openPage(browser) {
     else d.dismiss();
   });
   page.on("pageerror", (e) => fail("page error: " + e.message));
+  page.on("console", (m) => {
+    if (m.type() === "warning" || m.type() === "error") console.log("page says: " + m.text());
+  });
   // Everything the page asks for is there (its icon included).
   page.on("response", (r) => { if (r.status() >= 400) fail(`${r.url()}: ${r.status()}`); });
   page.on("requestfailed", (r) => fail(`${r.url()}: ${r.failure().errorText}`));
@@ -629,6 +633,54 @@ try {
     else console.log("answered Yes, the picked file replaces the saved one");
   }
   await page.close();
+
+  // The page's bar lies over the picture, never over the text area, and so does its line. F2
+  // takes the keyboard to it (keys then do not reach the program) and Esc back; it lists the
+  // stored files, each to download or delete.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  await pick(true, "same.SOP");
+  const covered = await page.evaluate((top) => ["tools", "status"].filter((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return r.height > 0 && r.bottom > top;
+  }), TEXT_TOP);
+  if (covered.length) fail(`the page's ${covered.join(" and ")} cover the text area`);
+  const mainScreen = await canvasPixels(page);
+  await press(cdp, {name: "F2"});
+  await press(cdp, {text: "2"});
+  await press(cdp, {name: "Tab"});
+  const inBar = await page.evaluate(() => document.getElementById("tools")
+                                             .contains(document.activeElement));
+  await press(cdp, {name: "Esc"});
+  await idle(page);
+  const back = await page.evaluate(() => document.activeElement.id);
+  if (!inBar || back !== "screen") fail(`F2 and Esc took the keyboard to ${inBar} and ${back}`);
+  else if (!(await canvasPixels(page)).equals(mainScreen))
+    fail("keys typed in the page's bar reached the program");
+  await page.click("#show-files");
+  await page.waitForSelector("#files button");
+  const listed = await page.$$eval("#files span", (s) => s.map((e) => e.textContent));
+  const row = async (name) => (await page.$$("#files div"))[listed.indexOf(name)];
+  await (await (await row("nozzle.SOP")).$("button")).click();
+  const delivered = path.join(work, "downloads", "nozzle.SOP");
+  for (let i = 0; i < 100 && !fs.existsSync(delivered); ++i) await new Promise((r) => setTimeout(r, 50));
+  await (await (await row("pic.DXF")).$$("button"))[1].click();
+  await stored(page);
+  const left = await page.evaluate(() => FS.readdir("/nozzle"));
+  await page.close();
+  ({page, cdp} = await openPage(browser));
+  const leftAfterReload = await page.evaluate(() => FS.readdir("/nozzle"));
+  await page.close();
+  if (!listed.includes("nozzle.SOP") || !listed.includes("pic.DXF"))
+    fail(`the page's bar lists ${listed.join(", ")}`);
+  else if (!fs.existsSync(delivered) ||
+           !fs.readFileSync(delivered).equals(fs.readFileSync(path.join(desktopSave, "nozzle.SOP"))))
+    fail("the bar's download of nozzle.SOP did not arrive whole");
+  else if (left.includes("pic.DXF") || leftAfterReload.includes("pic.DXF"))
+    fail("the bar's delete left pic.DXF in the folder or in storage");
+  else if (!covered.length && inBar && back === "screen")
+    console.log(`the page's bar (F2, Esc) keeps off the text area and lists ${listed.length} ` +
+                "stored files to download or delete");
 
   // Keys the program does not read go to the browser untouched (its shortcuts work); the
   // program's own keys stay the program's. A key reaches the browser when the page does not
