@@ -405,6 +405,7 @@ Module.nozzle = (function () {
       for (const file of e.dataTransfer.files) addFile(file);
     });
     listenBar();
+    listenEntryField();
     const picker = document.getElementById("pick-file");
     if (picker) {
       picker.addEventListener("change", () => {
@@ -449,6 +450,60 @@ Module.nozzle = (function () {
     while (taken(wanted.slice(0, dot) + "_" + n + wanted.slice(dot))) ++n;
     return [wanted.slice(0, dot) + "_" + n + wanted.slice(dot),
             ` (${there} уже есть, сохранены оба / ${there} kept as well)`];
+  }
+
+  // [The field for a touch keyboard]
+  // A canvas opens no keyboard on a touch screen. While the program reads a number or a text,
+  // a page touched with a finger shows a field that does; what is typed there goes to the
+  // program as keys (the field keeps two blanks, so that a deletion shows as a shorter value
+  // even when nothing was typed before). Taps elsewhere stay clicks, as before.
+  const KEPT = "  ";
+  let fingerUsed = typeof matchMedia === "function" && matchMedia("(pointer: coarse)").matches;
+  let entryWanted = false;
+
+  function showEntryField() {
+    const field = document.getElementById("entry");
+    if (!field) return;
+    const show = entryWanted && fingerUsed && running;
+    if (show && field.hidden) {
+      field.value = KEPT;
+      field.hidden = false;
+    } else if (!show && !field.hidden) {
+      field.hidden = true;
+      if (document.activeElement === field) canvas.focus();
+    }
+  }
+
+  function typeKey(text) {
+    keyAt = performance.now();
+    push({kind: KEY_DOWN, fields: [0, 0], text});
+  }
+
+  function listenEntryField() {
+    const field = document.getElementById("entry");
+    if (!field) return;
+    canvas.addEventListener("pointerdown", (e) => {
+      if (e.pointerType !== "touch" || fingerUsed) return;
+      fingerUsed = true;
+      showEntryField();
+    });
+    field.addEventListener("input", () => {
+      const value = field.value;
+      if (value.length < KEPT.length) {
+        for (let i = value.length; i < KEPT.length; ++i) typeKey("Backspace");
+      } else {
+        for (const ch of value.slice(KEPT.length)) typeKey(ch);
+      }
+      field.value = KEPT;
+    });
+    field.addEventListener("keydown", (e) => {
+      if (e.key !== "Enter" && e.key !== "Escape") return;
+      e.preventDefault();
+      // The entry may end (and the keyboard go back to the canvas) before the key would reach
+      // the page's own listener, which would then take it a second time.
+      e.stopPropagation();
+      typeKey(e.key);
+    });
   }
 
   // [The page's bar]
@@ -649,6 +704,11 @@ Module.nozzle = (function () {
       const ratio = window.devicePixelRatio || 1;
       return [Math.round((r.left + window.scrollX) * ratio),
               Math.round((r.top + window.scrollY) * ratio)];
+    },
+
+    textInput(on) {
+      entryWanted = on;
+      showEntryField();
     },
 
     showCursor(visible) {

@@ -70,6 +70,8 @@ struct WindowBackend {
   void (*MouseScreen)(int& x, int& y) = [](int& x, int& y) { x = y = 0; };
   void (*ClientOrigin)(int& x, int& y) = [](int& x, int& y) { x = y = 0; };
   void (*ShowCursor)(bool visible) = [](bool) {};
+  // Typed text is awaited (on) or not any more (off): the page's field for a touch keyboard.
+  void (*TextInput)(bool on) = [](bool) {};
   // A modal Yes/No question (texts in code page 866); true for Yes.
   bool (*AskYesNo)(const std::string& text, const std::string& caption) =
       [](const std::string&, const std::string&) { return false; };

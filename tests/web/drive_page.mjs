@@ -307,7 +307,9 @@ async function openPage(browser) {
   });
   page.on("pageerror", (e) => fail("page error: " + e.message));
   page.on("console", (m) => {
-    if (m.type() === "warning" || m.type() === "error") console.log("page says: " + m.text());
+    // The page's own warnings (the test's reads of the canvas draw the browser's advice).
+    if (["warn", "warning", "error"].includes(m.type()) && !m.text().startsWith("Canvas2D"))
+      console.log("page says: " + m.text());
   });
   // Everything the page asks for is there (its icon included).
   page.on("response", (r) => { if (r.status() >= 400) fail(`${r.url()}: ${r.status()}`); });
@@ -681,6 +683,37 @@ try {
   else if (!covered.length && inBar && back === "screen")
     console.log(`the page's bar (F2, Esc) keeps off the text area and lists ${listed.length} ` +
                 "stored files to download or delete");
+
+  // On a touch screen a number is typed through the page's field, which shows while the
+  // program reads a number or a text and opens the device's keyboard; taps stay clicks.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  // The browser turns the tap into a click a little later.
+  await page.evaluate(() => {
+    window.clicked = new Promise((resolve) =>
+        document.getElementById("screen").addEventListener("mousedown", resolve, {once: true}));
+  });
+  await page.touchscreen.tap(500, 300);
+  await page.evaluate(() => window.clicked.then(() => true));
+  await idle(page);
+  const fieldShown = () => page.evaluate(() => !document.getElementById("entry").hidden);
+  const shownInMenu = await fieldShown();
+  await type(page, cdp, "23");
+  const shownInEntry = await fieldShown();
+  if (shownInEntry) {
+    await page.focus("#entry");
+    await page.keyboard.type("0.37");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Enter");
+    await idle(page);
+  }
+  const shownAfter = await fieldShown();
+  if (shownInMenu || !shownInEntry || shownAfter)
+    fail(`the touch keyboard's field shown in the menu ${shownInMenu}, in the entry ` +
+         `${shownInEntry}, after it ${shownAfter}`);
+  else compare("a number typed on a touch screen", await canvasPixels(page),
+               headlessPixels("{Esc}{Move 500 300}{Click 500 300}230.3{Enter}", "touch"));
+  await page.close();
 
   // Keys the program does not read go to the browser untouched (its shortcuts work); the
   // program's own keys stay the program's. A key reaches the browser when the page does not

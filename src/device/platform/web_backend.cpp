@@ -39,6 +39,7 @@ EM_JS(void, WebShow, (const std::uint8_t* rgba, int w, int h), { Module.nozzle.s
 EM_JS(int, WebConfirm, (const char* utf8), { return confirm(UTF8ToString(utf8)) ? 1 : 0; });
 EM_JS(void, WebProgramEnded, (), { Module.nozzle.ended(); });
 EM_JS(void, WebShowCursor, (int visible), { Module.nozzle.showCursor(visible); });
+EM_JS(void, WebTextInput, (int on), { Module.nozzle.textInput(on !== 0); });
 // The canvas's top-left corner in the page, in canvas pixels.
 EM_JS(int, WebCanvasLeft, (), { return Module.nozzle.canvasOrigin()[0]; });
 EM_JS(int, WebCanvasTop, (), { return Module.nozzle.canvasOrigin()[1]; });
@@ -252,6 +253,8 @@ bool InstallWebBackend(std::string&) {
   b.WarpMouse = WarpMouse;
   b.ShowCursor = [](bool visible) { WebShowCursor(visible ? 1 : 0); };
   b.AskYesNo = AskYesNo;
+  // On a touch screen the page shows a field that opens the device's keyboard.
+  b.TextInput = [](bool on) { WebTextInput(on ? 1 : 0); };
   // A pause lets the page run, so the splash and the entry's pauses never freeze it.
   b.Sleep = Sleep;
   b.TimeOfDayMs = TimeOfDayMs;
