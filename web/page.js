@@ -10,6 +10,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
 Module.nozzle = (function () {
   // Event kinds, in the order the program numbers them.
   const KEY_DOWN = 1, MOUSE_MOVE = 2, MOUSE_DOWN = 3, WHEEL = 4, RESIZE = 5, EXPOSE = 6;
+  const HELP = 8;
   const CTRL = 1, SHIFT = 2, ALT = 4;
   const FOLDER = "/nozzle";
 
@@ -575,6 +576,13 @@ Module.nozzle = (function () {
   }
 
   function listenBar() {
+    const help = document.getElementById("show-help");
+    if (help) {
+      help.addEventListener("click", () => {
+        push({kind: HELP, fields: []});
+        canvas.focus();  // the key that ends the help is the program's
+      });
+    }
     const toggle = document.getElementById("show-files");
     if (!toggle) return;
     toggle.addEventListener("click", () => {

@@ -42,6 +42,19 @@ void RepaintHelp() {
   ShowHelp();
 }
 
+// The help on request, over whatever the program was waiting in; the key that ends it is the
+// help's, and the screen under it is drawn again.
+void ShowHelpOnRequest() {
+  void (*const kept)() = Window.RepaintHook;
+  Window.RepaintHook = RepaintHelp;
+  ClearTextArea();  // as at the start: the help alone on the screen
+  ShowHelp();
+  Device.ReadKey();
+  Window.RepaintHook = kept;
+  Window.RepaintHook();
+  Window.presentPending = true;
+}
+
 void RunMainLoop() {
   do {
     KeyCode key = ProgramStart.MainKey;
@@ -101,6 +114,7 @@ int RunInteractive(const ProgramOptions& options) {
     Window.RepaintHook = RepaintScreen;
   }
   FitStartView();
+  Window.ShowHelpHook = ShowHelpOnRequest;
   RunMainLoop();
   BUF_DONE();
   Device.CloseGraph();

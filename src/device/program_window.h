@@ -102,6 +102,10 @@ struct WindowState {
   void (*PaintLabel)(Framebuffer& canvas, std::string_view text, int x, int y, int h, int w,
                      std::uint32_t rgb) = [](Framebuffer&, std::string_view, int, int, int, int,
                                              std::uint32_t) {};
+  // Shows the program's help until a key is pressed, then the screen it covered: asked for by a
+  // backend (the web page's help button) while the program waits for a key. The application
+  // fills it once its screens can be drawn again.
+  void (*ShowHelpHook)() = [] {};
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
   // The status a run that ends with 0 ends with instead, once part of it failed (the first

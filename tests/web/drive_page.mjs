@@ -637,8 +637,8 @@ try {
   await page.close();
 
   // The page's bar lies over the picture, never over the text area, and so does its line. F2
-  // takes the keyboard to it (keys then do not reach the program) and Esc back; it lists the
-  // stored files, each to download or delete.
+  // takes the keyboard to it (keys then do not reach the program) and Esc back; it shows the
+  // program's help and lists the stored files, each to download or delete.
   ({page, cdp} = await openPage(browser));
   await type(page, cdp, "{Esc}");
   await pick(true, "same.SOP");
@@ -659,6 +659,14 @@ try {
   if (!inBar || back !== "screen") fail(`F2 and Esc took the keyboard to ${inBar} and ${back}`);
   else if (!(await canvasPixels(page)).equals(mainScreen))
     fail("keys typed in the page's bar reached the program");
+  // The bar's help button shows the program's help, as at the start; a key gives back the
+  // screen it covered.
+  await page.click("#show-help");
+  await idle(page);
+  compare("the help screen from the page's bar", await canvasPixels(page),
+          headlessPixels("", "help"));
+  await type(page, cdp, "{Esc}");
+  compare("a key after the help: the screen it covered", await canvasPixels(page), mainScreen);
   await page.click("#show-files");
   await page.waitForSelector("#files button");
   const listed = await page.$$eval("#files span", (s) => s.map((e) => e.textContent));

@@ -50,13 +50,14 @@ namespace {
 // What the page queues, in the order of Module.nozzle's event kinds.
 enum class PageEvent {
   kNone,
-  kKeyDown,      // text: the key's name or character; fields: code letter, modifier bits
-  kMouseMove,    // fields: x, y in canvas pixels
-  kMouseDown,    // fields: button (0 left, 1 middle, 2 right), x, y, only that button held
-  kWheel,        // fields: steps away from the user
-  kResize,       // the canvas took a new size
-  kExpose,       // the page became visible again
-  kCloseRequest  // the page's close control
+  kKeyDown,       // text: the key's name or character; fields: code letter, modifier bits
+  kMouseMove,     // fields: x, y in canvas pixels
+  kMouseDown,     // fields: button (0 left, 1 middle, 2 right), x, y, only that button held
+  kWheel,         // fields: steps away from the user
+  kResize,        // the canvas took a new size
+  kExpose,        // the page became visible again
+  kCloseRequest,  // the page's close control
+  kHelp           // the page's help button
 };
 
 constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
@@ -66,7 +67,9 @@ constexpr long kMsPerDay = 24L * 60 * 60 * 1000;
 struct WebState {
   std::vector<std::uint32_t> rgba;  // the framebuffer as canvas bytes (R, G, B, A in memory)
   double lastYieldMs = 0;           // when a long drawing last let the page run
-  long skippedMs = 0;               // pauses passed over while the user was leaving the page
+  bool helpAsked = false;           // the page's help button, served at the next wait
+  bool showingHelp = false;
+  long skippedMs = 0;  // pauses passed over while the user was leaving the page
 };
 
 WebState Web;
@@ -150,6 +153,9 @@ void Handle(PageEvent kind, const std::array<int, 5>& f, std::string_view text) 
     case PageEvent::kCloseRequest:
       CloseRequest();
       break;
+    case PageEvent::kHelp:
+      Web.helpAsked = true;
+      break;
     case PageEvent::kNone:
       break;
   }
@@ -186,10 +192,18 @@ void Sleep(int ms) {
 
 long TimeOfDayMs() { return (RealTimeOfDayMs() + Web.skippedMs) % kMsPerDay; }
 
+// The help is shown only where the program waits for a key, never inside a drawing's poll,
+// and not again from the help's own wait.
 void Wait(int timeoutMs) {
   WebWaitForEvent(timeoutMs);
   Web.lastYieldMs = emscripten_get_now();
   Poll();
+  if (Web.helpAsked && !Web.showingHelp) {
+    Web.helpAsked = false;
+    Web.showingHelp = true;
+    Window.ShowHelpHook();
+    Web.showingHelp = false;
+  }
 }
 
 // The canvas takes R, G, B, A bytes; the framebuffer holds 0x00RRGGBB words.
