@@ -448,38 +448,43 @@ try {
   fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), picked);
   await (await page.$("#pick-file")).uploadFile(picked);
   await page.waitForFunction(() => FS.readdir("/nozzle").includes("picked.SOP"), {timeout: 10000});
-  const dialog = "{Esc}12";
+  // The export ends on its notice (a key) in the plotter menu; Esc leaves that menu, 2 loads.
+  const dialog = "{Esc}{Esc}2";
   await type(page, cdp, dialog);
   fs.copyFileSync(picked, path.join(desktopExport, "picked.SOP"));
   const dialogPng = path.join(work, "dialog.png");
   execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys",
                         load + "{Esc}" + exportKeys + dialog, "--screenshot", dialogPng],
                {cwd: desktopExport});
-  compare("the file dialog with a picked file", await canvasPixels(page),
+  compareListing("the file dialog with a picked file", await canvasPixels(page),
           decodePng(dialogPng).pixels);
   await type(page, cdp, "{Esc}q");
 
   // Printing in a page has no printer: the sheets arrive as a PDF download with the pages the
   // desktop program writes when it has no printer.
-  const printKeys = "519{Enter}{Enter}{Enter}";
+  // From the main menu: the file menu, printer and export, the printer, its questions.
+  const printKeys = "1519{Enter}{Enter}{Enter}";
   await type(page, cdp, printKeys + " ");
-  // The file is named after the program's file, here the one loaded from the dialog.
-  const pdf = path.join(work, "downloads", "NOZZLE.pdf");
+  // The same keys since the reload, in a folder with the same files; the sheets are named
+  // after the program's file.
+  const desktopPrint = path.join(work, "desktop-print");
+  fs.mkdirSync(desktopPrint);
+  for (const name of ["nozzle.SOP", "picked.SOP"])
+    fs.copyFileSync(path.join(desktopExport, name), path.join(desktopPrint, name));
+  execFileSync(nozzle, ["--headless", "--keys", load + "{Esc}" + exportKeys + dialog +
+                        "{Esc}q" + printKeys + " "],
+               {cwd: desktopPrint, env: {...process.env, CUPS_SERVER: path.join(work, "no-cups")}});
+  const [sheets] = fs.readdirSync(desktopPrint).filter((n) => n.endsWith(".pdf"));
+  const pdf = path.join(work, "downloads", sheets || "no.pdf");
   for (let i = 0; i < 100 && !fs.existsSync(pdf); ++i) await new Promise((r) => setTimeout(r, 50));
-  if (!fs.existsSync(pdf)) {
+  if (!sheets) {
+    fail("the desktop program printed no PDF for the page's keys");
+  } else if (!fs.existsSync(pdf)) {
     fail("the printed sheets did not arrive as a PDF download; the folder holds " +
          await page.evaluate(() => FS.readdir("/nozzle").join(" ")) + "; downloads: " +
          fs.readdirSync(path.join(work, "downloads")).join(" "));
   } else {
-    // The same keys since the reload, in a folder with the same files.
-    const desktopPrint = path.join(work, "desktop-print");
-    fs.mkdirSync(desktopPrint);
-    for (const name of ["nozzle.SOP", "picked.SOP"])
-      fs.copyFileSync(path.join(desktopExport, name), path.join(desktopPrint, name));
-    execFileSync(nozzle, ["--headless", "--keys", load + "{Esc}" + exportKeys + dialog +
-                          "{Esc}q" + printKeys + " "],
-                 {cwd: desktopPrint, env: {...process.env, CUPS_SERVER: path.join(work, "no-cups")}});
-    comparePdfPages(pdf, path.join(desktopPrint, "NOZZLE.pdf"));
+    comparePdfPages(pdf, path.join(desktopPrint, sheets));
   }
 
   // Waiting for a key costs the page nothing.
