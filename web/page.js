@@ -388,9 +388,10 @@ Module.nozzle = (function () {
     });
     // Leaving the page: the program first finishes the keys already typed (a save among them
     // is then stored at once). Only what may not be in the browser's storage yet is worth a
-    // question: a file not written back, or keys whose work had not finished.
+    // question: a file not written back, or keys whose work had not finished (no frame shown
+    // since the newest key).
     window.addEventListener("beforeunload", (e) => {
-      const busy = running && !(Module.nozzle.waiting && queue.length === 0);
+      const busy = running && (queue.length > 0 || keyAt !== null);
       hurry();
       // The user may stay: the program goes back to its own pace.
       setTimeout(() => { Module.nozzle.leaving = false; }, 0);
