@@ -192,8 +192,27 @@ bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error) 
   return true;
 }
 
+namespace {
+
+// Whether the directory that holds path lies inside the root (DirectoryScope): where the
+// directory really is is known only by going there.
+bool DirectoryInsideRoot(const std::string& path) {
+  if (DirectoryScope.root.empty()) return true;
+  std::string dir, last;
+  SplitDirectory(path, dir, last);
+  char before[PATH_MAX], there[PATH_MAX];
+  if (getcwd(before, sizeof before) == nullptr) return false;
+  if (dir.empty()) return InsideRoot(before);
+  if (chdir(dir.c_str()) != 0) return true;  // the save itself reports the missing directory
+  const bool inside = getcwd(there, sizeof there) != nullptr && InsideRoot(there);
+  return chdir(before) == 0 && inside;
+}
+
+}  // namespace
+
 bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& error) {
   const std::string target = SaveTarget(diskName);
+  if (!DirectoryInsideRoot(target)) return Fail(error, EACCES);
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return Fail(error, EISDIR);

@@ -58,7 +58,8 @@ bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error);
 // stays whole until the new one is complete; the new file takes the old one's permissions.
 // A link is followed to the file it names. A target that exists and is not a regular file (a
 // device, a pipe) is written in place. False with the system's error text on any failure; a
-// half-written temporary file is removed.
+// half-written temporary file is removed. A file outside the root (DirectoryScope) is not
+// written ("Permission denied").
 bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& error);
 
 // The first line of a file, cut to at most maxLength bytes; empty when it cannot be read.

@@ -158,6 +158,32 @@ TEST_F(TextFileTest, ChangesOfDirectoryStayInsideTheRoot) {
   }
 }
 
+// With a root, a save goes into the root and its sub-folders only, whatever path it names.
+TEST_F(TextFileTest, SavesStayInsideTheRoot) {
+  fs::create_directories("root/sub");
+  fs::current_path("root");
+  LimitToCurrentDirectory();
+  TextFile f;
+  WriteText(f, "x");
+  struct Case {
+    std::string name;
+    bool saved;
+  };
+  const Case cases[] = {{"a.sop", true},
+                        {"sub/b.sop", true},
+                        {"sub/../c.sop", true},
+                        {"../d.sop", false},
+                        {(dir_ / "e.sop").string(), false},
+                        {"sub/../../f.sop", false}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(SaveTextFile(c.name, f, error), c.saved) << c.name;
+    EXPECT_EQ(error, c.saved ? "" : "Permission denied") << c.name;
+    EXPECT_EQ(fs::exists(c.name), c.saved) << c.name;
+    EXPECT_EQ(fs::current_path(), dir_ / "root") << c.name;
+  }
+}
+
 // A file another copy of the program saved since this one last looked is found by its name in
 // any case: the lookup brings the directory up to date before it searches.
 TEST_F(TextFileTest, ALookupSeesWhatOthersSavedJustBefore) {

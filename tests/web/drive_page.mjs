@@ -602,8 +602,12 @@ try {
     const now = await page.evaluate(() => FS.cwd());
     if (now !== where) fail(`the file dialog went to ${now} after ${keys} (not ${where})`);
   }
+  // A name typed with a path out of the folder is not saved there either.
+  await type(page, cdp, "11../escape{Enter}{Enter} ");
+  if (await page.evaluate(() => FS.analyzePath("/escape.SOP").exists))
+    fail("a save named ../escape left the saved folder");
   if (failures === failedBefore)
-    console.log("the file dialog stays inside the saved folder, sub-folders allowed");
+    console.log("the file dialog and a save stay inside the saved folder, sub-folders allowed");
   await page.close();
 
   // A file picked over a saved one of the same name asks first: No keeps both, the new one
