@@ -1,6 +1,12 @@
 // The page side of the program in a browser: the canvas, the queue of browser events that the
 // program reads whenever it waits for or polls a key, the program's folder in the browser's
-// storage, downloads of the files it writes, and files dropped onto the page.
+// storage, downloads of the files it writes, files dropped onto the page, the page's bar and
+// the field for a touch keyboard.
+//
+// [The folder in the browser's storage]
+// [Events]
+// [The field for a touch keyboard]
+// [The page's bar]
 //
 // Loaded before the program (emcc --pre-js); everything hangs off Module.nozzle.
 "use strict";
@@ -10,7 +16,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
 Module.nozzle = (function () {
   // Event kinds, in the order the program numbers them.
   const KEY_DOWN = 1, MOUSE_MOVE = 2, MOUSE_DOWN = 3, WHEEL = 4, RESIZE = 5, EXPOSE = 6;
-  const HELP = 8;
+  const HELP = 8;  // 7 is the close request, which the page leaves to the browser's question
   const CTRL = 1, SHIFT = 2, ALT = 4;
   const FOLDER = "/nozzle";
 

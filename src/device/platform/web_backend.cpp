@@ -13,7 +13,7 @@
 #include "device/framebuffer.h"
 #include "device/program_window.h"
 
-// The page side lives in web/nozzle.js (the page's script, loaded before the program): it
+// The page side lives in web/page.js (the page's script, loaded before the program): it
 // queues browser events in Module.nozzle.queue and wakes a waiting program. These functions
 // are the program's side of that queue and of the canvas.
 
