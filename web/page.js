@@ -1,6 +1,12 @@
 // The page side of the program in a browser: the canvas, the queue of browser events that the
 // program reads whenever it waits for or polls a key, the program's folder in the browser's
-// storage, downloads of the files it writes, and files dropped onto the page.
+// storage, downloads of the files it writes, files dropped onto the page, the page's bar and
+// the field for a touch keyboard.
+//
+// [The folder in the browser's storage]
+// [Events]
+// [The field for a touch keyboard]
+// [The page's bar]
 //
 // Loaded before the program (emcc --pre-js); everything hangs off Module.nozzle.
 "use strict";
@@ -10,6 +16,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
 Module.nozzle = (function () {
   // Event kinds, in the order the program numbers them.
   const KEY_DOWN = 1, MOUSE_MOVE = 2, MOUSE_DOWN = 3, WHEEL = 4, RESIZE = 5, EXPOSE = 6;
+  const HELP = 8;  // 7 is the close request, which the page leaves to the browser's question
   const CTRL = 1, SHIFT = 2, ALT = 4;
   const FOLDER = "/nozzle";
 
@@ -18,9 +25,255 @@ Module.nozzle = (function () {
   let canvas = null;
   let context = null;
   let running = false;
-  let seen = new Map();  // file name -> modification time already stored or offered
-  let syncing = 0;       // writes of the folder to the browser's storage under way
   let keyAt = null;      // when the newest key arrived, until its frame is shown
+
+  // [The folder in the browser's storage]
+  // The program's folder is in memory, and each of its files is also kept in IndexedDB in the
+  // layout of the runtime's own IDBFS (a database named after the folder, entries keyed by
+  // path with their time stamps), so files saved by earlier pages are found again. A file goes
+  // to storage as soon as it is complete (closed after writing, or renamed into place), one file
+  // at a time: a page never writes its whole copy of the folder, so two pages of the site never
+  // remove or revert each other's files. Before the program lists the folder or looks a name up
+  // in it, the page reads the storage again and takes over what other pages changed; those
+  // pages also announce each file they stored, and a line on the page names what changed.
+  const store = (function () {
+    const DB_VERSION = 21, ENTRIES = "FILE_DATA";
+    let db = null;
+    let channel = null;
+    const known = new Map();  // path -> time stamp (ms) of the stored version this page holds
+    const dirty = new Map();  // path -> number of this page's change not yet stored
+    let changes = 0;
+    let quiet = 0;            // > 0 while the page itself puts stored files into the folder
+    let reading = Promise.resolve([]);
+
+    function inFolder(path) { return path.startsWith(FOLDER + "/"); }
+    // The save's temporary copies (hidden names) and the drawing store's scratch files stay in
+    // memory only.
+    function kept(path) {
+      const name = path.slice(path.lastIndexOf("/") + 1);
+      return inFolder(path) && !name.startsWith(".") && !/\.tmp$/i.test(name);
+    }
+    function absolute(path) { return PATH_FS.resolve(path); }
+
+    function request(r) {
+      return new Promise((resolve, reject) => {
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+      });
+    }
+
+    function open() {
+      const r = indexedDB.open(FOLDER, DB_VERSION);
+      r.onupgradeneeded = () => {
+        const d = r.result;
+        const entries = d.objectStoreNames.contains(ENTRIES) ? r.transaction.objectStore(ENTRIES)
+                                                             : d.createObjectStore(ENTRIES);
+        if (!entries.indexNames.contains("timestamp"))
+          entries.createIndex("timestamp", "timestamp", {unique: false});
+      };
+      return request(r).then((d) => {
+        db = d;
+        if (typeof BroadcastChannel !== "undefined") {
+          channel = new BroadcastChannel("nozzle-folder:" + FOLDER);
+          channel.onmessage = () => refresh().then(tell);
+        }
+      });
+    }
+
+    // Every stored path with its time stamp.
+    function stamps() {
+      return new Promise((resolve, reject) => {
+        const found = new Map();
+        const tx = db.transaction([ENTRIES], "readonly");
+        const cursor = tx.objectStore(ENTRIES).index("timestamp").openKeyCursor();
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) return;
+          found.set(c.primaryKey, c.key.getTime());
+          c.continue();
+        };
+        tx.oncomplete = () => resolve(found);
+        tx.onerror = () => reject(tx.error);
+      });
+    }
+
+    function load(paths) {
+      const tx = db.transaction([ENTRIES], "readonly");
+      const entries = tx.objectStore(ENTRIES);
+      return Promise.all(paths.map((path) => request(entries.get(path))));
+    }
+
+    function putInFolder(path, entry) {
+      if (FS.isDir(entry.mode)) {
+        FS.mkdirTree(path);
+        return;
+      }
+      FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+      FS.writeFile(path, entry.contents);
+      FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+    }
+
+    function removeFromFolder(path) {
+      try {
+        if (FS.isDir(FS.stat(path).mode)) FS.rmdir(path);
+        else FS.unlink(path);
+      } catch (e) {
+        // Already gone, or a folder that still holds this page's files.
+      }
+    }
+
+    // Takes over what other pages stored or removed since this page last looked, leaving alone
+    // what this page changed and has not stored yet. Resolves to the paths that changed.
+    async function takeOver() {
+      if (!db) return [];
+      const stored = await stamps();
+      const before = new Map(known);
+      const wanted = [...stored.keys()].filter(
+          (path) => inFolder(path) && !dirty.has(path) && known.get(path) !== stored.get(path));
+      wanted.sort();
+      const entries = await load(wanted);
+      const changed = [];
+      // Nothing of the page runs between here and the end: the folder changes in one step.
+      const untouched = (path) => !dirty.has(path) && known.get(path) === before.get(path);
+      quiet += 1;
+      try {
+        wanted.forEach((path, i) => {
+          const entry = entries[i];
+          if (!entry || !untouched(path)) return;
+          putInFolder(path, entry);
+          known.set(path, entry.timestamp.getTime());
+          changed.push(path);
+        });
+        for (const path of [...before.keys()].sort().reverse()) {
+          if (stored.has(path) || !untouched(path)) continue;
+          removeFromFolder(path);
+          known.delete(path);
+          changed.push(path);
+        }
+      } finally {
+        quiet -= 1;
+      }
+      return changed;
+    }
+
+    function refresh() {
+      reading = reading.then(takeOver, takeOver).catch((e) => {
+        console.warn("the browser's storage cannot be read:", e);
+        return [];
+      });
+      return reading;
+    }
+
+    // One line names the files that other pages changed.
+    function tell(paths) {
+      const names = paths.filter((p) => !FS.analyzePath(p).exists || FS.isFile(FS.stat(p).mode))
+                         .map((p) => p.slice(FOLDER.length + 1));
+      if (names.length)
+        status("Файлы изменены в другой вкладке / changed in another tab: " + names.join(", "));
+      return paths;
+    }
+
+    // Stores one path as the folder holds it now (or removes it from storage when it is gone).
+    function write(path, tries = 0) {
+      const number = dirty.get(path);
+      let entry = null;
+      try {
+        const st = FS.stat(path);
+        if (FS.isDir(st.mode)) entry = {timestamp: st.mtime, mode: st.mode};
+        else if (FS.isFile(st.mode))
+          entry = {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path)};
+      } catch (e) {
+        entry = null;
+      }
+      // A write that fails is tried again a few times, later; the file stays unwritten (and
+      // leaving the page asks) until one succeeds.
+      const again = (why) => {
+        console.warn("cannot store " + path + ":", why);
+        if (tries < 5 && dirty.get(path) === number)
+          setTimeout(() => { if (dirty.get(path) === number) write(path, tries + 1); },
+                     100 << tries);
+      };
+      try {
+        const tx = db.transaction([ENTRIES], "readwrite");
+        const entries = tx.objectStore(ENTRIES);
+        if (entry) entries.put(entry, path);
+        else entries.delete(path);
+        tx.oncomplete = () => {
+          if (entry) known.set(path, entry.timestamp.getTime());
+          else known.delete(path);
+          if (dirty.get(path) === number) dirty.delete(path);
+          if (channel) channel.postMessage(path);
+        };
+        tx.onabort = () => again(tx.error);
+        // Committed at once, not when the program next lets the page run.
+        if (tx.commit) tx.commit();
+      } catch (e) {
+        again(e);
+      }
+    }
+
+    function touched(path) {
+      if (quiet || !kept(path)) return false;
+      dirty.set(path, ++changes);
+      if (db) write(path);
+      return true;
+    }
+
+    // The runtime's file calls that complete or remove a file in the folder store it at once.
+    function watch() {
+      const after = (name, then) => {
+        const call = FS[name];
+        FS[name] = function (...args) {
+          const result = call.apply(this, args);
+          then(...args);
+          return result;
+        };
+      };
+      const written = (path) => {
+        if (touched(path)) completed(path);
+      };
+      after("close", (stream) => {
+        if (stream.path && (stream.flags & 3) !== 0) written(stream.path);
+      });
+      after("rename", (from, to) => {
+        touched(absolute(from));
+        written(absolute(to));
+      });
+      // The program reads a parameter file whole only to load it, opened read-only and closed
+      // on exec; the file dialog reads its comments without O_CLOEXEC, and the page's own
+      // reads (FS.readFile) give no flags but read-only.
+      after("open", (path, flags) => {
+        const O_CLOEXEC = 0o2000000;
+        if (typeof flags === "number" && (flags & 3) === 0 && (flags & O_CLOEXEC))
+          used(absolute(path));
+      });
+      after("unlink", (path) => touched(absolute(path)));
+      after("mkdir", (path) => touched(absolute(path)));
+      after("rmdir", (path) => touched(absolute(path)));
+    }
+
+    return {open, refresh, tell, watch, unwritten: () => dirty.size > 0};
+  })();
+
+  // The tab's title is the program's name and the parameter file it loaded or saved last.
+  const PROGRAM = "nozzle";
+  function used(path) {
+    if (/\.sop$/i.test(path) && path.startsWith(FOLDER + "/"))
+      document.title = PROGRAM + " — " + path.slice(path.lastIndexOf("/") + 1);
+  }
+
+  // A file the program completed: a drawing or printed sheets are also offered as a download.
+  function completed(path) {
+    if (adding) return;
+    used(path);
+    try {
+      if (FS.isFile(FS.stat(path).mode)) offerDownload(path);
+    } catch (e) {
+      // Removed again at once.
+    }
+  }
+
+  // [Events]
 
   function push(event) {
     queue.push(event);
@@ -48,25 +301,75 @@ Module.nozzle = (function () {
     return true;
   }
 
-  function modifiers(e) {
-    return (e.ctrlKey ? CTRL : 0) | (e.shiftKey ? SHIFT : 0) | (e.altKey ? ALT : 0);
+  // The keys the program reads stay the program's; every other key (function keys, Alt and
+  // Ctrl+Shift combinations, Ctrl with anything but the program's letters, arrows and Home/End)
+  // goes to the browser untouched, so F5, F11, Ctrl+L, Ctrl+= or Alt+Left do what they always do.
+  const CTRL_LETTERS = "ABDEKNQRVZ";  // Ctrl+letter commands of the program
+  const MOVES = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"];
+  function programKey(e, ctrl, alt) {
+    if (alt) return false;
+    const shift = e.shiftKey;
+    if (MOVES.includes(e.key)) return !(ctrl && shift);
+    if (["PageUp", "PageDown"].includes(e.key)) return !ctrl && !shift;
+    if (["Home", "End"].includes(e.key)) return !shift;
+    if (["Enter", "Escape", "Backspace"].includes(e.key)) return true;
+    if (e.key === "Tab") return !ctrl;
+    if (ctrl) return !shift && /^Key[A-Z]$/.test(e.code) && CTRL_LETTERS.includes(e.code[3]);
+    return [...e.key].length === 1;  // a character typed
   }
 
   function onKeyDown(e) {
     if (!running) return;
+    if (barKey(e)) return;
+    // Keys typed into the page's bar are the bar's.
+    if (document.activeElement && document.activeElement !== canvas &&
+        document.activeElement !== document.body) return;
+    // AltGr types a character on many layouts and reports Ctrl and Alt with it.
+    const altGr = e.getModifierState && e.getModifierState("AltGraph");
+    const ctrl = e.ctrlKey && !altGr, alt = e.altKey && !altGr;
+    if (!programKey(e, ctrl, alt)) return;
     const letter = /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) : 0;
     keyAt = performance.now();
-    push({kind: KEY_DOWN, fields: [letter, modifiers(e)], text: e.key});
+    const bits = (ctrl ? CTRL : 0) | (e.shiftKey ? SHIFT : 0) | (alt ? ALT : 0);
+    push({kind: KEY_DOWN, fields: [letter, bits], text: e.key});
     e.preventDefault();
   }
 
   function onMouseDown(e) {
     if (!running) return;
+    canvas.focus();  // a click on the picture takes the keyboard back from the page's bar
     const point = canvasPoint(e);
     const button = e.button === 0 ? 0 : e.button === 1 ? 1 : e.button === 2 ? 2 : -1;
     const only = e.buttons === 4 && !e.ctrlKey && !e.shiftKey ? 1 : 0;
     push({kind: MOUSE_DOWN, fields: [button, point[0], point[1], only]});
     e.preventDefault();
+  }
+
+  // One zoom step is a wheel notch's worth of turning, however the browser cuts it up: a
+  // mouse wheel gives a notch per event, a touchpad or a smooth wheel many small deltas, in
+  // pixels, lines or pages. Small deltas add up (away from the user counting positive) and
+  // each full notch of the sum is a step; an event of half a notch or more is a turn of its own,
+  // its size rounded to notches (browsers differ in a notch's pixels, from 53 to 120).
+  const NOTCH_PX = 100, LINE_PX = NOTCH_PX / 3, PAGE_PX = NOTCH_PX;
+  let wheelSum = 0;
+  function wheelSteps(e) {
+    const unit = e.deltaMode === 1 ? LINE_PX : e.deltaMode === 2 ? PAGE_PX : 1;
+    const away = -e.deltaY * unit;
+    if (Math.abs(away) >= NOTCH_PX / 2) {
+      wheelSum = 0;
+      return Math.sign(away) * Math.max(1, Math.round(Math.abs(away) / NOTCH_PX));
+    }
+    if (Math.sign(away) !== Math.sign(wheelSum)) wheelSum = 0;
+    wheelSum += away;
+    const steps = Math.trunc(wheelSum / NOTCH_PX);
+    wheelSum -= steps * NOTCH_PX;
+    return steps;
+  }
+
+  let sleeper = null;  // ends the program's current pause
+  function hurry() {
+    Module.nozzle.leaving = true;
+    if (sleeper) sleeper();
   }
 
   function listen() {
@@ -78,7 +381,8 @@ Module.nozzle = (function () {
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
     canvas.addEventListener("wheel", (e) => {
       if (!running) return;
-      if (e.deltaY !== 0) push({kind: WHEEL, fields: [e.deltaY < 0 ? 1 : -1]});
+      for (let n = wheelSteps(e); n !== 0; n -= Math.sign(n))
+        push({kind: WHEEL, fields: [Math.sign(n)]});
       e.preventDefault();
     }, {passive: false});
     window.addEventListener("resize", () => {
@@ -87,14 +391,28 @@ Module.nozzle = (function () {
     document.addEventListener("visibilitychange", () => {
       if (!document.hidden) push({kind: EXPOSE, fields: []});
     });
+    // Leaving the page: the program first finishes the keys already typed (a save among them
+    // is then stored at once). Only what may not be in the browser's storage yet is worth a
+    // question: a file not written back, or keys whose work had not finished (no frame shown
+    // since the newest key).
     window.addEventListener("beforeunload", (e) => {
-      if (running) e.preventDefault();
+      const busy = running && (queue.length > 0 || keyAt !== null);
+      hurry();
+      // The user may stay: the program goes back to its own pace.
+      setTimeout(() => { Module.nozzle.leaving = false; }, 0);
+      if (!busy && !store.unwritten()) return;
+      e.preventDefault();
+      e.returnValue = "";
     });
+    window.addEventListener("pagehide", hurry);
+    window.addEventListener("pageshow", () => { Module.nozzle.leaving = false; });
     document.addEventListener("dragover", (e) => e.preventDefault());
     document.addEventListener("drop", (e) => {
       e.preventDefault();
       for (const file of e.dataTransfer.files) addFile(file);
     });
+    listenBar();
+    listenEntryField();
     const picker = document.getElementById("pick-file");
     if (picker) {
       picker.addEventListener("change", () => {
@@ -106,13 +424,178 @@ Module.nozzle = (function () {
 
   // A file from the user's computer lands in the program's folder, where the file dialog
   // lists it.
+  // A file of the same name (in any case, as the program finds names) is replaced only when the
+  // user says so; otherwise both are kept, the new one under a free name that the line names.
+  // Files dropped together are taken one after the other, each question after the last.
+  let adding = false;
+  let arrivals = Promise.resolve();
   function addFile(file) {
-    const name = file.name.replace(/[\/\\]/g, "_");
-    file.arrayBuffer().then((data) => {
-      FS.writeFile(FOLDER + "/" + name, new Uint8Array(data));
-      seen.set(name, FS.stat(FOLDER + "/" + name).mtime.getTime());
-      FS.syncfs(false, () => {});
-      status("+ " + name);
+    arrivals = arrivals.then(() => Promise.all([file.arrayBuffer(), store.refresh()]))
+        .then(([data]) => {
+          const [name, note] = placeFor(file.name.replace(/[\/\\]/g, "_"));
+          adding = true;
+          try {
+            FS.writeFile(FOLDER + "/" + name, new Uint8Array(data));
+          } finally {
+            adding = false;
+          }
+          status("+ " + name + note);
+        }).catch((e) => console.warn("cannot take " + file.name + ":", e));
+  }
+
+  // The name a file arriving as wanted is written under, and what the line adds about it.
+  function placeFor(wanted) {
+    const names = FS.readdir(FOLDER);
+    const taken = (n) => names.find((m) => m.toUpperCase() === n.toUpperCase());
+    const there = taken(wanted);
+    if (!there) return [wanted, ""];
+    if (confirm(`Файл ${there} уже есть. Заменить его? (Отмена: сохранить оба)\n\n` +
+                `${there} is already there. Replace it? (Cancel: keep both)`))
+      return [there, " (заменён / replaced)"];
+    const dot = wanted.lastIndexOf(".") > 0 ? wanted.lastIndexOf(".") : wanted.length;
+    let n = 2;
+    while (taken(wanted.slice(0, dot) + "_" + n + wanted.slice(dot))) ++n;
+    return [wanted.slice(0, dot) + "_" + n + wanted.slice(dot),
+            ` (${there} уже есть, сохранены оба / ${there} kept as well)`];
+  }
+
+  // [The field for a touch keyboard]
+  // A canvas opens no keyboard on a touch screen. While the program reads a number or a text,
+  // a page touched with a finger shows a field that does; what is typed there goes to the
+  // program as keys (the field keeps two blanks, so that a deletion shows as a shorter value
+  // even when nothing was typed before). Taps elsewhere stay clicks, as before.
+  const KEPT = "  ";
+  let fingerUsed = typeof matchMedia === "function" && matchMedia("(pointer: coarse)").matches;
+  let entryWanted = false;
+
+  function showEntryField() {
+    const field = document.getElementById("entry");
+    if (!field) return;
+    const show = entryWanted && fingerUsed && running;
+    if (show && field.hidden) {
+      field.value = KEPT;
+      field.hidden = false;
+    } else if (!show && !field.hidden) {
+      field.hidden = true;
+      if (document.activeElement === field) canvas.focus();
+    }
+  }
+
+  function typeKey(text) {
+    keyAt = performance.now();
+    push({kind: KEY_DOWN, fields: [0, 0], text});
+  }
+
+  function listenEntryField() {
+    const field = document.getElementById("entry");
+    if (!field) return;
+    canvas.addEventListener("pointerdown", (e) => {
+      if (e.pointerType !== "touch" || fingerUsed) return;
+      fingerUsed = true;
+      showEntryField();
+    });
+    field.addEventListener("input", () => {
+      const value = field.value;
+      if (value.length < KEPT.length) {
+        for (let i = value.length; i < KEPT.length; ++i) typeKey("Backspace");
+      } else {
+        for (const ch of value.slice(KEPT.length)) typeKey(ch);
+      }
+      field.value = KEPT;
+    });
+    field.addEventListener("keydown", (e) => {
+      if (e.key !== "Enter" && e.key !== "Escape") return;
+      e.preventDefault();
+      // The entry may end (and the keyboard go back to the canvas) before the key would reach
+      // the page's own listener, which would then take it a second time.
+      e.stopPropagation();
+      typeKey(e.key);
+    });
+  }
+
+  // [The page's bar]
+  // F2 (which the program does not read) takes the keyboard to the bar, Esc there brings it
+  // back to the program; Tab, Enter and the blank work the bar's buttons meanwhile.
+  function barKey(e) {
+    const bar = document.getElementById("tools");
+    if (!bar) return false;
+    if (e.key === "F2" && !e.ctrlKey && !e.altKey && !e.shiftKey) {
+      e.preventDefault();
+      bar.querySelector("label, button").focus();
+      return true;
+    }
+    if (e.key === "Escape" && bar.contains(document.activeElement)) {
+      e.preventDefault();
+      canvas.focus();
+      return true;
+    }
+    if ((e.key === "Enter" || e.key === " ") && document.activeElement &&
+        document.activeElement.tagName === "LABEL" && bar.contains(document.activeElement)) {
+      e.preventDefault();
+      document.getElementById("pick-file").click();
+      return true;
+    }
+    return false;
+  }
+
+  // Every file stored in the folder (sub-folders' too), with a download and a delete button.
+  function folderFiles(dir = FOLDER) {
+    const found = [];
+    for (const name of FS.readdir(dir)) {
+      if (name === "." || name === "..") continue;
+      const path = dir + "/" + name;
+      const mode = FS.stat(path).mode;
+      if (FS.isDir(mode)) found.push(...folderFiles(path));
+      else if (FS.isFile(mode) && !name.startsWith(".") && !/\.tmp$/i.test(name)) found.push(path);
+    }
+    return found.sort();
+  }
+
+  function showFiles() {
+    const list = document.getElementById("files");
+    list.replaceChildren();
+    const paths = folderFiles();
+    if (!paths.length) list.textContent = "Папка пуста / The folder is empty";
+    for (const path of paths) {
+      const row = document.createElement("div");
+      const name = document.createElement("span");
+      name.textContent = path.slice(FOLDER.length + 1);
+      const get = document.createElement("button");
+      get.type = "button";
+      get.textContent = "↓";
+      get.title = "Скачать / Download " + name.textContent;
+      get.onclick = () => offerDownload(path, true);
+      const drop = document.createElement("button");
+      drop.type = "button";
+      drop.textContent = "✕";
+      drop.title = "Удалить / Delete " + name.textContent;
+      drop.onclick = () => {
+        if (!confirm(`Удалить ${name.textContent}? / Delete ${name.textContent}?`)) return;
+        FS.unlink(path);
+        status("− " + name.textContent);
+        showFiles();
+        (list.querySelector("button") || document.getElementById("show-files")).focus();
+      };
+      row.append(name, get, drop);
+      list.append(row);
+    }
+  }
+
+  function listenBar() {
+    const help = document.getElementById("show-help");
+    if (help) {
+      help.addEventListener("click", () => {
+        push({kind: HELP, fields: []});
+        canvas.focus();  // the key that ends the help is the program's
+      });
+    }
+    const toggle = document.getElementById("show-files");
+    if (!toggle) return;
+    toggle.addEventListener("click", () => {
+      const list = document.getElementById("files");
+      list.hidden = !list.hidden;
+      toggle.setAttribute("aria-expanded", String(!list.hidden));
+      if (!list.hidden) store.refresh().then(showFiles);
     });
   }
 
@@ -125,21 +608,12 @@ Module.nozzle = (function () {
     status.timer = setTimeout(() => { line.hidden = true; }, 4000);
   }
 
-  function listFiles() {
-    const files = new Map();
-    for (const name of FS.readdir(FOLDER)) {
-      if (name === "." || name === "..") continue;
-      const st = FS.stat(FOLDER + "/" + name);
-      if (FS.isFile(st.mode)) files.set(name, st.mtime.getTime());
-    }
-    return files;
-  }
-
   // Parameter files stay in the folder; everything else the program writes there (drawings,
   // printed sheets) is also handed to the browser as a download.
-  function offerDownload(name) {
-    if (/\.sop$/i.test(name) || /\.tmp$/i.test(name) || /\.zbf$/i.test(name)) return;
-    const data = FS.readFile(FOLDER + "/" + name);
+  function offerDownload(path, asked = false) {
+    const name = path.slice(path.lastIndexOf("/") + 1);
+    if (!asked && (/\.sop$/i.test(name) || /\.zbf$/i.test(name))) return;
+    const data = FS.readFile(path);
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([data], {type: "application/octet-stream"}));
     link.download = name;
@@ -154,20 +628,22 @@ Module.nozzle = (function () {
     canvas: null,
     downloads: [],
 
-    // Before the program starts: the folder in the browser's storage is mounted and read.
+    // Before the program starts: the folder is read from the browser's storage.
     mountFolder() {
       FS.mkdir(FOLDER);
-      FS.mount(IDBFS, {}, FOLDER);
+      store.watch();
       addRunDependency("nozzle-folder");
-      FS.syncfs(true, () => {
+      store.open().then(() => store.refresh()).catch((e) => {
+        console.warn("the browser's storage cannot be read:", e);
+      }).then(() => {
         FS.chdir(FOLDER);
-        seen = listFiles();
         removeRunDependency("nozzle-folder");
       });
     },
 
-    open(title) {
-      document.title = title.trim() || document.title;
+    // The window's caption is the desktop's; the tab says which program and file it holds.
+    open() {
+      document.title = PROGRAM;
       canvas = this.canvas = document.getElementById("screen");
       context = canvas.getContext("2d", {alpha: false});
       fitCanvas();
@@ -202,8 +678,23 @@ Module.nozzle = (function () {
         };
       });
     },
+    // Before the program lists the folder or looks a name up: what other pages changed.
+    refreshFolder() { return store.refresh().then(store.tell); },
+    // A pause of the program; while the user is leaving, it ends at once.
+    sleep(ms) {
+      return new Promise((resolve) => {
+        const done = () => {
+          clearTimeout(timer);
+          sleeper = null;
+          resolve();
+        };
+        const timer = setTimeout(done, ms);
+        sleeper = done;
+      });
+    },
+    leaving: false,
     // For tests: the folder is in the browser's storage as the program left it.
-    synced() { return syncing === 0; },
+    synced() { return !store.unwritten(); },
     // For tests: the program waits for a key with nothing queued.
     waiting: false,
     pending() { return queue.length; },
@@ -221,20 +712,17 @@ Module.nozzle = (function () {
     frames: 0,
     keyToFrameMs: 0,  // from the newest key to the first frame shown after it
 
-    // Called whenever the program waits: what it wrote is stored, and new drawings offered.
-    filesChanged() {
-      const now = listFiles();
-      let changed = false;
-      now.forEach((time, name) => {
-        if (seen.get(name) === time) return;
-        changed = true;
-        offerDownload(name);
-      });
-      if (changed || now.size !== seen.size) {
-        syncing += 1;
-        FS.syncfs(false, () => { syncing -= 1; });
-      }
-      seen = now;
+    canvasOrigin() {
+      if (!canvas) return [0, 0];
+      const r = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      return [Math.round((r.left + window.scrollX) * ratio),
+              Math.round((r.top + window.scrollY) * ratio)];
+    },
+
+    textInput(on) {
+      entryWanted = on;
+      showEntryField();
     },
 
     showCursor(visible) {

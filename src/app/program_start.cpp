@@ -68,6 +68,19 @@ void WaitOnHelp() {
   }
 }
 
+// The help on request, over whatever the program was waiting in; the key that ends it is the
+// help's, and the screen under it is drawn again.
+void ShowHelpOnRequest() {
+  void (*const kept)() = Window.RepaintHook;
+  Window.RepaintHook = RepaintHelp;
+  ClearTextArea();  // as at the start: the help alone on the screen
+  ShowHelp();
+  Device.ReadKey();
+  Window.RepaintHook = kept;
+  Window.RepaintHook();
+  Window.presentPending = true;
+}
+
 void RunMainLoop() {
   do {
     KeyCode key = ProgramStart.MainKey;
@@ -138,6 +151,7 @@ int RunInteractive(const ProgramOptions& options, const LoadRefusal& refusal) {
   }
   FitStartView();
   if (!refusal.name.empty()) ShowLoadRefusal(refusal);
+  Window.ShowHelpHook = ShowHelpOnRequest;
   RunMainLoop();
   BUF_DONE();
   Device.CloseGraph();

@@ -7,6 +7,7 @@
 #include "app/report.h"
 #include "app/unsaved_changes.h"
 #include "device/device_table.h"
+#include "device/directory.h"
 #include "device/exit_cleanup.h"
 #include "device/framebuffer.h"
 #include "device/printer.h"
@@ -43,6 +44,7 @@ void StartModules() {
   FramebufferStart();
   DeviceTableStart();
   WindowDeviceStart();
+  DirectoryScopeStart();
   PrinterPlatformStart();
   PrinterStart();
   FontStart();

@@ -71,6 +71,9 @@ struct DeviceTable {
   void (*ShowMouse)() = [] {};
   void (*HideMouse)() = [] {};
   void (*FillPoly)(int count, const DevicePoint* points) = [](int, const DevicePoint*) {};
+  // The program reads typed text (on) or no longer does (off): a platform whose keyboard is
+  // shown only on demand (a touch screen) shows it meanwhile.
+  void (*TextInput)(bool on) = [](bool) {};
   bool (*FindFirstEntry)(int mode, const std::string& mask, DirEntry& entry) =
       [](int, const std::string&, DirEntry&) { return false; };
   bool (*FindNextEntry)(DirEntry& entry) = [](DirEntry&) { return false; };

@@ -2,8 +2,29 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include "base/codepage.h"
+
+DirectoryScopeState DirectoryScope;
+
+void DirectoryScopeStart() { DirectoryScope = DirectoryScopeState{}; }
+
+void LimitToCurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) != nullptr) DirectoryScope.root = buffer;
+}
+
+bool InsideRoot(std::string_view path) {
+  const std::string& root = DirectoryScope.root;
+  if (root.empty() || path == root) return true;
+  // The root "/" holds every absolute path; any other holds what follows it after a slash.
+  const std::string_view prefix = root == "/" ? std::string_view() : std::string_view(root);
+  return path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix &&
+         path[prefix.size()] == '/';
+}
 
 namespace {
 
@@ -11,7 +32,8 @@ namespace {
 struct DirectoryState {
   DIR* stream = nullptr;
   int mode = 0;
-  std::string mask;  // code page 866
+  std::string mask;     // code page 866
+  bool atRoot = false;  // the directory listed is the root: its ".." is left out
 };
 
 DirectoryState Directory;
@@ -54,6 +76,7 @@ bool MatchesGlob(std::string_view name, std::string_view mask) {
 
 // Fills entry from the directory entry on disk; false when the listing leaves it out.
 bool Describe(const char* diskName, DirEntry& entry) {
+  if (Directory.atRoot && std::string_view(diskName) == "..") return false;
   struct stat info {};
   if (stat(diskName, &info) != 0) return false;
   const std::string name = cp::Utf8ToCp866(diskName);
@@ -112,8 +135,12 @@ void SplitEntryName(const std::string& name, std::string& base, std::string& ext
 
 bool FindFirstEntry(int mode, const std::string& mask, DirEntry& entry) {
   CloseListing();
+  DirectoryScope.Refresh();
   Directory.mode = mode;
   Directory.mask = mask;
+  char here[PATH_MAX];
+  Directory.atRoot = !DirectoryScope.root.empty() && getcwd(here, sizeof here) != nullptr &&
+                     DirectoryScope.root == here;
   Directory.stream = opendir(".");
   return ReadEntry(entry);
 }

@@ -8,12 +8,37 @@
 
 #include "device/device_table.h"
 
+// Where the program's directory may go and what others change in it. A platform that keeps
+// the program's files in one folder (the web page's folder in the browser's storage) makes it
+// the root: a change of directory stays inside it, its sub-folders allowed, and its listing
+// has no "..". A platform whose folder is shared with other running copies of the program
+// (the site's other tabs) fills Refresh, which brings the current directory up to date with
+// their changes; the listing and every lookup of a name call it first, so a listing shows what
+// others saved and a save asks before it replaces their file.
+struct DirectoryScopeState {
+  std::string root;  // absolute, as the system names the directory; empty: no limit
+  void (*Refresh)() = [] {};
+};
+
+extern DirectoryScopeState DirectoryScope;
+
+// Module start: no root, nothing shared.
+void DirectoryScopeStart();
+
+// Makes the current directory the root.
+void LimitToCurrentDirectory();
+
+// Whether an absolute path is the root or lies inside it; every path does when there is none.
+bool InsideRoot(std::string_view path);
+
 // Attribute bit of entries that are hidden (names beginning with a dot, "." and ".." aside).
 inline constexpr int kHiddenAttr = 0x02;
 
 // Starts a listing. Mode 0: ordinary files matching the DOS-style mask ("*.SOP"; hidden files
-// and directories left out). Mode 1: every entry, directories included, the mask ignored.
-// Fills entry with the first one; false (attr -1, names empty) when there is none.
+// and directories left out). Mode 1: every entry, directories included, the mask ignored, but
+// for ".." in the root.
+// Fills entry with the first one; false (attr -1, names empty) when there is none. The
+// directory is brought up to date first (DirectoryScope.Refresh).
 bool FindFirstEntry(int mode, const std::string& mask, DirEntry& entry);
 
 // The next entry of the listing started last; false (attr -1, names empty) at its end.

@@ -78,6 +78,8 @@ struct WindowBackend {
   void (*MouseScreen)(int& x, int& y) = [](int& x, int& y) { x = y = 0; };
   void (*ClientOrigin)(int& x, int& y) = [](int& x, int& y) { x = y = 0; };
   void (*ShowCursor)(bool visible) = [](bool) {};
+  // Typed text is awaited (on) or not any more (off): the page's field for a touch keyboard.
+  void (*TextInput)(bool on) = [](bool) {};
   // A modal Yes/No question (texts in code page 866); true for Yes.
   bool (*AskYesNo)(const std::string& text, const std::string& caption) =
       [](const std::string&, const std::string&) { return false; };
@@ -128,6 +130,10 @@ struct WindowState {
   // before the window opens, from its layout. A headless window takes any size.
   int minimumWidth = 1;
   int minimumHeight = 1;
+  // Shows the program's help until a key is pressed, then the screen it covered: asked for by a
+  // backend (the web page's help button) while the program waits for a key. The application
+  // fills it once its screens can be drawn again.
+  void (*ShowHelpHook)() = [] {};
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
   // The status a run that ends with 0 ends with instead, once part of it failed (the first

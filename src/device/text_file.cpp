@@ -152,6 +152,7 @@ bool ReadLine(TextFile& f, std::string& line) {
 bool AtEnd(const TextFile& f) { return f.pos >= f.bytes.size(); }
 
 std::string DiskName(std::string_view name) {
+  DirectoryScope.Refresh();
   const std::string path = cp::Cp866ToUtf8(name);
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0) return path;
@@ -211,8 +212,27 @@ bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error) 
   return true;
 }
 
+namespace {
+
+// Whether the directory that holds path lies inside the root (DirectoryScope): where the
+// directory really is is known only by going there.
+bool DirectoryInsideRoot(const std::string& path) {
+  if (DirectoryScope.root.empty()) return true;
+  std::string dir, last;
+  SplitDirectory(path, dir, last);
+  char before[PATH_MAX], there[PATH_MAX];
+  if (getcwd(before, sizeof before) == nullptr) return false;
+  if (dir.empty()) return InsideRoot(before);
+  if (chdir(dir.c_str()) != 0) return true;  // the save itself reports the missing directory
+  const bool inside = getcwd(there, sizeof there) != nullptr && InsideRoot(there);
+  return chdir(before) == 0 && inside;
+}
+
+}  // namespace
+
 bool SaveFileBytes(const std::string& diskName, const std::string& bytes, std::string& error) {
   const std::string target = SaveTarget(diskName);
+  if (!DirectoryInsideRoot(target)) return Fail(error, EACCES);
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return Fail(error, EISDIR);
@@ -225,7 +245,9 @@ bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& e
 }
 
 std::string FirstLine(const std::string& diskName, std::size_t maxLength) {
-  const int fd = open(diskName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Opened without O_CLOEXEC, unlike a load: the web page tells the two apart by it (the tab's
+  // title names the file loaded, not one whose comment the file dialog shows).
+  const int fd = open(diskName.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return {};
   struct stat info {};
   std::string line;
@@ -240,8 +262,16 @@ std::string FirstLine(const std::string& diskName, std::size_t maxLength) {
 }
 
 bool ChangeDirectory(const std::string& diskName, std::string& error) {
+  char before[PATH_MAX];
+  if (!DirectoryScope.root.empty() && getcwd(before, sizeof before) == nullptr) return Fail(error);
   if (chdir(diskName.c_str()) != 0) return Fail(error);
-  return true;
+  if (DirectoryScope.root.empty()) return true;
+  // Where the change led is known only once it is made (links, ".." of a sub-folder); a
+  // directory outside the root is left again at once.
+  char now[PATH_MAX];
+  if (getcwd(now, sizeof now) != nullptr && InsideRoot(now)) return true;
+  if (chdir(before) != 0) return Fail(error);
+  return Fail(error, EACCES);
 }
 
 std::string CurrentDirectory() {

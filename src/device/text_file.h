@@ -41,7 +41,8 @@ bool AtEnd(const TextFile& f);
 // The disk name (UTF-8) of the program name `name` (code page 866, a path relative to the
 // current directory or absolute). When no entry of exactly that name exists but one whose
 // last part differs only in the case of its letters (Latin or Cyrillic) does, that entry's
-// name is taken; of several such entries the first in byte order.
+// name is taken; of several such entries the first in byte order. The directory is brought up
+// to date first (DirectoryScope.Refresh).
 std::string DiskName(std::string_view name);
 
 // Whether an entry of that name exists (a file that cannot be read, or a link, counts too: a
@@ -59,7 +60,8 @@ bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error);
 // stays whole until the new one is complete; the new file takes the old one's permissions.
 // A link is followed to the file it names. A target that exists and is not a regular file (a
 // device, a pipe) is written in place. False with the system's error text on any failure; a
-// half-written temporary file is removed.
+// half-written temporary file is removed. A file outside the root (DirectoryScope) is not
+// written ("Permission denied").
 bool SaveTextFile(const std::string& diskName, const TextFile& f, std::string& error);
 
 // Writes bytes as the whole file, the way SaveTextFile does (it is SaveTextFile on f.bytes):
@@ -71,7 +73,7 @@ bool SaveFileBytes(const std::string& diskName, const std::string& bytes, std::s
 std::string FirstLine(const std::string& diskName, std::size_t maxLength);
 
 // Changes the current directory. False, with the directory unchanged and the system's error
-// text, when it cannot be entered.
+// text, when it cannot be entered or lies outside the root (DirectoryScope).
 bool ChangeDirectory(const std::string& diskName, std::string& error);
 
 // The current directory as the program shows it (code page 866).

@@ -495,6 +495,7 @@ void InstallWindowDevice() {
   Device.ShowMouse = ShowMouse;
   Device.HideMouse = HideMouse;
   Device.FillPoly = FillPoly;
+  Device.TextInput = [](bool on) { Window.backend.TextInput(on); };
   Device.FindFirstEntry = FindFirstEntry;
   Device.FindNextEntry = FindNextEntry;
 }

@@ -225,7 +225,9 @@ float ParseReal(std::string_view text) {
 void InputReal(std::string_view prompt, float& x, std::int32_t& result) {
   TextEntry.number = {ChooseText(prompt), x, {}};
   DrawNumberEntry();
+  Device.TextInput(true);
   const bool completed = ReadNumberKeys();
+  Device.TextInput(false);
   const std::string& typed = TextEntry.number.typed;
   const int y = TextScreen.TextBaseline, first = FirstNumberColumn();
   if (!completed) {
@@ -264,7 +266,9 @@ void EditText(std::string_view prompt, std::string& text) {
   TextEntry.line = {ChooseText(prompt), text, int(text.size()) + 1};
   DrawLineEditor();
   LineEditor ed;
+  Device.TextInput(true);
   RunLineEditor(ed);
+  Device.TextInput(false);
   text = TextEntry.line.text;
   TextScreen.TextAreaRepaint = [] {};
   SetDrawColor(remembered);

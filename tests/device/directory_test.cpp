@@ -27,6 +27,7 @@ class Directory : public ::testing::Test {
     fs::current_path(dir_);
   }
   void TearDown() override {
+    DirectoryScopeStart();
     fs::current_path(home_);
     fs::remove_all(dir_);
   }
@@ -63,6 +64,53 @@ TEST_F(Directory, DirectoryListingHasEveryEntryWithItsAttributes) {
                                                           {".cache", kDirAttr | kHiddenAttr},
                                                           {"a.sop", 0},
                                                           {"work", kDirAttr}}));
+}
+
+// A listing shows what another copy of the program saved just before: the directory is
+// brought up to date once, before its first entry is read.
+TEST_F(Directory, AListingIsBroughtUpToDateFirst) {
+  static int refreshes;
+  refreshes = 0;
+  DirectoryScope.Refresh = [] {
+    ++refreshes;
+    std::ofstream("theirs.sop") << "x\n";
+  };
+  Touch("mine.sop");
+  EXPECT_EQ(List(0, "*.SOP"), (std::map<std::string, int>{{"mine.sop", 0}, {"theirs.sop", 0}}));
+  EXPECT_EQ(refreshes, 1);
+  DirectoryScopeStart();
+  fs::remove("theirs.sop");
+  EXPECT_EQ(List(0, "*.SOP").size(), 1u);
+  EXPECT_EQ(refreshes, 1);
+}
+
+// The root's listing has no way up; a sub-folder's has.
+TEST_F(Directory, TheRootListsNoParent) {
+  fs::create_directory("sub");
+  LimitToCurrentDirectory();
+  EXPECT_EQ(List(1, "*.*"), (std::map<std::string, int>{{".", kDirAttr}, {"sub", kDirAttr}}));
+  fs::current_path("sub");
+  EXPECT_EQ(List(1, "*.*"), (std::map<std::string, int>{{".", kDirAttr}, {"..", kDirAttr}}));
+  DirectoryScopeStart();
+  fs::current_path("..");
+  EXPECT_EQ(List(1, "*.*").count(".."), 1u);
+}
+
+TEST(DirectoryRoot, HoldsItselfAndWhatLiesBelowIt) {
+  struct Case {
+    const char* root;
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {{"/nozzle", "/nozzle", true},   {"/nozzle", "/nozzle/sub", true},
+                        {"/nozzle", "/nozzlex", false}, {"/nozzle", "/", false},
+                        {"/nozzle", "/tmp", false},     {"/", "/tmp", true},
+                        {"", "/anywhere", true}};
+  for (const Case& c : cases) {
+    DirectoryScope.root = c.root;
+    EXPECT_EQ(InsideRoot(c.path), c.inside) << c.root << " " << c.path;
+  }
+  DirectoryScopeStart();
 }
 
 TEST_F(Directory, NamesArriveInCodePage866WithTheirParts) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "device/directory.h"
 #include "device/exit_cleanup.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,7 @@ class TextFileTest : public ::testing::Test {
     fs::current_path(dir_);
   }
   void TearDown() override {
+    DirectoryScopeStart();
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
@@ -182,6 +184,72 @@ TEST_F(TextFileTest, NamesAreUtf8OnDiskAndFoundWhateverTheirCase) {
   EXPECT_TRUE(FileExists(DiskName("NOZZLE.SOP")));
   EXPECT_FALSE(FileExists(DiskName("other.sop")));
   EXPECT_EQ(FirstLine("nozzle.sop", 34), "n");
+}
+
+// With a root, a change of directory goes down into sub-folders and back up to the root, but
+// no path, relative or absolute, leads out of it; a refused change leaves the directory alone.
+TEST_F(TextFileTest, ChangesOfDirectoryStayInsideTheRoot) {
+  fs::create_directories("sub/deeper");
+  const fs::path root = fs::current_path();
+  LimitToCurrentDirectory();
+  struct Case {
+    std::string to;
+    bool entered;
+    std::string where;  // relative to the root; empty: the root
+  };
+  const Case cases[] = {{"..", false, ""},
+                        {"/", false, ""},
+                        {"sub", true, "sub"},
+                        {"deeper", true, "sub/deeper"},
+                        {"../../..", false, "sub/deeper"},
+                        {root.parent_path().string(), false, "sub/deeper"},
+                        {"../..", true, ""},
+                        {"sub/../..", false, ""},
+                        {(root / "sub").string(), true, "sub"},
+                        {"..", true, ""}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(ChangeDirectory(c.to, error), c.entered) << c.to;
+    EXPECT_EQ(error, c.entered ? "" : "Permission denied") << c.to;
+    EXPECT_EQ(fs::current_path(), c.where.empty() ? root : root / c.where) << c.to;
+  }
+}
+
+// With a root, a save goes into the root and its sub-folders only, whatever path it names.
+TEST_F(TextFileTest, SavesStayInsideTheRoot) {
+  fs::create_directories("root/sub");
+  fs::current_path("root");
+  LimitToCurrentDirectory();
+  TextFile f;
+  WriteText(f, "x");
+  struct Case {
+    std::string name;
+    bool saved;
+  };
+  const Case cases[] = {{"a.sop", true},
+                        {"sub/b.sop", true},
+                        {"sub/../c.sop", true},
+                        {"../d.sop", false},
+                        {(dir_ / "e.sop").string(), false},
+                        {"sub/../../f.sop", false}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(SaveTextFile(c.name, f, error), c.saved) << c.name;
+    EXPECT_EQ(error, c.saved ? "" : "Permission denied") << c.name;
+    EXPECT_EQ(fs::exists(c.name), c.saved) << c.name;
+    EXPECT_EQ(fs::current_path(), dir_ / "root") << c.name;
+  }
+}
+
+// A file another copy of the program saved since this one last looked is found by its name in
+// any case: the lookup brings the directory up to date before it searches.
+TEST_F(TextFileTest, ALookupSeesWhatOthersSavedJustBefore) {
+  DirectoryScope.Refresh = [] { std::ofstream("SAME.SOP") << "theirs"; };
+  EXPECT_EQ(DiskName("same.sop"), "SAME.SOP");
+  EXPECT_TRUE(FileExists(DiskName("same.sop")));
+  DirectoryScopeStart();
+  fs::remove("SAME.SOP");
+  EXPECT_EQ(DiskName("same.sop"), "same.sop");
 }
 
 }  // namespace

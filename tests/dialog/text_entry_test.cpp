@@ -262,6 +262,43 @@ TEST_F(EntryTest, CursorMovesWithinTheTextOnly) {
   EXPECT_EQ(text, "xbcd");
 }
 
+// A platform whose keyboard shows only on demand is told when typed text is awaited: from the
+// first key the entry reads to its end, whether it completes or is refused.
+TEST_F(EntryTest, TheEntryAsksForTypingWhileItReadsKeys) {
+  static std::vector<int> calls;  // 1 on, 0 off, 2 a key read while typing is on
+  static bool typing;
+  Device.TextInput = [](bool on) {
+    typing = on;
+    calls.push_back(on ? 1 : 0);
+  };
+  BeforeScriptedKey = [] {
+    if (typing) calls.push_back(2);
+  };
+  struct Case {
+    const char* keys;
+    bool number;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {{"1\r", true, {1, 2, 2, 0}},
+                        {"\x1b", true, {1, 2, 0}},
+                        {"ab\r", false, {1, 2, 2, 2, 0}},
+                        {"\x1b", false, {1, 2, 0}}};
+  for (const Case& c : cases) {
+    calls.clear();
+    typing = false;
+    Type(c.keys);
+    if (c.number) {
+      float x = 0;
+      std::int32_t result = 0;
+      InputReal("Value", x, result);
+    } else {
+      std::string text;
+      EditText("Name", text);
+    }
+    EXPECT_EQ(calls, c.expected) << c.keys;
+  }
+}
+
 TEST_F(EntryTest, EscEmptiesTheText) {
   Type("zz\x1b");
   std::string text = "abc";

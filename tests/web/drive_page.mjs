@@ -3,10 +3,12 @@
 //   node drive_page.mjs URL NOZZLE_BINARY WORK_DIR
 // 1. the same key script typed into the page and given to the headless program draws the
 //    same pixels (both draw the same framebuffer);
-// 2. a value changed through the menus changes the results table;
+// 2. a value changed through the menus changes the results table; the zoom window follows the
+//    mouse and the arrows and is left with its keys and buttons, as the headless program's;
 // 3. a parameter file saved through the menus survives a reload and loads back;
 // 4. an exported drawing arrives as a download.
-// Prints its measurements (first frame, sizes, key to frame) and exits non-zero on a failure.
+// Prints its measurements (first frame, sizes, key to frame, the work of an idle page and of a
+// waiting zoom window) and exits non-zero on a failure.
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -15,6 +17,7 @@ import puppeteer from "puppeteer-core";
 
 const [url, nozzle, work] = process.argv.slice(2);
 const W = 1024, H = 768;
+const TEXT_TOP = 662;  // the first row of the text area at 1024 x 768
 let failures = 0;
 
 function fail(message) {
@@ -28,10 +31,11 @@ function findChromium() {
   throw new Error("no chromium found (set CHROMIUM)");
 }
 
-// Decodes an 8-bit RGB or RGBA PNG into RGBA bytes.
+// Decodes an 8-bit grey, RGB or RGBA PNG, or a palette PNG of 1 to 8 bits a pixel (the
+// program's screenshots of at most 16 colours), into RGBA bytes.
 function decodePng(file) {
   const data = fs.readFileSync(file);
-  let offset = 8, width = 0, height = 0, channels = 0;
+  let offset = 8, width = 0, height = 0, channels = 0, depth = 8, palette = null;
   const idat = [];
   while (offset < data.length) {
     const length = data.readUInt32BE(offset);
@@ -40,23 +44,32 @@ function decodePng(file) {
     if (type === "IHDR") {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      channels = {0: 1, 2: 3, 6: 4}[body[9]];
-      if (body[8] !== 8 || !channels) throw new Error("unsupported PNG in " + file);
+      depth = body[8];
+      channels = {0: 1, 2: 3, 3: 1, 6: 4}[body[9]];
+      const indexed = body[9] === 3;
+      if (!channels || (indexed ? ![1, 2, 4, 8].includes(depth) : depth !== 8))
+        throw new Error("unsupported PNG in " + file);
+      if (indexed) palette = [];
+    } else if (type === "PLTE") {
+      palette = [];
+      for (let i = 0; i + 2 < length; i += 3) palette.push([body[i], body[i + 1], body[i + 2]]);
     } else if (type === "IDAT") {
       idat.push(body);
     }
     offset += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
+  // Filters work on whole bytes: a pixel of under 8 bits counts as one byte.
+  const bpp = Math.max(1, (channels * depth) >> 3);
+  const stride = Math.ceil((width * channels * depth) / 8);
   const out = Buffer.alloc(width * height * 4);
   let previous = Buffer.alloc(stride);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
     for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? line[i - channels] : 0, b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
+      const a = i >= bpp ? line[i - bpp] : 0, b = previous[i];
+      const c = i >= bpp ? previous[i - bpp] : 0;
       let p = 0;
       if (filter === 1) p = a;
       else if (filter === 2) p = b;
@@ -68,9 +81,15 @@ function decodePng(file) {
       line[i] = (line[i] + p) & 255;
     }
     for (let x = 0; x < width; ++x) {
-      for (let k = 0; k < 3; ++k)
-        out[(y * width + x) * 4 + k] = line[x * channels + (channels === 1 ? 0 : k)];
-      out[(y * width + x) * 4 + 3] = 255;
+      const o = (y * width + x) * 4;
+      if (palette) {
+        const bit = x * depth;
+        const index = (line[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        for (let k = 0; k < 3; ++k) out[o + k] = palette[index][k];
+      } else {
+        for (let k = 0; k < 3; ++k) out[o + k] = line[x * channels + (channels === 1 ? 0 : k)];
+      }
+      out[o + 3] = 255;
     }
     previous = line;
   }
@@ -79,6 +98,7 @@ function decodePng(file) {
 
 // The key script's tokens as DevTools key events (the subset these checks type).
 const NAMED = {
+  F2: {key: "F2", code: "F2", keyCode: 113},
   Enter: {key: "Enter", code: "Enter", keyCode: 13},
   Esc: {key: "Escape", code: "Escape", keyCode: 27},
   Tab: {key: "Tab", code: "Tab", keyCode: 9},
@@ -106,12 +126,37 @@ function tokens(script) {
 }
 
 async function idle(page) {
-  await page.waitForFunction(
-      () => Module.nozzle && Module.nozzle.waiting && Module.nozzle.pending() === 0,
-      {polling: 5, timeout: 30000});
+  try {
+    await page.waitForFunction(
+        () => Module.nozzle && Module.nozzle.waiting && Module.nozzle.pending() === 0,
+        {polling: 5, timeout: 30000});
+  } catch (e) {
+    throw new Error("the program did not come back to wait for a key within 30 s");
+  }
+}
+
+// A mouse token of the key script ("Move X Y", "Click X Y", "RightClick X Y", "WheelUp",
+// "WheelDown") as DevTools mouse events at that canvas pixel (the page's pixel ratio is 1).
+const BUTTONS = {Click: ["left", 1], RightClick: ["right", 2], MiddleClick: ["middle", 4]};
+
+async function mouse(cdp, name) {
+  const [what, x = 0, y = 0] = name.split(" ");
+  const at = {x: Number(x), y: Number(y)};
+  if (what === "Move") {
+    await cdp.send("Input.dispatchMouseEvent", {type: "mouseMoved", ...at});
+  } else if (BUTTONS[what]) {
+    const [button, buttons] = BUTTONS[what];
+    await cdp.send("Input.dispatchMouseEvent",
+                   {type: "mousePressed", button, buttons, clickCount: 1, ...at});
+    await cdp.send("Input.dispatchMouseEvent",
+                   {type: "mouseReleased", button, buttons: 0, clickCount: 1, ...at});
+  } else {
+    throw new Error("no such mouse token: " + name);
+  }
 }
 
 async function press(cdp, token) {
+  if (token.name !== undefined && token.name.includes(" ")) return mouse(cdp, token.name);
   let ev;
   let modifiers = 0;
   if (token.text !== undefined) {
@@ -163,6 +208,38 @@ function headlessPixels(script, name) {
   return decodePng(png).pixels;
 }
 
+function headlessIn(dir, script, name) {
+  const png = path.join(work, name + ".png");
+  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", script,
+                        "--screenshot", png], {cwd: dir});
+  return decodePng(png).pixels;
+}
+
+// The page's folder as files of dir (emptied first).
+async function copyFolder(page, dir) {
+  fs.rmSync(dir, {recursive: true, force: true});
+  fs.mkdirSync(dir);
+  const files = await page.evaluate(() => FS.readdir("/nozzle")
+      .filter((n) => FS.isFile(FS.stat("/nozzle/" + n).mode))
+      .map((n) => [n, Array.from(FS.readFile("/nozzle/" + n))]));
+  for (const [name, bytes] of files)
+    fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+}
+
+async function fromPage(page, name) {
+  return Buffer.from(await page.evaluate((n) => Array.from(FS.readFile("/nozzle/" + n)), name));
+}
+
+// A file dialog against the headless program's, but for its header line, which names the
+// folder (the page's folder is /nozzle, the headless program's a scratch folder).
+function compareListing(name, web, desktop) {
+  const header = [TEXT_TOP * W * 4, (TEXT_TOP + 36) * W * 4];
+  const blank = (pixels) => Buffer.concat([pixels.subarray(0, header[0]),
+                                           Buffer.alloc(header[1] - header[0]),
+                                           pixels.subarray(header[1])]);
+  compare(name + " (the header line aside)", blank(web), blank(desktop));
+}
+
 function compare(name, web, desktop) {
   if (web.length !== desktop.length) return fail(`${name}: sizes differ`);
   let differing = 0;
@@ -207,11 +284,52 @@ function comparePdfPages(web, desktop) {
               "drawn as the desktop draws them");
 }
 
+// Waiting for a key costs the page nothing: over two idle seconds the main thread is busy for
+// less than 1 % of the time.
+async function checkIdle(page, cdp, what) {
+  await idle(page);
+  await cdp.send("Performance.enable");
+  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
+      .find((m) => m.name === "TaskDuration").value;
+  const frames = await page.evaluate(() => Module.nozzle.frames);
+  const busy0 = await busy();
+  await new Promise((r) => setTimeout(r, 2000));
+  const work = (await busy()) - busy0;
+  const shown = (await page.evaluate(() => Module.nozzle.frames)) - frames;
+  console.log(`${what}: ${(work * 1000).toFixed(1)} ms of work in 2 s, ${shown} frame(s) shown`);
+  if (work > 0.02 || shown > 0) fail(`${what}: the page worked ${work.toFixed(3)} s in 2 s`);
+}
+
+// Closes the tab as its user would, running its question before leaving.
+async function closeAsUser(page) {
+  const closed = new Promise((resolve) => page.once("close", resolve));
+  await page.close({runBeforeUnload: true});
+  await closed;
+}
+
 async function openPage(browser) {
   const page = await browser.newPage();
   await page.setViewport({width: W, height: H, deviceScaleFactor: 1});
-  page.on("dialog", (d) => d.accept());
+  // A question before leaving is counted (and leaves); the page's own questions are kept and
+  // answered with page.answer (yes unless a case says otherwise).
+  page.leaveAsked = 0;
+  page.questions = [];
+  page.answer = true;
+  page.on("dialog", (d) => {
+    if (d.type() === "beforeunload") page.leaveAsked += 1;
+    else page.questions.push(d.message());
+    if (d.type() === "beforeunload" || page.answer) d.accept();
+    else d.dismiss();
+  });
   page.on("pageerror", (e) => fail("page error: " + e.message));
+  page.on("console", (m) => {
+    // The page's own warnings (the test's reads of the canvas draw the browser's advice).
+    if (["warn", "warning", "error"].includes(m.type()) && !m.text().startsWith("Canvas2D"))
+      console.log("page says: " + m.text());
+  });
+  // Everything the page asks for is there (its icon included).
+  page.on("response", (r) => { if (r.status() >= 400) fail(`${r.url()}: ${r.status()}`); });
+  page.on("requestfailed", (r) => fail(`${r.url()}: ${r.failure().errorText}`));
   const started = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0, {timeout: 30000});
@@ -229,13 +347,13 @@ if (process.getuid?.() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({executablePath: findChromium(), args});
 try {
   let {page, cdp, firstFrame} = await openPage(browser);
-  await page.evaluate(() => new Promise((resolve) => {
-    // Each run starts with an empty folder in the browser's storage.
+  // Each run starts with an empty folder in the browser's storage.
+  await page.evaluate(() => {
     for (const name of FS.readdir("/nozzle"))
       if (name !== "." && name !== ".." && FS.isFile(FS.stat("/nozzle/" + name).mode))
         FS.unlink("/nozzle/" + name);
-    FS.syncfs(false, resolve);
-  }));
+  });
+  await page.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000});
   console.log(`first frame: ${firstFrame} ms after the page was asked for`);
 
   // The help screen, then the main screen with the gas submenu open.
@@ -260,6 +378,33 @@ try {
   compare("ambient pressure changed", await canvasPixels(page),
           headlessPixels(script + "{Esc}" + change, "ambient"));
 
+  // The zoom window follows the mouse and the arrows, takes its corners from clicks and is
+  // left with Esc, "[" and the right button, as the headless program does with the same
+  // events; while its cursor waits the page does no work.
+  const zoomCorner = "Z{Move 400 200}{Right}{Right}{Up}";
+  await type(page, cdp, zoomCorner);
+  let zoomKeys = script + "{Esc}" + change + zoomCorner;
+  compare("zoom window, first corner moved by mouse and keys", await canvasPixels(page),
+          headlessPixels(zoomKeys, "zoom-corner"));
+  await checkIdle(page, cdp, "idle in the zoom window");
+  await page.evaluate(() => { Module.nozzle.keyToFrameMs = 0; });
+  await type(page, cdp, "{Left}");
+  const cursorKey = await page.evaluate(() => Module.nozzle.keyToFrameMs);
+  console.log(`key to frame in the zoom window: ${cursorKey.toFixed(1)} ms in the page`);
+  if (!(cursorKey > 0) || cursorKey >= 1000 / 60)
+    fail(`a key in the zoom window took ${cursorKey.toFixed(1)} ms to its frame`);
+  const zoomRect = "{Move 420 210}{Click 420 210}{Move 700 450}{Down}";
+  await type(page, cdp, zoomRect);
+  zoomKeys += "{Left}" + zoomRect;
+  compare("zoom window, the rectangle to the second corner", await canvasPixels(page),
+          headlessPixels(zoomKeys, "zoom-rect"));
+  const zoomDone = "{Move 650 430}{Click 650 430}Z{Move 100 100}{Esc}Z[" +
+                   "Z{Move 300 300}{RightClick 300 300}Z{Move 200 150}{Click 200 150}]";
+  await type(page, cdp, zoomDone);
+  zoomKeys += zoomDone;
+  compare("zoom window applied, then left with Esc, [, the right button and ]",
+          await canvasPixels(page), headlessPixels(zoomKeys, "zoom-done"));
+
   // A parameter file saved through the menus is kept in the browser's storage: after a reload
   // the file dialog lists it and loading it draws what the headless program draws from the
   // same file.
@@ -274,10 +419,21 @@ try {
   if (!saved.equals(expectedFile)) fail("the saved parameter file differs from the desktop's");
   else console.log("the saved parameter file equals the desktop's byte for byte");
   await page.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000});
+  // The tab's title names the program and the parameter file saved or loaded last; the page
+  // has its own icon.
+  const titles = [await page.title()];
   await page.close();
   ({page, cdp} = await openPage(browser));
+  titles.push(await page.title());
   const load = "{Esc}12{Enter}q";
   await type(page, cdp, load);
+  titles.push(await page.title());
+  const icon = await page.evaluate(() => document.querySelector("link[rel=icon]")?.href || "");
+  const expectedTitles = ["nozzle — nozzle.SOP", "nozzle", "nozzle — nozzle.SOP"];
+  if (titles.join("|") !== expectedTitles.join("|"))
+    fail(`titles after a save, a reload and a load: ${titles.join(" | ")}`);
+  else if (!icon.startsWith("data:image/svg+xml")) fail("the page has no icon of its own");
+  else console.log(`titles after a save, a reload and a load: ${titles.join(" | ")}; own icon`);
   const desktopLoad = path.join(work, "desktop-load");
   fs.mkdirSync(desktopLoad);
   fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), path.join(desktopLoad, "nozzle.SOP"));
@@ -308,56 +464,341 @@ try {
   fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), picked);
   await (await page.$("#pick-file")).uploadFile(picked);
   await page.waitForFunction(() => FS.readdir("/nozzle").includes("picked.SOP"), {timeout: 10000});
-  const dialog = "{Esc}12";
+  // The export ends on its notice (a key) in the plotter menu; Esc leaves that menu, 2 loads.
+  const dialog = "{Esc}{Esc}2";
   await type(page, cdp, dialog);
   fs.copyFileSync(picked, path.join(desktopExport, "picked.SOP"));
   const dialogPng = path.join(work, "dialog.png");
   execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys",
                         load + "{Esc}" + exportKeys + dialog, "--screenshot", dialogPng],
                {cwd: desktopExport});
-  compare("the file dialog with a picked file", await canvasPixels(page),
+  compareListing("the file dialog with a picked file", await canvasPixels(page),
           decodePng(dialogPng).pixels);
   await type(page, cdp, "{Esc}q");
 
   // Printing in a page has no printer: the sheets arrive as a PDF download with the pages the
   // desktop program writes when it has no printer.
-  const printKeys = "519{Enter}{Enter}{Enter}";
+  // From the main menu: the file menu, printer and export, the printer, its questions.
+  const printKeys = "1519{Enter}{Enter}{Enter}";
   await type(page, cdp, printKeys + " ");
-  // The file is named after the program's file, here the one loaded from the dialog.
-  const pdf = path.join(work, "downloads", "NOZZLE.pdf");
+  // The same keys since the reload, in a folder with the same files; the sheets are named
+  // after the program's file.
+  const desktopPrint = path.join(work, "desktop-print");
+  fs.mkdirSync(desktopPrint);
+  for (const name of ["nozzle.SOP", "picked.SOP"])
+    fs.copyFileSync(path.join(desktopExport, name), path.join(desktopPrint, name));
+  execFileSync(nozzle, ["--headless", "--keys", load + "{Esc}" + exportKeys + dialog +
+                        "{Esc}q" + printKeys + " "],
+               {cwd: desktopPrint, env: {...process.env, CUPS_SERVER: path.join(work, "no-cups")}});
+  const [sheets] = fs.readdirSync(desktopPrint).filter((n) => n.endsWith(".pdf"));
+  const pdf = path.join(work, "downloads", sheets || "no.pdf");
   for (let i = 0; i < 100 && !fs.existsSync(pdf); ++i) await new Promise((r) => setTimeout(r, 50));
-  if (!fs.existsSync(pdf)) {
+  if (!sheets) {
+    fail("the desktop program printed no PDF for the page's keys");
+  } else if (!fs.existsSync(pdf)) {
     fail("the printed sheets did not arrive as a PDF download; the folder holds " +
          await page.evaluate(() => FS.readdir("/nozzle").join(" ")) + "; downloads: " +
          fs.readdirSync(path.join(work, "downloads")).join(" "));
   } else {
-    // The same keys since the reload, in a folder with the same files.
-    const desktopPrint = path.join(work, "desktop-print");
-    fs.mkdirSync(desktopPrint);
-    for (const name of ["nozzle.SOP", "picked.SOP"])
-      fs.copyFileSync(path.join(desktopExport, name), path.join(desktopPrint, name));
-    execFileSync(nozzle, ["--headless", "--keys", load + "{Esc}" + exportKeys + dialog +
-                          "{Esc}q" + printKeys + " "],
-                 {cwd: desktopPrint, env: {...process.env, CUPS_SERVER: path.join(work, "no-cups")}});
-    comparePdfPages(pdf, path.join(desktopPrint, "NOZZLE.pdf"));
+    comparePdfPages(pdf, path.join(desktopPrint, sheets));
   }
 
-  // Waiting for a key costs the page nothing: over two idle seconds the main thread is busy
-  // for a small fraction of the time.
-  await cdp.send("Performance.enable");
-  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
-      .find((m) => m.name === "TaskDuration").value;
-  const busy0 = await busy();
-  await new Promise((r) => setTimeout(r, 2000));
-  const idleBusy = (await busy()) - busy0;
-  console.log(`idle: ${(idleBusy * 1000).toFixed(1)} ms of work in 2 s`);
-  if (idleBusy > 0.2) fail(`the idle page worked ${idleBusy.toFixed(3)} s in 2 s`);
+  // Waiting for a key costs the page nothing.
+  await checkIdle(page, cdp, "idle");
 
   // "~" ends the program; the page says so and offers a new start.
   await type(page, cdp, "{Esc}");
   await press(cdp, {text: "~"});
   await page.waitForFunction(() => !document.getElementById("ended").hidden, {timeout: 10000});
   console.log("the end of the program is shown with a way to start again");
+  await page.close();
+
+  // A save is in the browser's storage as soon as the file is complete, and a page that is
+  // closed first finishes the keys already typed: the tab closed 10 ms after the Enter that
+  // saves (inside the entry's pause after Enter) keeps the file. Leaving asks only while a
+  // file is not yet written back, so a page whose files are all stored closes without one.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}11quick{Enter}");
+  await press(cdp, {name: "Enter"});
+  await new Promise((r) => setTimeout(r, 10));
+  await page.close();
+  const desktopQuick = path.join(work, "desktop-quick");
+  fs.mkdirSync(desktopQuick);
+  execFileSync(nozzle, ["--headless", "--keys", "{Esc}11quick{Enter}{Enter}"], {cwd: desktopQuick});
+  const [quickName] = fs.readdirSync(desktopQuick);
+  ({page, cdp} = await openPage(browser));
+  const quick = await page.evaluate((name) => FS.analyzePath("/nozzle/" + name).exists &&
+                                              Array.from(FS.readFile("/nozzle/" + name)), quickName);
+  if (!quick) fail(`the tab closed 10 ms after a save lost ${quickName}`);
+  else if (!Buffer.from(quick).equals(fs.readFileSync(path.join(desktopQuick, quickName))))
+    fail(`${quickName} saved just before the tab closed differs from the desktop's`);
+  else console.log(`the tab closed 10 ms after a save kept ${quickName}`);
+  await type(page, cdp, "{Esc}");
+  await closeAsUser(page);
+  if (page.leaveAsked) fail("leaving a page whose files were all stored asked a question");
+  else console.log("leaving a page whose files are all stored asks no question");
+
+  // Two pages of one site share the folder. Each stores only the files it changed, so a save
+  // in one never removes or reverts the other's files; each reads the folder again before its
+  // file dialog lists it and before it asks whether to replace a file, and a line tells a page
+  // when the other stored a file.
+  const a = await openPage(browser), b = await openPage(browser);
+  // The folder B should see: what was there when it opened and what A stores.
+  const twoTabs = path.join(work, "desktop-two-tabs");
+  await copyFolder(b.page, twoTabs);
+  const stored = (p) => p.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000})
+      .catch(() => fail("a page's files were not in the browser's storage after 10 s"));
+  await type(a.page, a.cdp, "{Esc}11alpha{Enter}{Enter}q");
+  await stored(a.page);
+  try {
+    await b.page.waitForFunction(() => {
+      const line = document.getElementById("status");
+      return !line.hidden && line.textContent.includes("alpha.SOP");
+    }, {timeout: 5000});
+    console.log("a second page is told on a line when the first stores a file");
+  } catch (e) {
+    fail("the second page was not told that alpha.SOP was stored");
+  }
+  fs.writeFileSync(path.join(twoTabs, "alpha.SOP"), await fromPage(a.page, "alpha.SOP"));
+  // A file put into the storage with no word to the other pages (as by an older page) is seen
+  // only by reading the storage again.
+  const direct = await fromPage(a.page, "alpha.SOP");
+  await a.page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/nozzle", 21);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(["FILE_DATA"], "readwrite");
+      tx.objectStore("FILE_DATA").put(
+          {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes)},
+          "/nozzle/direct.SOP");
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    };
+  }), Array.from(direct));
+  fs.writeFileSync(path.join(twoTabs, "direct.SOP"), direct);
+  // B's keys, replayed by the headless program in that folder.
+  const bKeys = ["{Esc}11beta{Enter}{Enter}q", "12"];
+  for (const keys of bKeys) await type(b.page, b.cdp, keys);
+  await stored(b.page);
+  compareListing("the second page's file dialog lists the first page's file",
+                 await canvasPixels(b.page), headlessIn(twoTabs, bKeys.join(""), "two-tabs-dialog"));
+  const erase = (n) => "{Backspace}".repeat(n);
+  await type(a.page, a.cdp, "11" + erase(5) + "same{Enter}{Enter}q");
+  await stored(a.page);
+  const sameOfA = await fromPage(a.page, "same.SOP");
+  bKeys.push("{Esc}q", "11" + erase(4) + "same{Enter}");
+  for (const keys of bKeys.slice(2)) await type(b.page, b.cdp, keys);
+  fs.rmSync(path.join(twoTabs, "beta.SOP"));
+  fs.writeFileSync(path.join(twoTabs, "same.SOP"), sameOfA);
+  compare("the second page asks before it replaces the first page's file",
+          await canvasPixels(b.page), headlessIn(twoTabs, bKeys.join(""), "two-tabs-asks"));
+  await type(b.page, b.cdp, "n{Esc}q");
+  await type(a.page, a.cdp, "154twotabs{Enter}");
+  await stored(a.page);
+  await stored(b.page);
+  const c = await openPage(browser);
+  const names = await c.page.evaluate(() => FS.readdir("/nozzle"));
+  const lost = ["alpha.SOP", "beta.SOP", "same.SOP"].filter((n) => !names.includes(n));
+  if (lost.length) fail(`${lost.join(", ")} gone after the other page saved and exported`);
+  else if (!(await fromPage(c.page, "same.SOP")).equals(sameOfA))
+    fail("same.SOP is not the version the first page saved");
+  else console.log("two pages saving into one folder keep each other's files");
+  for (const p of [a.page, b.page, c.page]) await p.close();
+
+  // The file dialog stays inside the saved folder: at its top the list of folders has no "..",
+  // so Enter there changes nothing; a sub-folder is entered and left again.
+  ({page, cdp} = await openPage(browser));
+  const failedBefore = failures;
+  const folderSteps = [["{Esc}12{Tab}{Enter}", "/nozzle"], ["{Esc}q", "/nozzle"],
+                       ["12{Tab}{Enter}", "/nozzle/sub"], ["{Enter}", "/nozzle"],
+                       ["{Enter}", "/nozzle/sub"], ["{Down}{Right}{Enter}", "/nozzle/sub"],
+                       ["{Left}{Up}{Enter}", "/nozzle"], ["{Esc}q", "/nozzle"]];
+  for (const [i, [keys, where]] of folderSteps.entries()) {
+    if (i === 2) await page.evaluate(() => FS.mkdir("/nozzle/sub"));
+    await type(page, cdp, keys);
+    const now = await page.evaluate(() => FS.cwd());
+    if (now !== where) fail(`the file dialog went to ${now} after ${keys} (not ${where})`);
+  }
+  // A name typed with a path out of the folder is not saved there either.
+  await type(page, cdp, "11../escape{Enter}{Enter} ");
+  if (await page.evaluate(() => FS.analyzePath("/escape.SOP").exists))
+    fail("a save named ../escape left the saved folder");
+  if (failures === failedBefore)
+    console.log("the file dialog and a save stay inside the saved folder, sub-folders allowed");
+  await page.close();
+
+  // A file picked over a saved one of the same name asks first: No keeps both, the new one
+  // under a free name that the line names; Yes replaces the saved one.
+  ({page, cdp} = await openPage(browser));
+  const samePicked = path.join(work, "pick", "SAME.sop");
+  fs.mkdirSync(path.dirname(samePicked));
+  fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), samePicked);
+  const newBytes = fs.readFileSync(samePicked);
+  if (newBytes.equals(sameOfA)) throw new Error("the picked file must differ from same.SOP");
+  const pick = async (answer, arrived) => {
+    page.answer = answer;
+    page.questions = [];
+    await (await page.$("#pick-file")).uploadFile(samePicked);
+    await page.waitForFunction((n) => FS.readdir("/nozzle").includes(n) &&
+                                      document.getElementById("status").textContent.includes(n),
+                               {timeout: 10000}, arrived).catch(() => {});
+    await stored(page);
+    const asked = page.questions.some((q) => q.includes("same.SOP"));
+    if (!asked) fail(`a file picked over same.SOP was taken without a question`);
+    return asked;
+  };
+  if (await pick(false, "SAME_2.sop")) {
+    const [kept, added] = [await fromPage(page, "same.SOP"),
+                           await page.evaluate(() => FS.analyzePath("/nozzle/SAME_2.sop").exists)];
+    if (!kept.equals(sameOfA) || !added)
+      fail("answered No, the picked file did not leave same.SOP alone beside SAME_2.sop");
+    else console.log("a file picked over a saved one asks; No keeps both (SAME_2.sop)");
+  }
+  if (await pick(true, "same.SOP")) {
+    const names = await page.evaluate(() => FS.readdir("/nozzle"));
+    if (!(await fromPage(page, "same.SOP")).equals(newBytes) || names.includes("SAME_3.sop"))
+      fail("answered Yes, the picked file did not replace same.SOP");
+    else console.log("answered Yes, the picked file replaces the saved one");
+  }
+  await page.close();
+
+  // The page's bar lies over the picture, never over the text area, and so does its line. F2
+  // takes the keyboard to it (keys then do not reach the program) and Esc back; it shows the
+  // program's help and lists the stored files, each to download or delete.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  await pick(true, "same.SOP");
+  const covered = await page.evaluate((top) => ["tools", "status"].filter((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return r.height > 0 && r.bottom > top;
+  }), TEXT_TOP);
+  if (covered.length) fail(`the page's ${covered.join(" and ")} cover the text area`);
+  const mainScreen = await canvasPixels(page);
+  await press(cdp, {name: "F2"});
+  await press(cdp, {text: "2"});
+  await press(cdp, {name: "Tab"});
+  const inBar = await page.evaluate(() => document.getElementById("tools")
+                                             .contains(document.activeElement));
+  await press(cdp, {name: "Esc"});
+  await idle(page);
+  const back = await page.evaluate(() => document.activeElement.id);
+  if (!inBar || back !== "screen") fail(`F2 and Esc took the keyboard to ${inBar} and ${back}`);
+  else if (!(await canvasPixels(page)).equals(mainScreen))
+    fail("keys typed in the page's bar reached the program");
+  // The bar's help button shows the program's help, as at the start; a key gives back the
+  // screen it covered.
+  await page.click("#show-help");
+  await idle(page);
+  compare("the help screen from the page's bar", await canvasPixels(page),
+          headlessPixels("", "help"));
+  await type(page, cdp, "{Esc}");
+  compare("a key after the help: the screen it covered", await canvasPixels(page), mainScreen);
+  await page.click("#show-files");
+  await page.waitForSelector("#files button");
+  const listed = await page.$$eval("#files span", (s) => s.map((e) => e.textContent));
+  const row = async (name) => (await page.$$("#files div"))[listed.indexOf(name)];
+  await (await (await row("nozzle.SOP")).$("button")).click();
+  const delivered = path.join(work, "downloads", "nozzle.SOP");
+  for (let i = 0; i < 100 && !fs.existsSync(delivered); ++i) await new Promise((r) => setTimeout(r, 50));
+  await (await (await row("pic.DXF")).$$("button"))[1].click();
+  await stored(page);
+  const left = await page.evaluate(() => FS.readdir("/nozzle"));
+  await page.close();
+  ({page, cdp} = await openPage(browser));
+  const leftAfterReload = await page.evaluate(() => FS.readdir("/nozzle"));
+  await page.close();
+  if (!listed.includes("nozzle.SOP") || !listed.includes("pic.DXF"))
+    fail(`the page's bar lists ${listed.join(", ")}`);
+  else if (!fs.existsSync(delivered) ||
+           !fs.readFileSync(delivered).equals(fs.readFileSync(path.join(desktopSave, "nozzle.SOP"))))
+    fail("the bar's download of nozzle.SOP did not arrive whole");
+  else if (left.includes("pic.DXF") || leftAfterReload.includes("pic.DXF"))
+    fail("the bar's delete left pic.DXF in the folder or in storage");
+  else if (!covered.length && inBar && back === "screen")
+    console.log(`the page's bar (F2, Esc) keeps off the text area and lists ${listed.length} ` +
+                "stored files to download or delete");
+
+  // On a touch screen a number is typed through the page's field, which shows while the
+  // program reads a number or a text and opens the device's keyboard; taps stay clicks.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  // The browser turns the tap into a click a little later.
+  await page.evaluate(() => {
+    window.clicked = new Promise((resolve) =>
+        document.getElementById("screen").addEventListener("mousedown", resolve, {once: true}));
+  });
+  await page.touchscreen.tap(500, 300);
+  await page.evaluate(() => window.clicked.then(() => true));
+  await idle(page);
+  const fieldShown = () => page.evaluate(() => !document.getElementById("entry").hidden);
+  const shownInMenu = await fieldShown();
+  await type(page, cdp, "23");
+  const shownInEntry = await fieldShown();
+  if (shownInEntry) {
+    await page.focus("#entry");
+    await page.keyboard.type("0.37");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Enter");
+    await idle(page);
+  }
+  const shownAfter = await fieldShown();
+  if (shownInMenu || !shownInEntry || shownAfter)
+    fail(`the touch keyboard's field shown in the menu ${shownInMenu}, in the entry ` +
+         `${shownInEntry}, after it ${shownAfter}`);
+  else compare("a number typed on a touch screen", await canvasPixels(page),
+               headlessPixels("{Esc}{Move 500 300}{Click 500 300}230.3{Enter}", "touch"));
+  await page.close();
+
+  // Keys the program does not read go to the browser untouched (its shortcuts work); the
+  // program's own keys stay the program's. A key reaches the browser when the page does not
+  // prevent its default.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener("keydown", (e) => keysSeen.push(e.defaultPrevented));
+  });
+  const ALT = 1, CTRL = 2, SHIFT = 8;
+  const shortcuts = [
+    ["F5", "F5", 116, 0, false], ["F11", "F11", 122, 0, false], ["F12", "F12", 123, 0, false],
+    ["l", "KeyL", 76, CTRL, false], ["t", "KeyT", 84, CTRL, false], ["w", "KeyW", 87, CTRL, false],
+    ["Tab", "Tab", 9, CTRL, false], ["=", "Equal", 187, CTRL, false],
+    ["-", "Minus", 189, CTRL, false], ["0", "Digit0", 48, CTRL, false],
+    ["I", "KeyI", 73, CTRL | SHIFT, false], ["ArrowLeft", "ArrowLeft", 37, ALT, false],
+    ["PageUp", "PageUp", 33, CTRL, false],
+    ["ArrowLeft", "ArrowLeft", 37, 0, true], ["ArrowLeft", "ArrowLeft", 37, CTRL, true],
+    ["r", "KeyR", 82, CTRL, true], ["z", "KeyZ", 90, CTRL, true], ["Tab", "Tab", 9, 0, true],
+    ["End", "End", 35, CTRL, true]];
+  for (const [key, code, windowsVirtualKeyCode, modifiers] of shortcuts) {
+    const ev = {key, code, windowsVirtualKeyCode, modifiers};
+    await cdp.send("Input.dispatchKeyEvent", {type: "rawKeyDown", ...ev});
+    await cdp.send("Input.dispatchKeyEvent", {type: "keyUp", ...ev});
+  }
+  const seen = await page.evaluate(() => keysSeen);
+  const named = ([key, , , m]) => (m & CTRL ? "Ctrl+" : "") + (m & SHIFT ? "Shift+" : "") +
+                                  (m & ALT ? "Alt+" : "") + key;
+  const wrong = shortcuts.filter((k, i) => seen[i] !== k[4]).map(named);
+  if (seen.length !== shortcuts.length) fail(`${seen.length} of ${shortcuts.length} keys arrived`);
+  else if (wrong.length) fail(`keys that went the wrong way (browser or program): ${wrong}`);
+  else console.log("the browser's shortcuts reach the browser; the program keeps its own keys");
+  await page.close();
+
+  // A touchpad's or smooth wheel's small deltas add up to one zoom step per notch's worth: a
+  // two-finger swipe of 30 times 4 pixels away is one step, as one notch of a mouse wheel is;
+  // two notches back are two steps.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  const wheel = async (deltaY, times) => {
+    for (let i = 0; i < times; ++i)
+      await cdp.send("Input.dispatchMouseEvent",
+                     {type: "mouseWheel", x: 500, y: 300, deltaX: 0, deltaY});
+    await idle(page);
+  };
+  await wheel(-4, 30);
+  compare("a touchpad swipe of 30 x 4 pixels: one zoom step", await canvasPixels(page),
+          headlessPixels("{Esc}{WheelUp}", "swipe"));
+  await wheel(100, 2);
+  compare("two notches of a mouse wheel back: two zoom steps", await canvasPixels(page),
+          headlessPixels("{Esc}{WheelUp}{WheelDown}{WheelDown}", "notches"));
   await page.close();
 
   // A high-density screen: the canvas has the screen's pixels and the picture is drawn at

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "device/directory.h"
 #include "device/framebuffer.h"
 #include "device/program_window.h"
 
-// The page side lives in web/nozzle.js (the page's script, loaded before the program): it
+// The page side lives in web/page.js (the page's script, loaded before the program): it
 // queues browser events in Module.nozzle.queue and wakes a waiting program. These functions
 // are the program's side of that queue and of the canvas.
 
 // clang-format off
-EM_JS(void, WebOpen, (const char* title), { Module.nozzle.open(UTF8ToString(title)); });
+EM_JS(void, WebOpen, (), { Module.nozzle.open(); });
 EM_JS(int, WebCanvasWidth, (), { return Module.nozzle.canvas.width; });
 EM_JS(int, WebCanvasHeight, (), { return Module.nozzle.canvas.height; });
 // Copies the next queued event into fields (5 integers) and text (its UTF-8 key name);
@@ -28,11 +29,20 @@ EM_JS(int, WebNextEvent, (int* fields, char* text, int capacity), {
 EM_ASYNC_JS(void, WebWaitForEvent, (int timeoutMs), {
   await Module.nozzle.waitForEvent(timeoutMs);
 });
+// A pause that lets the page run; the page ends it early when the user leaves.
+EM_ASYNC_JS(void, WebSleep, (int ms), { await Module.nozzle.sleep(ms); });
+// Takes over what the site's other tabs stored in the folder since this page last looked.
+EM_ASYNC_JS(void, WebRefreshFolder, (), { await Module.nozzle.refreshFolder(); });
+// Whether the user is leaving the page: the program then finishes what it was doing at once.
+EM_JS(int, WebLeaving, (), { return Module.nozzle.leaving ? 1 : 0; });
 EM_JS(void, WebShow, (const std::uint8_t* rgba, int w, int h), { Module.nozzle.show(rgba, w, h); });
 EM_JS(int, WebConfirm, (const char* utf8), { return confirm(UTF8ToString(utf8)) ? 1 : 0; });
-EM_JS(void, WebFilesChanged, (), { Module.nozzle.filesChanged(); });
 EM_JS(void, WebProgramEnded, (), { Module.nozzle.ended(); });
 EM_JS(void, WebShowCursor, (int visible), { Module.nozzle.showCursor(visible); });
+EM_JS(void, WebTextInput, (int on), { Module.nozzle.textInput(on !== 0); });
+// The canvas's top-left corner in the page, in canvas pixels.
+EM_JS(int, WebCanvasLeft, (), { return Module.nozzle.canvasOrigin()[0]; });
+EM_JS(int, WebCanvasTop, (), { return Module.nozzle.canvasOrigin()[1]; });
 // clang-format on
 
 namespace {
@@ -40,20 +50,26 @@ namespace {
 // What the page queues, in the order of Module.nozzle's event kinds.
 enum class PageEvent {
   kNone,
-  kKeyDown,      // text: the key's name or character; fields: code letter, modifier bits
-  kMouseMove,    // fields: x, y in canvas pixels
-  kMouseDown,    // fields: button (0 left, 1 middle, 2 right), x, y, only that button held
-  kWheel,        // fields: steps away from the user
-  kResize,       // the canvas took a new size
-  kExpose,       // the page became visible again
-  kCloseRequest  // the page's close control
+  kKeyDown,       // text: the key's name or character; fields: code letter, modifier bits
+  kMouseMove,     // fields: x, y in canvas pixels
+  kMouseDown,     // fields: button (0 left, 1 middle, 2 right), x, y, only that button held
+  kWheel,         // fields: steps away from the user
+  kResize,        // the canvas took a new size
+  kExpose,        // the page became visible again
+  kCloseRequest,  // the page's close control
+  kHelp           // the page's help button
 };
 
 constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
 
+constexpr long kMsPerDay = 24L * 60 * 60 * 1000;
+
 struct WebState {
   std::vector<std::uint32_t> rgba;  // the framebuffer as canvas bytes (R, G, B, A in memory)
   double lastYieldMs = 0;           // when a long drawing last let the page run
+  bool helpAsked = false;           // the page's help button, served at the next wait
+  bool showingHelp = false;
+  long skippedMs = 0;  // pauses passed over while the user was leaving the page
 };
 
 WebState Web;
@@ -137,6 +153,9 @@ void Handle(PageEvent kind, const std::array<int, 5>& f, std::string_view text) 
     case PageEvent::kCloseRequest:
       CloseRequest();
       break;
+    case PageEvent::kHelp:
+      Web.helpAsked = true;
+      break;
     case PageEvent::kNone:
       break;
   }
@@ -153,17 +172,38 @@ void Poll() {
   // A long drawing polls the keyboard; letting the page run now and then is what shows its
   // progress on the canvas and brings in the keys that may stop it.
   const double now = emscripten_get_now();
-  if (now - Web.lastYieldMs >= kPollPresentMs) {
+  if (now - Web.lastYieldMs >= kPollPresentMs && !WebLeaving()) {
     Web.lastYieldMs = now;
-    emscripten_sleep(0);
+    WebSleep(0);
   }
 }
 
+// While the user leaves the page, a pause (the entry's pause after Enter, say) passes at once on
+// the program's clock: the program finishes the work of the keys already typed, a save
+// included, before the page goes, and stops at its next wait for a key.
+void Sleep(int ms) {
+  ms = ms > 0 ? ms : 0;
+  if (WebLeaving()) {
+    Web.skippedMs = (Web.skippedMs + ms) % kMsPerDay;
+    return;
+  }
+  WebSleep(ms);
+}
+
+long TimeOfDayMs() { return (RealTimeOfDayMs() + Web.skippedMs) % kMsPerDay; }
+
+// The help is shown only where the program waits for a key, never inside a drawing's poll,
+// and not again from the help's own wait.
 void Wait(int timeoutMs) {
-  WebFilesChanged();
   WebWaitForEvent(timeoutMs);
   Web.lastYieldMs = emscripten_get_now();
   Poll();
+  if (Web.helpAsked && !Web.showingHelp) {
+    Web.helpAsked = false;
+    Web.showingHelp = true;
+    Window.ShowHelpHook();
+    Web.showingHelp = false;
+  }
 }
 
 // The canvas takes R, G, B, A bytes; the framebuffer holds 0x00RRGGBB words.
@@ -175,6 +215,29 @@ void Present() {
     Web.rgba[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
   }
   WebShow(reinterpret_cast<const std::uint8_t*>(Web.rgba.data()), Screen.width, Screen.height);
+}
+
+// The page's pixels stand for the screen: the client area starts where the canvas lies in the
+// page, and the pointer is where the canvas last saw it.
+void ClientOrigin(int& x, int& y) {
+  x = WebCanvasLeft();
+  y = WebCanvasTop();
+}
+
+void MouseScreen(int& x, int& y) {
+  ClientOrigin(x, y);
+  x += Window.mouse.x;
+  y += Window.mouse.y;
+}
+
+// A page cannot move the user's pointer. The pointer's known place goes where the program put
+// it, so the cursor takes only a real move of the mouse for one (and then follows the pointer
+// to where it really is); without this every look at the mouse would see it elsewhere and the
+// cursor would chase it without ever waiting for a key.
+void WarpMouse(int x, int y) {
+  int ox, oy;
+  ClientOrigin(ox, oy);
+  MouseMove(x - ox, y - oy);
 }
 
 bool AskYesNo(const std::string& text, const std::string& caption) {
@@ -190,21 +253,34 @@ bool InstallWebBackend(std::string&) {
   umask(022);
   WindowBackend& b = Window.backend;
   b = WindowBackend{};
-  b.Open = [](const std::string& caption1251) {
-    WebOpen(cp::Cp1251ToUtf8(caption1251).c_str());
+  // The tab's title is the page's own (the program's name and its parameter file's).
+  b.Open = [](const std::string&) {
+    WebOpen();
     return true;
   };
   b.ClientSize = ClientSize;
   b.Poll = Poll;
   b.Wait = Wait;
   b.Present = Present;
+  b.ClientOrigin = ClientOrigin;
+  b.MouseScreen = MouseScreen;
+  b.WarpMouse = WarpMouse;
   b.ShowCursor = [](bool visible) { WebShowCursor(visible ? 1 : 0); };
   b.AskYesNo = AskYesNo;
+  // On a touch screen the page shows a field that opens the device's keyboard.
+  b.TextInput = [](bool on) { WebTextInput(on ? 1 : 0); };
   // A pause lets the page run, so the splash and the entry's pauses never freeze it.
-  b.Sleep = [](int ms) { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); };
-  b.Finish = [] {
-    WebFilesChanged();
-    WebProgramEnded();
+  b.Sleep = Sleep;
+  b.TimeOfDayMs = TimeOfDayMs;
+  b.Finish = [] { WebProgramEnded(); };
+  // The folder is shared with the site's other tabs: before it is listed or a name looked up,
+  // the page reads the browser's storage again.
+  // The program's folder is the one kept in the browser's storage (the page made it the current
+  // directory); anything outside it would be gone after a reload.
+  LimitToCurrentDirectory();
+  // A page being left only finishes its work: the storage cannot answer it any more.
+  DirectoryScope.Refresh = [] {
+    if (!WebLeaving()) WebRefreshFolder();
   };
   return true;
 }
