@@ -17,6 +17,7 @@ Module.nozzle = (function () {
   // Event kinds, in the order the program numbers them.
   const KEY_DOWN = 1, MOUSE_MOVE = 2, MOUSE_DOWN = 3, WHEEL = 4, RESIZE = 5, EXPOSE = 6;
   const HELP = 8;  // 7 is the close request, which the page leaves to the browser's question
+  const LANGUAGE = 9;
   const CTRL = 1, SHIFT = 2, ALT = 4;
   const FOLDER = "/nozzle";
 
@@ -581,7 +582,40 @@ Module.nozzle = (function () {
     }
   }
 
+  // The language the page's button chose last, kept for the next visit: the program starts in
+  // it (its --language option).
+  const LANGUAGE_KEY = "nozzle-language";
+  let language = "ru";
+  try {
+    language = localStorage.getItem(LANGUAGE_KEY) === "en" ? "en" : "ru";
+  } catch (e) {
+    // A page without storage starts in Russian, as the program does.
+  }
+  if (language === "en") Module.arguments = ["--language", "en"];
+
+  function showLanguageButton(button) {
+    button.textContent = language === "en" ? "Русский" : "English";
+  }
+
+  function listenLanguage() {
+    const button = document.getElementById("language");
+    if (!button) return;
+    showLanguageButton(button);
+    button.addEventListener("click", () => {
+      language = language === "en" ? "ru" : "en";
+      try {
+        localStorage.setItem(LANGUAGE_KEY, language);
+      } catch (e) {
+        // Not kept for the next visit; this visit still changes.
+      }
+      showLanguageButton(button);
+      push({kind: LANGUAGE, fields: [language === "en" ? 1 : 0]});
+      canvas.focus();
+    });
+  }
+
   function listenBar() {
+    listenLanguage();
     const help = document.getElementById("show-help");
     if (help) {
       help.addEventListener("click", () => {

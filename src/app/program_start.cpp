@@ -152,6 +152,10 @@ int RunInteractive(const ProgramOptions& options, const LoadRefusal& refusal) {
   FitStartView();
   if (!refusal.name.empty()) ShowLoadRefusal(refusal);
   Window.ShowHelpHook = ShowHelpOnRequest;
+  Window.ChooseLanguageHook = [](int index) {
+    ChooseLanguage(index);
+    Window.presentPending = true;  // the wait that served it shows the screen anew
+  };
   RunMainLoop();
   BUF_DONE();
   Device.CloseGraph();

@@ -134,6 +134,10 @@ struct WindowState {
   // backend (the web page's help button) while the program waits for a key. The application
   // fills it once its screens can be drawn again.
   void (*ShowHelpHook)() = [] {};
+  // Chooses the language of the program's texts (0 Russian, 1 English) and shows the screen in
+  // it: asked for by a backend (the web page's language button) while the program waits for a
+  // key. The application fills it once its screens can be drawn again.
+  void (*ChooseLanguageHook)(int index) = [](int) {};
   // Called once when the program ends by any path (the application prints its report here).
   void (*AtExit)() = [] {};
   // The status a run that ends with 0 ends with instead, once part of it failed (the first

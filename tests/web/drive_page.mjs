@@ -208,6 +208,13 @@ function headlessPixels(script, name) {
   return decodePng(png).pixels;
 }
 
+function headlessInEnglish(script, name) {
+  const png = path.join(work, name + ".png");
+  execFileSync(nozzle, ["--headless", "--language", "en", "--size", `${W}x${H}`, "--keys", script,
+                        "--screenshot", png], {cwd: work});
+  return decodePng(png).pixels;
+}
+
 function headlessIn(dir, script, name) {
   const png = path.join(work, name + ".png");
   execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", script,
@@ -716,6 +723,30 @@ try {
   else if (!covered.length && inBar && back === "screen")
     console.log(`the page's bar (F2, Esc) keeps off the text area and lists ${listed.length} ` +
                 "stored files to download or delete");
+
+  // The bar's language button shows the program in English at once, and the page remembers the
+  // choice: the next visit starts in English. A second click puts Russian back (Ctrl-K after
+  // English shows the Russian texts too, the texts having no third language).
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}");
+  await page.click("#language");
+  await idle(page);
+  // As Ctrl-K does: the texts change, the view fitted to the Russian picture stays.
+  compare("the main screen after the bar's language button", await canvasPixels(page),
+          headlessPixels("{Esc}{Ctrl+K}", "english-main"));
+  await page.close();
+  ({page, cdp} = await openPage(browser));
+  await idle(page);  // past the splash, at the help's wait
+  compare("the next visit's start help in the chosen language", await canvasPixels(page),
+          headlessInEnglish("", "english-help"));
+  const label = await page.$eval("#language", (b) => b.textContent);
+  if (label !== "Русский") fail(`the language button of an English page reads ${label}`);
+  await type(page, cdp, "{Esc}");
+  await page.click("#language");
+  await idle(page);
+  compare("the main screen after the second click", await canvasPixels(page),
+          headlessInEnglish("{Esc}{Ctrl+K}", "russian-again"));
+  await page.close();
 
   // On a touch screen a number is typed through the page's field, which shows while the
   // program reads a number or a text and opens the device's keyboard; taps stay clicks.

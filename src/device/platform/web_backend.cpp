@@ -57,7 +57,8 @@ enum class PageEvent {
   kResize,        // the canvas took a new size
   kExpose,        // the page became visible again
   kCloseRequest,  // the page's close control
-  kHelp           // the page's help button
+  kHelp,          // the page's help button
+  kLanguage       // the page's language button; fields: the language index
 };
 
 constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
@@ -68,6 +69,7 @@ struct WebState {
   std::vector<std::uint32_t> rgba;  // the framebuffer as canvas bytes (R, G, B, A in memory)
   double lastYieldMs = 0;           // when a long drawing last let the page run
   bool helpAsked = false;           // the page's help button, served at the next wait
+  int languageAsked = -1;           // the page's language button's choice, served likewise
   bool showingHelp = false;
   long skippedMs = 0;  // pauses passed over while the user was leaving the page
 };
@@ -156,6 +158,9 @@ void Handle(PageEvent kind, const std::array<int, 5>& f, std::string_view text) 
     case PageEvent::kHelp:
       Web.helpAsked = true;
       break;
+    case PageEvent::kLanguage:
+      Web.languageAsked = f[0];
+      break;
     case PageEvent::kNone:
       break;
   }
@@ -203,6 +208,11 @@ void Wait(int timeoutMs) {
     Web.showingHelp = true;
     Window.ShowHelpHook();
     Web.showingHelp = false;
+  }
+  if (Web.languageAsked >= 0 && !Web.showingHelp) {
+    const int index = Web.languageAsked;
+    Web.languageAsked = -1;
+    Window.ChooseLanguageHook(index);
   }
 }
 
