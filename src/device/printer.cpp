@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "device/exit_cleanup.h"
+#include "device/text_file.h"
 
 PrinterPlatformState PrinterPlatform;
 
@@ -55,20 +56,6 @@ void WriteBytes(void*, const char* bytes, std::size_t size) {
   }
 }
 
-// Where the file really goes: a link is followed to the file it names.
-std::string FileTarget(const std::string& path) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 bool Refuse(std::string& problem, int code) {
   problem = Reason(code);
   return false;
@@ -87,7 +74,7 @@ void Discard() {
 bool OpenSheetsPdf(const std::string& path, std::string& problem) {
   Discard();
   SheetsPdfState& f = SheetsPdf;
-  f.target = FileTarget(path);
+  f.target = SaveTarget(path);
   struct stat info {};
   const bool exists = stat(f.target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return Refuse(problem, EISDIR);

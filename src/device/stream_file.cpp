@@ -11,6 +11,7 @@
 
 #include "base/codepage.h"
 #include "device/exit_cleanup.h"
+#include "device/text_file.h"
 
 namespace {
 
@@ -18,21 +19,6 @@ void Fail(StreamFile& f, int code) {
   if (f.failed) return;
   f.failed = true;
   f.error = cp::Utf8ToCp866(std::strerror(code));
-}
-
-// Where the file really goes: a link is followed to the file it names (a dangling link is
-// replaced itself).
-std::string FollowLink(const std::string& path) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 // The directory part of a path with its slash, or empty.
@@ -137,7 +123,7 @@ StreamFile::~StreamFile() { AbandonStreamFile(*this); }
 
 void StartStreamFile(StreamFile& f, const std::string& diskName, std::uint64_t mostBytes) {
   AbandonStreamFile(f);
-  f.target = FollowLink(diskName);
+  f.target = SaveTarget(diskName);
   f.mostBytes = mostBytes;
   f.size = 0;
   f.buffer.clear();

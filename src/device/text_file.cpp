@@ -81,21 +81,6 @@ bool WriteInPlace(const std::string& path, const std::string& bytes, std::string
   return true;
 }
 
-// Where a save really goes: a link is followed to the file it names (a dangling link is
-// replaced itself).
-std::string SaveTarget(const std::string& path) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // The contents go to a new file beside the target, which replaces the target once it is
 // complete on disk.
 bool ReplaceFile(const std::string& target, const std::string& bytes, mode_t mode,
@@ -229,6 +214,19 @@ bool DirectoryInsideRoot(const std::string& path) {
 }
 
 }  // namespace
+
+std::string SaveTarget(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+unsigned NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
 
 bool SaveFileBytes(const std::string& diskName, const std::string& bytes, std::string& error) {
   const std::string target = SaveTarget(diskName);

@@ -55,6 +55,13 @@ bool FileExists(const std::string& diskName);
 // writer is not waited for).
 bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error);
 
+// Where a file written to path really goes: a link is followed to the file it names (a dangling
+// link is replaced itself).
+std::string SaveTarget(const std::string& path);
+
+// The permissions a new file gets: 0666 less the process's umask.
+unsigned NewFileMode();
+
 // Writes f.bytes as the whole file. A regular file (new or existing) is written to a new file
 // beside it, flushed to disk, closed and only then renamed over the target, so the old file
 // stays whole until the new one is complete; the new file takes the old one's permissions.
