@@ -401,7 +401,7 @@ Module.nozzle = (function () {
       hurry();
       // The user may stay: the program goes back to its own pace.
       setTimeout(() => { Module.nozzle.leaving = false; }, 0);
-      if (!busy && !store.unwritten()) return;
+      if (!busy && !store.unwritten() && !Module.nozzle.unsaved) return;
       e.preventDefault();
       e.returnValue = "";
     });

@@ -544,6 +544,13 @@ try {
   await closeAsUser(page);
   if (page.leaveAsked) fail("leaving a page whose files were all stored asked a question");
   else console.log("leaving a page whose files are all stored asks no question");
+  // A set changed and not saved: leaving the page asks.
+  ({page, cdp} = await openPage(browser));
+  await type(page, cdp, "{Esc}210.8{Enter}");
+  await idle(page);
+  await closeAsUser(page);
+  if (!page.leaveAsked) fail("leaving a page with an unsaved change asked no question");
+  else console.log("leaving a page with an unsaved change asks first");
 
   // Two pages of one site share the folder. Each stores only the files it changed, so a save
   // in one never removes or reverts the other's files; each reads the folder again before its

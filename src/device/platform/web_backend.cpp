@@ -35,6 +35,7 @@ EM_ASYNC_JS(void, WebSleep, (int ms), { await Module.nozzle.sleep(ms); });
 EM_ASYNC_JS(void, WebRefreshFolder, (), { await Module.nozzle.refreshFolder(); });
 // Whether the user is leaving the page: the program then finishes what it was doing at once.
 EM_JS(int, WebLeaving, (), { return Module.nozzle.leaving ? 1 : 0; });
+EM_JS(void, WebSetUnsaved, (int unsaved), { Module.nozzle.unsaved = unsaved !== 0; });
 EM_JS(void, WebShow, (const std::uint8_t* rgba, int w, int h), { Module.nozzle.show(rgba, w, h); });
 EM_JS(int, WebConfirm, (const char* utf8), { return confirm(UTF8ToString(utf8)) ? 1 : 0; });
 EM_JS(void, WebProgramEnded, (), { Module.nozzle.ended(); });
@@ -200,6 +201,9 @@ long TimeOfDayMs() { return (RealTimeOfDayMs() + Web.skippedMs) % kMsPerDay; }
 // The help is shown only where the program waits for a key, never inside a drawing's poll,
 // and not again from the help's own wait.
 void Wait(int timeoutMs) {
+  // The page asks before it is left while the set has changes not saved; it learns of them
+  // whenever the program waits, which is where a change can have been made.
+  WebSetUnsaved(Window.WorkUnsaved() ? 1 : 0);
   WebWaitForEvent(timeoutMs);
   Web.lastYieldMs = emscripten_get_now();
   Poll();
