@@ -27,14 +27,14 @@ namespace {
 
 constexpr std::int64_t kMostAxisValues = 1000000000;
 
-bool SplitRange(const std::string& spec, long double& from, long double& to, std::int64_t& n) {
-  const std::size_t a = spec.find(':');
-  const std::size_t b = spec.find(':', a + 1);
-  if (b == std::string::npos || spec.find(':', b + 1) != std::string::npos) return false;
+bool SplitRange(const std::string& text, long double& from, long double& to, std::int64_t& n) {
+  const std::size_t a = text.find(':');
+  const std::size_t b = text.find(':', a + 1);
+  if (b == std::string::npos || text.find(':', b + 1) != std::string::npos) return false;
   long double count = 0;
-  if (!ParseFieldValue(spec.substr(0, a), from) ||
-      !ParseFieldValue(spec.substr(a + 1, b - a - 1), to) ||
-      !ParseFieldValue(spec.substr(b + 1), count))
+  if (!ParseFieldValue(text.substr(0, a), from) ||
+      !ParseFieldValue(text.substr(a + 1, b - a - 1), to) ||
+      !ParseFieldValue(text.substr(b + 1), count))
     return false;
   if (!(count >= 1 && count <= kMostAxisValues) || count != static_cast<std::int64_t>(count))
     return false;
@@ -42,17 +42,17 @@ bool SplitRange(const std::string& spec, long double& from, long double& to, std
   return true;
 }
 
-bool RangeValues(const std::string& spec, SweepAxis& axis) {
-  return SplitRange(spec, axis.from, axis.to, axis.count);
+bool RangeValues(const std::string& text, SweepAxis& axis) {
+  return SplitRange(text, axis.from, axis.to, axis.count);
 }
 
-bool ListValues(const std::string& spec, SweepAxis& axis) {
+bool ListValues(const std::string& text, SweepAxis& axis) {
   std::vector<long double>& values = axis.list;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t comma = spec.find(',', start);
+    const std::size_t comma = text.find(',', start);
     long double v = 0;
-    if (!ParseFieldValue(spec.substr(start, comma - start), v)) return false;
+    if (!ParseFieldValue(text.substr(start, comma - start), v)) return false;
     values.push_back(v);
     if (comma == std::string::npos) {
       axis.count = static_cast<std::int64_t>(values.size());

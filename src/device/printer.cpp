@@ -44,16 +44,7 @@ std::string Reason(int failure) {
 // The document's bytes, into the temporary file; the first failure stops the writing.
 void WriteBytes(void*, const char* bytes, std::size_t size) {
   SheetsPdfState& f = SheetsPdf;
-  while (size > 0 && f.failure == 0) {
-    const ssize_t n = write(f.fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      f.failure = n == 0 ? EIO : errno;
-      return;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (f.failure == 0 && !WriteAll(f.fd, std::string_view(bytes, size))) f.failure = errno;
 }
 
 bool Refuse(std::string& problem, int code) {

@@ -55,6 +55,10 @@ bool FileExists(const std::string& diskName);
 // writer is not waited for).
 bool ReadTextFile(const std::string& diskName, TextFile& f, std::string& error);
 
+// Writes every byte to the open descriptor fd, again after an interrupted write; false with
+// errno set (EIO when the system wrote nothing).
+bool WriteAll(int fd, std::string_view bytes);
+
 // Where a file written to path really goes: a link is followed to the file it names (a dangling
 // link is replaced itself).
 std::string SaveTarget(const std::string& path);
