@@ -839,6 +839,15 @@ try {
           headlessPixels("{Esc}{WheelUp}{WheelDown}{WheelDown}", "notches"));
   await page.close();
 
+  // A picture of 100 000 graph points is drawn whole in the page: the store keeps it in memory
+  // (the page once lost its graphs to a failed overflow file).
+  ({page, cdp} = await openPage(browser));
+  const manyPoints = "{Esc}44100000{Enter}";
+  await type(page, cdp, manyPoints);
+  compare("100 000 graph points", await canvasPixels(page),
+          headlessPixels(manyPoints, "many-points"));
+  await page.close();
+
   // A high-density screen: the canvas has the screen's pixels and the picture is drawn at
   // that size, as the desktop draws a window of that many pixels.
   const dense = await browser.newPage();
