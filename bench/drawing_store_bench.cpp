@@ -1,6 +1,7 @@
-// Speed of the drawing store with graphs of many points. Beyond 2000 points the store spills
-// into its overflow file; a redraw with 100 000 graph points must still stay well under 0.3 s,
-// and the cost must grow in proportion to the number of points.
+// Speed of the drawing store with graphs of many points. Beyond 2000 points the store moves
+// its overflow into its record files (held in memory up to their limit); a redraw with 100 000
+// graph points must still stay well under 0.3 s, and the cost must grow in proportion to the number
+// of points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Speed of the picture's exports on a full-HD screen: the DXF, UGF and GEO files of the nozzle
-// with GraphPoints = 100 000 (the store spills into its files), each against one redraw of the
-// same picture. An export draws the picture once and writes it, so each must stay within a small
-// multiple of the redraw (the files are written in memory and saved in one step).
+// with GraphPoints = 100 000 (the store's overflow in its record files), each against one redraw
+// of the same picture. An export draws the picture once and writes it, so each must stay within a
+// small multiple of the redraw (the records stream through a small buffer into the file).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

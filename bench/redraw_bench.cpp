@@ -1,8 +1,8 @@
 // Speed of one full redraw of the nozzle picture on a full-HD screen: the contour, the three
 // graphs (sharing one evaluation of each axis sample, kept while the set is unchanged) and the
 // results table, through the drawing store and the view onto the framebuffer. Beyond 2000
-// points the store spills into its files. BM_RedrawNozzlePicture is the redraw of a view key,
-// BM_RedrawAfterAChange the one after a change of the set.
+// points the store keeps the overflow in its record files. BM_RedrawNozzlePicture is the
+// redraw of a view key, BM_RedrawAfterAChange the one after a change of the set.
 //
 // Yardsticks measured in the same run: a memset of the framebuffer (the default redraw should
 // stay within twice its time) and the redraw as it was before its speed-up (reference_redraw.h;
