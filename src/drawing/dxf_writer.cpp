@@ -42,6 +42,10 @@ constexpr std::string_view kPrologue[] = {
     // BLOCKS
     "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC"};
 
+// A polyline's text goes to the output whenever it holds this much, so that a graph of many
+// points is not first built whole (and copied each time the text outgrows its memory).
+constexpr std::size_t kTextChunk = std::size_t{1} << 16;
+
 constexpr long double kDegreesPerRadian = 180.0L / std::numbers::pi_v<long double>;
 constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
 
@@ -113,6 +117,11 @@ void WriteElement(std::string& out, std::int32_t i, std::int32_t pen) {
       Group(out, 0, "VERTEX");
       IntGroup(out, 8, 1);
       PointGroups(out, 10, p[0], p[1], p[2]);
+      if (out.size() >= kTextChunk) {
+        WriteOutput(out);
+        out.clear();
+        if (OutputStopped()) return;
+      }
     }
     Group(out, 0, "SEQEND");
   }
