@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -66,6 +69,44 @@ TEST(AppendFixedTest, MatchesPrintf) {
     std::string out = "x";
     AppendFixed(out, c.x, c.width, c.decimals);
     EXPECT_EQ(out, std::string("x") + expected) << c.x;
+  }
+}
+
+// Random values of every size that the integer path takes or hands on (doubles of random bits,
+// floats, ties such as 0.0625 at three decimals, values that round to a negative zero), at one
+// to four decimals and beyond, each against printf.
+TEST(AppendFixedTest, MatchesPrintfOnRandomValues) {
+  std::mt19937_64 random(20261220);
+  std::uniform_int_distribution<int> exponent(-40, 70), decimals(0, 6), width(0, 12);
+  std::uniform_int_distribution<std::int64_t> mantissa(-(std::int64_t{1} << 53),
+                                                       std::int64_t{1} << 53);
+  std::uniform_int_distribution<std::uint32_t> floatBits;
+  for (int i = 0; i < 300000; ++i) {
+    double x = 0;
+    switch (i % 4) {
+      case 0:
+        x = std::ldexp(static_cast<double>(mantissa(random)), exponent(random) - 53);
+        break;
+      case 1: {
+        const std::uint32_t bits = floatBits(random);
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        x = f;
+        break;
+      }
+      case 2:
+        x = std::ldexp(static_cast<double>(mantissa(random) % 4096), -(i % 12));
+        break;
+      default:
+        x = std::ldexp(static_cast<double>(mantissa(random) % 64), -20) * -1;
+        break;
+    }
+    const int w = width(random), d = decimals(random);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%*.*f", w, d, x);
+    std::string out;
+    AppendFixed(out, x, w, d);
+    ASSERT_EQ(out, expected) << "x " << x << " width " << w << " decimals " << d;
   }
 }
 
