@@ -339,7 +339,8 @@ async function openPage(browser) {
   page.on("requestfailed", (r) => fail(`${r.url()}: ${r.failure().errorText}`));
   const started = Date.now();
   await page.goto(url);
-  await page.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0, {timeout: 30000});
+  await page.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0,
+                             {polling: 20, timeout: 30000});
   const firstFrame = Date.now() - started;
   const cdp = await page.createCDPSession();
   await cdp.send("Browser.setDownloadBehavior",
@@ -347,7 +348,11 @@ async function openPage(browser) {
   return {page, cdp, firstFrame};
 }
 
+// Pages behind the front one keep their timers and frames: the two-page cases drive one page
+// while the other must notice what it stored.
 const args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+              "--disable-backgrounding-occluded-windows",
               "--disable-background-networking", "--disable-component-update", "--disable-sync",
               `--user-data-dir=${path.join(work, "profile")}`];
 if (process.getuid?.() === 0) args.push("--no-sandbox");
@@ -360,7 +365,7 @@ try {
       if (name !== "." && name !== ".." && FS.isFile(FS.stat("/nozzle/" + name).mode))
         FS.unlink("/nozzle/" + name);
   });
-  await page.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000});
+  await page.waitForFunction(() => Module.nozzle.synced(), {polling: 20, timeout: 10000});
   console.log(`first frame: ${firstFrame} ms after the page was asked for`);
 
   // The help screen, then the main screen with the gas submenu open.
@@ -425,7 +430,7 @@ try {
   const expectedFile = fs.readFileSync(path.join(desktopSave, "nozzle.SOP"));
   if (!saved.equals(expectedFile)) fail("the saved parameter file differs from the desktop's");
   else console.log("the saved parameter file equals the desktop's byte for byte");
-  await page.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000});
+  await page.waitForFunction(() => Module.nozzle.synced(), {polling: 20, timeout: 10000});
   // The tab's title names the program and the parameter file saved or loaded last; the page
   // has its own icon.
   const titles = [await page.title()];
@@ -470,7 +475,8 @@ try {
   const picked = path.join(work, "picked.SOP");
   fs.copyFileSync(path.join(desktopSave, "nozzle.SOP"), picked);
   await (await page.$("#pick-file")).uploadFile(picked);
-  await page.waitForFunction(() => FS.readdir("/nozzle").includes("picked.SOP"), {timeout: 10000});
+  await page.waitForFunction(() => FS.readdir("/nozzle").includes("picked.SOP"),
+                             {polling: 20, timeout: 10000});
   // The export ends on its notice (a key) in the plotter menu; Esc leaves that menu, 2 loads.
   const dialog = "{Esc}{Esc}2";
   await type(page, cdp, dialog);
@@ -516,7 +522,8 @@ try {
   // "~" ends the program; the page says so and offers a new start.
   await type(page, cdp, "{Esc}");
   await press(cdp, {text: "~"});
-  await page.waitForFunction(() => !document.getElementById("ended").hidden, {timeout: 10000});
+  await page.waitForFunction(() => !document.getElementById("ended").hidden,
+                             {polling: 20, timeout: 10000});
   console.log("the end of the program is shown with a way to start again");
   await page.close();
 
@@ -560,7 +567,8 @@ try {
   // The folder B should see: what was there when it opened and what A stores.
   const twoTabs = path.join(work, "desktop-two-tabs");
   await copyFolder(b.page, twoTabs);
-  const stored = (p) => p.waitForFunction(() => Module.nozzle.synced(), {timeout: 10000})
+  const stored = (p) => p.waitForFunction(() => Module.nozzle.synced(),
+                                          {polling: 20, timeout: 10000})
       .catch(() => fail("a page's files were not in the browser's storage after 10 s"));
   await type(a.page, a.cdp, "{Esc}11alpha{Enter}{Enter}q");
   await stored(a.page);
@@ -568,7 +576,7 @@ try {
     await b.page.waitForFunction(() => {
       const line = document.getElementById("status");
       return !line.hidden && line.textContent.includes("alpha.SOP");
-    }, {timeout: 5000});
+    }, {polling: 20, timeout: 5000});
     console.log("a second page is told on a line when the first stores a file");
   } catch (e) {
     fail("the second page was not told that alpha.SOP was stored");
@@ -654,7 +662,7 @@ try {
     await (await page.$("#pick-file")).uploadFile(samePicked);
     await page.waitForFunction((n) => FS.readdir("/nozzle").includes(n) &&
                                       document.getElementById("status").textContent.includes(n),
-                               {timeout: 10000}, arrived).catch(() => {});
+                               {polling: 20, timeout: 10000}, arrived).catch(() => {});
     await stored(page);
     const asked = page.questions.some((q) => q.includes("same.SOP"));
     if (!asked) fail(`a file picked over same.SOP was taken without a question`);
@@ -854,7 +862,8 @@ try {
   await dense.setViewport({width: W / 2, height: H / 2, deviceScaleFactor: 2});
   dense.on("pageerror", (e) => fail("page error: " + e.message));
   await dense.goto(url);
-  await dense.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0, {timeout: 30000});
+  await dense.waitForFunction(() => Module.nozzle && Module.nozzle.frames > 0,
+                              {polling: 20, timeout: 30000});
   const denseCdp = await dense.createCDPSession();
   await type(dense, denseCdp, "{Esc}");
   const size = await dense.evaluate(() => [screen.width, Module.nozzle.canvas.width,
