@@ -201,25 +201,18 @@ async function canvasPixels(page) {
   return Buffer.from(bytes, "base64");
 }
 
-function headlessPixels(script, name) {
+// The headless program's screen after the script, run in dir with more options before it.
+function headlessIn(dir, script, name, options = []) {
   const png = path.join(work, name + ".png");
-  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", script,
-                        "--screenshot", png], {cwd: work});
-  return decodePng(png).pixels;
-}
-
-function headlessInEnglish(script, name) {
-  const png = path.join(work, name + ".png");
-  execFileSync(nozzle, ["--headless", "--language", "en", "--size", `${W}x${H}`, "--keys", script,
-                        "--screenshot", png], {cwd: work});
-  return decodePng(png).pixels;
-}
-
-function headlessIn(dir, script, name) {
-  const png = path.join(work, name + ".png");
-  execFileSync(nozzle, ["--headless", "--size", `${W}x${H}`, "--keys", script,
+  execFileSync(nozzle, ["--headless", ...options, "--size", `${W}x${H}`, "--keys", script,
                         "--screenshot", png], {cwd: dir});
   return decodePng(png).pixels;
+}
+
+function headlessPixels(script, name) { return headlessIn(work, script, name); }
+
+function headlessInEnglish(script, name) {
+  return headlessIn(work, script, name, ["--language", "en"]);
 }
 
 // The page's folder as files of dir (emptied first).
