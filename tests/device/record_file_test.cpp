@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dirs.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,36 +23,17 @@ namespace {
 // (where the private directory of the record files appears).
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/record_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    scratch_ = name;
-    char tmp[] = "/tmp/record_file_tmp.XXXXXX";
-    ASSERT_NE(mkdtemp(tmp), nullptr);
-    tmp_ = tmp;
-    const char* old = std::getenv("TMPDIR");
-    oldTmp_ = old != nullptr ? old : "";
-    setenv("TMPDIR", tmp, 1);
-    home_ = fs::current_path();
-    fs::current_path(scratch_);
-  }
+  void SetUp() override { dirs_.Enter("record_file_test"); }
   void TearDown() override {
     RemoveRecordFile(file_);
     RemoveRecordFiles();
-    fs::current_path(home_);
-    fs::remove_all(scratch_);
-    fs::remove_all(tmp_);
-    if (oldTmp_.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
-    }
+    dirs_.Leave();
   }
 
   // What the working directory and $TMPDIR hold.
   std::vector<fs::path> Entries() const {
     std::vector<fs::path> out;
-    for (const fs::path& dir : {scratch_, tmp_})
+    for (const fs::path& dir : {dirs_.scratch, dirs_.tmp})
       for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
     return out;
   }
@@ -61,8 +44,7 @@ class RecordFileTest : public ::testing::Test {
     f.memoryLimit = 0;
   }
 
-  fs::path scratch_, tmp_, home_;
-  std::string oldTmp_;
+  ScratchDirs dirs_;
   RecordFile file_;
 };
 
@@ -84,8 +66,8 @@ TEST_F(RecordFileTest, RecordsLandLittleEndianAtTheirOffsetsInAPrivateFile) {
 
   const std::string dir = RecordFileDirectory();
   ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(fs::path(dir).parent_path(), tmp_) << "lives in $TMPDIR";
-  EXPECT_TRUE(fs::is_empty(scratch_)) << "nothing in the working directory";
+  EXPECT_EQ(fs::path(dir).parent_path(), dirs_.tmp) << "lives in $TMPDIR";
+  EXPECT_TRUE(fs::is_empty(dirs_.scratch)) << "nothing in the working directory";
   EXPECT_EQ(file_.path, dir + "/BUF.TMP");
   EXPECT_EQ(PermissionsOf(dir), 0700u);
   EXPECT_EQ(PermissionsOf(file_.path), 0600u);
@@ -144,7 +126,7 @@ TEST_F(RecordFileTest, GrowsFarBeyondOneStepAndIsNeverShortened) {
 // The records cannot move to disk ($TMPDIR is missing): the write fails with the reason, what
 // memory holds stays readable, and nothing is left behind.
 TEST_F(RecordFileTest, AFailedMoveToDiskKeepsTheRecordsInMemory) {
-  setenv("TMPDIR", (tmp_ / "missing").c_str(), 1);
+  setenv("TMPDIR", (dirs_.tmp / "missing").c_str(), 1);
   CreateRecordFile(file_, "BUF.TMP");
   file_.memoryLimit = 1000 * kRecordBytes;
   for (std::uint32_t r = 0; r < 1000; ++r) ASSERT_TRUE(WriteRecords(file_, r, &r, 1));
@@ -166,7 +148,7 @@ TEST_F(RecordFileTest, ARelativeTmpdirIsTakenFromTheWorkingDirectory) {
   CreateOnDisk(file_);
   const std::uint32_t v = 1;
   ASSERT_TRUE(WriteRecords(file_, 0, &v, 1));
-  EXPECT_EQ(fs::path(RecordFileDirectory()).parent_path(), scratch_ / "spill");
+  EXPECT_EQ(fs::path(RecordFileDirectory()).parent_path(), dirs_.scratch / "spill");
 }
 
 TEST_F(RecordFileTest, ReadingBeyondWhatWasWrittenIsAnInputOutputError) {

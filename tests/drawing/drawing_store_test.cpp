@@ -21,6 +21,7 @@
 #include "device/device_table.h"
 #include "device/record_file.h"
 #include "support/fresh_system.h"
+#include "support/scratch_dirs.h"
 #include "view/redraw.h"
 #include "view/view_transform.h"
 
@@ -82,35 +83,17 @@ void InstallRecorder() {
 class StoreTest : public FreshSystem {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/drawing_store_test.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    scratch_ = name;
-    char tmp[] = "/tmp/drawing_store_tmp.XXXXXX";
-    ASSERT_NE(mkdtemp(tmp), nullptr);
-    tmp_ = tmp;
-    const char* old = std::getenv("TMPDIR");
-    oldTmp_ = old != nullptr ? old : "";
-    setenv("TMPDIR", tmp, 1);
-    home_ = fs::current_path();
-    fs::current_path(scratch_);
+    dirs_.Enter("drawing_store_test");
     FreshSystem::SetUp();
     InstallRecorder();
   }
   void TearDown() override {
     BUF_DONE();
-    fs::current_path(home_);
-    fs::remove_all(scratch_);
-    fs::remove_all(tmp_);
-    if (oldTmp_.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
-    }
+    dirs_.Leave();
   }
   // Whether neither the working directory nor $TMPDIR holds anything.
-  bool NothingLeft() const { return fs::is_empty(scratch_) && fs::is_empty(tmp_); }
-  fs::path scratch_, tmp_, home_;
-  std::string oldTmp_;
+  bool NothingLeft() const { return dirs_.Empty(); }
+  ScratchDirs dirs_;
 };
 
 void Range(std::int32_t i, std::int32_t& first, std::int32_t& last, std::int32_t& kind,
@@ -334,8 +317,8 @@ TEST_F(StoreTest, PointsBeyond2000SpillIntoBufTmpAtTheirRecords) {
   EXPECT_EQ(Rec.delays, 1) << "one notice when the file is created";
 
   const std::string path = RecordFileDirectory() + "/BUF.TMP";
-  EXPECT_EQ(fs::path(RecordFileDirectory()).parent_path(), tmp_) << "under $TMPDIR";
-  EXPECT_TRUE(fs::is_empty(scratch_)) << "nothing in the working directory";
+  EXPECT_EQ(fs::path(RecordFileDirectory()).parent_path(), dirs_.tmp) << "under $TMPDIR";
+  EXPECT_TRUE(fs::is_empty(dirs_.scratch)) << "nothing in the working directory";
   struct stat st {};
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -428,18 +411,18 @@ TEST_F(StoreTest, TheWorkingDirectoryDoesNotMatterToTheOverflow) {
       EXPECT_EQ(Get(2500), (StorePoint{2500, 0, 0})) << where;
       BUF_DONE();
       DrawingStoreStart();
-      fs::current_path(scratch_);
+      fs::current_path(dirs_.scratch);
     }
   }
   EXPECT_EQ(Rec.keyReads, 0);
-  EXPECT_EQ(std::system(("rm -rf '" + scratch_.string() + "'/d*").c_str()), 0);
+  EXPECT_EQ(std::system(("rm -rf '" + dirs_.scratch.string() + "'/d*").c_str()), 0);
   EXPECT_TRUE(NothingLeft());
 }
 
 // $TMPDIR names a directory that does not exist and the memory limit is reached: the picture
 // is kept as far as the store holds it, without a run-time error or a wait for a key.
 TEST_F(StoreTest, AnOverflowThatCannotBeMadeCutsThePictureShortAndTheProgramGoesOn) {
-  setenv("TMPDIR", (tmp_ / "missing").c_str(), 1);
+  setenv("TMPDIR", (dirs_.tmp / "missing").c_str(), 1);
   Store.OverflowMemoryBytes = kRecordBytes * (3 * 400 + 1);  // records 0 .. 1200: 2001 .. 2399
   testing::internal::CaptureStderr();
   BUF_NEW();
@@ -550,24 +533,6 @@ TEST_F(StoreTest, ExistingLinksAtTheOverflowNamesAreNotFollowed) {
   EXPECT_EQ(std::string(victim.begin(), victim.end()), "keep");
 }
 
-TEST_F(StoreTest, DoneRemovesBothOverflowFilesAndTheirDirectory) {
-  Store.OverflowMemoryBytes = 0;
-  BUF_NEW();
-  for (int e = 1; e <= 201; ++e) {
-    BUF_BEGIN();
-    for (int i = 0; i < 10; ++i) BUF_ADD(e, i, 0);
-  }
-  BUF_END();
-  const std::string dir = RecordFileDirectory();
-  ASSERT_TRUE(fs::exists(dir + "/BUF.TMP"));
-  ASSERT_TRUE(fs::exists(dir + "/BUFN.TMP"));
-  BUF_DONE();
-  EXPECT_FALSE(fs::exists(dir));
-  EXPECT_TRUE(NothingLeft());
-  EXPECT_TRUE(Store.X.empty());
-  EXPECT_TRUE(Store.Texts.empty());
-}
-
 // Fills both overflows into their disk files.
 void SpillBothToDisk() {
   Store.OverflowMemoryBytes = 0;
@@ -577,6 +542,18 @@ void SpillBothToDisk() {
     for (int i = 0; i < 10; ++i) BUF_ADD(e, i, 0);
   }
   BUF_END();
+}
+
+TEST_F(StoreTest, DoneRemovesBothOverflowFilesAndTheirDirectory) {
+  SpillBothToDisk();
+  const std::string dir = RecordFileDirectory();
+  ASSERT_TRUE(fs::exists(dir + "/BUF.TMP"));
+  ASSERT_TRUE(fs::exists(dir + "/BUFN.TMP"));
+  BUF_DONE();
+  EXPECT_FALSE(fs::exists(dir));
+  EXPECT_TRUE(NothingLeft());
+  EXPECT_TRUE(Store.X.empty());
+  EXPECT_TRUE(Store.Texts.empty());
 }
 
 TEST_F(StoreTest, ExitRemovesTheOverflowFiles) {
